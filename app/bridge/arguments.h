@@ -1,0 +1,36 @@
+// Decoding of a call's named arguments, with error texts that name the
+// command, the argument and what was wrong.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/bridge/answer.h"
+#include "app/probes/process_info.h"
+#include "common/result.h"
+
+namespace tavrel::bridge {
+
+class Arguments {
+ public:
+  // `object` outlives this view; members not asked for are ignored.
+  Arguments(std::string_view command, const Json& object) : command_(command), object_(object) {}
+
+  Result<std::string> string(std::string_view name) const;
+  // Missing or null is absent.
+  Result<std::optional<std::string>> optional_string(std::string_view name) const;
+  // An array of objects with string members "pid" and "name".
+  Result<std::vector<probes::ProcessInfo>> process_list(std::string_view name) const;
+
+ private:
+  const Json* find(std::string_view name) const;
+  Error missing(std::string_view name) const;
+  Error invalid(std::string_view name, std::string_view reason) const;
+
+  std::string_view command_;
+  const Json& object_;
+};
+
+}  // namespace tavrel::bridge

@@ -1,0 +1,132 @@
+// Test helper for the desktop smoke test: finds a top-level window by its
+// title, reports its size, saves a screenshot of it, and asks it to close
+// the way a window manager would (WM_DELETE_WINDOW).
+//   x11_window_probe wait TITLE SECONDS   -> prints "WIDTHxHEIGHT"
+//   x11_window_probe screenshot TITLE FILE.png
+//   x11_window_probe close TITLE
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+std::string window_title(Display* display, Window window) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success && data) {
+    title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    return title;
+  }
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+Window find_window(Display* display, Window parent, std::string_view title) {
+  Window root, up, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        window_title(display, children[i]) == title)
+      found = children[i];
+    else
+      found = find_window(display, children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+int fail(const char* message) {
+  std::fprintf(stderr, "x11_window_probe: %s\n", message);
+  return 1;
+}
+
+int screenshot(Display* display, Window window, const char* file) {
+  XWindowAttributes a;
+  XGetWindowAttributes(display, window, &a);
+  XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return fail("cannot read the window's pixels");
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, a.width, a.height);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      guchar* out = pixels + y * stride + x * 3;
+      out[0] = (p & image->red_mask) >> 16;
+      out[1] = (p & image->green_mask) >> 8;
+      out[2] = p & image->blue_mask;
+    }
+  }
+  XDestroyImage(image);
+  GError* error = nullptr;
+  const bool saved = gdk_pixbuf_save(pixbuf, file, "png", &error, nullptr);
+  g_object_unref(pixbuf);
+  if (!saved) return fail(error->message);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return fail("usage: x11_window_probe wait|screenshot|close TITLE [ARG]");
+  const std::string_view action = argv[1];
+  const char* title = argv[2];
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return fail("cannot open the display");
+  const Window root = DefaultRootWindow(display);
+
+  const double seconds = action == "wait" && argc > 3 ? std::atof(argv[3]) : 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  Window window = find_window(display, root, title);
+  while (!window && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    window = find_window(display, root, title);
+  }
+  if (!window) return fail("no window with that title");
+
+  int status = 0;
+  if (action == "wait") {
+    XWindowAttributes a;
+    XGetWindowAttributes(display, window, &a);
+    std::printf("%dx%d\n", a.width, a.height);
+  } else if (action == "screenshot" && argc > 3) {
+    status = screenshot(display, window, argv[3]);
+  } else if (action == "close") {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+  } else {
+    status = fail("unknown action");
+  }
+  XCloseDisplay(display);
+  return status;
+}

@@ -1,0 +1,21 @@
+# Builds the interface with Vite whenever its sources change, so every build
+# of the programs embeds the current interface.
+find_program(NPM npm REQUIRED)
+
+set(TAVREL_UI_DIR "${CMAKE_SOURCE_DIR}/ui")
+set(TAVREL_UI_DIST "${CMAKE_BINARY_DIR}/ui-dist")
+file(GLOB_RECURSE _ui_sources CONFIGURE_DEPENDS
+     "${TAVREL_UI_DIR}/src/*" "${TAVREL_UI_DIR}/public/*")
+list(FILTER _ui_sources EXCLUDE REGEX "\\.test\\.tsx?$")
+
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/ui-dist.stamp"
+  COMMAND ${CMAKE_COMMAND} -E env "TAVREL_CONFIG=${TAVREL_DEPLOYMENT}"
+          ${NPM} run --silent build -- --outDir "${TAVREL_UI_DIST}" --emptyOutDir --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/ui-dist.stamp"
+  WORKING_DIRECTORY "${TAVREL_UI_DIR}"
+  DEPENDS ${_ui_sources} "${TAVREL_UI_DIR}/index.html" "${TAVREL_UI_DIR}/vite.config.ts"
+          "${TAVREL_UI_DIR}/package-lock.json" "${TAVREL_UI_DIR}/tsconfig.json" "${TAVREL_DEPLOYMENT}"
+  COMMENT "Building the interface"
+  VERBATIM)
+add_custom_target(tavrel_ui DEPENDS "${CMAKE_BINARY_DIR}/ui-dist.stamp")

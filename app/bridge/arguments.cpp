@@ -5,13 +5,20 @@ namespace {
 
 std::string_view type_name(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::discarded:
+      return "nothing";
+    default:
+      return "a number";
   }
 }
 
@@ -64,8 +71,7 @@ Result<std::vector<probes::ProcessInfo>> Arguments::process_list(std::string_vie
     for (auto [member, target] : {std::pair{"pid", &process.pid}, std::pair{"name", &process.name}}) {
       auto it = element.find(member);
       if (it == element.end()) return invalid(name, where + "missing member " + member);
-      if (!it->is_string())
-        return invalid(name, where + "member " + member + " " + expected("a string", *it));
+      if (!it->is_string()) return invalid(name, where + "member " + member + " " + expected("a string", *it));
       *target = it->get<std::string>();
     }
     processes.push_back(std::move(process));

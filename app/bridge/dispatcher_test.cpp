@@ -31,8 +31,7 @@ struct Fixture {
              for (auto& p : processes.value()) names.push_back(p.pid + ":" + p.name);
              return Answer::success(names);
            }},
-          {"explode", CommandKind::Immediate,
-           [](const Arguments&) -> Answer { throw std::runtime_error("boom"); }},
+          {"explode", CommandKind::Immediate, [](const Arguments&) -> Answer { throw std::runtime_error("boom"); }},
       },
       4};
 
@@ -40,8 +39,10 @@ struct Fixture {
     auto answer = std::make_shared<std::promise<Answer>>();
     auto calls = std::make_shared<std::atomic<int>>(0);
     dispatcher.dispatch(name, std::move(args), [answer, calls](Answer a) {
-      if (++*calls == 1) answer->set_value(std::move(a));
-      else ADD_FAILURE() << "answered twice";
+      if (++*calls == 1)
+        answer->set_value(std::move(a));
+      else
+        ADD_FAILURE() << "answered twice";
     });
     return answer->get_future();
   }
@@ -68,7 +69,8 @@ TEST(Dispatcher, RejectsBadArgumentsNamingCommandAndArgumentWithoutRunning) {
   const Case cases[] = {
       {"missing sessionId", {{"processes", kProcesses}}, {"update_candidate_processes", "sessionId", "missing"}},
       {"sessionId a number", {{"sessionId", 7}, {"processes", kProcesses}}, {"sessionId", "string", "number"}},
-      {"numeric pid", {{"sessionId", "s"}, {"processes", Json::parse(R"([{"pid":123,"name":"x"}])")}},
+      {"numeric pid",
+       {{"sessionId", "s"}, {"processes", Json::parse(R"([{"pid":123,"name":"x"}])")}},
        {"processes", "update_candidate_processes", "pid", "string"}},
       {"missing name", {{"sessionId", "s"}, {"processes", Json::parse(R"([{"pid":"1"}])")}}, {"processes", "name"}},
       {"processes not an array", {{"sessionId", "s"}, {"processes", "x"}}, {"processes", "array"}},

@@ -16,8 +16,7 @@ std::string new_page_token() {
 }
 
 std::string page_bootstrap_script(std::string_view token, std::string_view transport) {
-  return "window.__tavrelBridge = Object.freeze(" +
-         Json{{"token", token}, {"transport", transport}}.dump() + ");";
+  return "window.__tavrelBridge = Object.freeze(" + Json{{"token", token}, {"transport", transport}}.dump() + ");";
 }
 
 Result<PageCall> parse_page_call(std::string_view text, std::string_view token) {

@@ -20,15 +20,14 @@ TEST(PageChannel, AcceptsCallsCarryingThisRunsTokenOnly) {
   std::string other = token;
   other[0] = other[0] == 'a' ? 'b' : 'a';
   const std::vector<std::string> refused = {
-           R"({"command":"list_processes","args":{}})",
-           R"({"token":")" + other + R"(","command":"list_processes"})",
-           R"({"token":")" + token.substr(1) + R"(","command":"list_processes"})",
-           R"({"token":7,"command":"list_processes"})",
-           std::string("not json"),
-           R"({"token":")" + token + R"(","command":5})",
-       };
-  for (const std::string& text : refused)
-    EXPECT_FALSE(parse_page_call(text, token).ok()) << text;
+      R"({"command":"list_processes","args":{}})",
+      R"({"token":")" + other + R"(","command":"list_processes"})",
+      R"({"token":")" + token.substr(1) + R"(","command":"list_processes"})",
+      R"({"token":7,"command":"list_processes"})",
+      std::string("not json"),
+      R"({"token":")" + token + R"(","command":5})",
+  };
+  for (const std::string& text : refused) EXPECT_FALSE(parse_page_call(text, token).ok()) << text;
 }
 
 TEST(PageChannel, BootstrapScriptHandsTheTokenToThePage) {

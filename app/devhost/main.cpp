@@ -94,8 +94,10 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
   if (!is_loopback_host(message, dev.port)) {
     reply(message, 421, "text/plain", "Misdirected request\n");
   } else if (std::string_view(path) == "/__bridge") {
-    if (method == "POST") answer_call(dev, message);
-    else reply(message, 405, "text/plain", "Method not allowed\n");
+    if (method == "POST")
+      answer_call(dev, message);
+    else
+      reply(message, 405, "text/plain", "Method not allowed\n");
   } else if (method == "GET" || method == "HEAD") {
     serve_file(dev, message, path);
   } else {

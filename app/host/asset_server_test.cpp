@@ -47,7 +47,8 @@ TEST(AssetServer, ServesFilesDecodedFromBrotliWithTheirTypeAndThePolicy) {
   const std::string page = "<!doctype html><title>Tavrel</title>";
   const std::string script(100000, 'x');
   const std::string image = random_bytes(5000);  // incompressible
-  const PackedFixture fixture = PackedFixture::of({{"index.html", page}, {"assets/app.js", script}, {"logo.png", image}, {"empty.txt", ""}});
+  const PackedFixture fixture =
+      PackedFixture::of({{"index.html", page}, {"assets/app.js", script}, {"logo.png", image}, {"empty.txt", ""}});
   const AssetCatalog assets = fixture.catalog();
 
   struct Case {

@@ -105,11 +105,24 @@ class Parser {
         if (at_end()) return std::nullopt;
         const char e = text_[pos_++];
         switch (e) {
-          case 'n': value += '\n'; break;
-          case 'r': value += '\r'; break;
-          case 't': value += '\t'; break;
-          case '\\': case '"': case '\'': case '$': value += e; break;
-          default: value += '\\'; value += e;
+          case 'n':
+            value += '\n';
+            break;
+          case 'r':
+            value += '\r';
+            break;
+          case 't':
+            value += '\t';
+            break;
+          case '\\':
+          case '"':
+          case '\'':
+          case '$':
+            value += e;
+            break;
+          default:
+            value += '\\';
+            value += e;
         }
       } else if (c == '$') {
         if (!expand_reference(value)) return std::nullopt;

@@ -35,7 +35,8 @@ TEST(EnvFile, ReadsTheCommonDotenvForms) {
       {"single quotes are literal", "A='x ${B} \\n'\n", {{"A", "x ${B} \\n"}}},
       {"double quotes escape", "A=\"l1\\nl2 \\\"q\\\"\"\n", {{"A", "l1\nl2 \"q\""}}},
       {"multi-line double quote", "A=\"one\ntwo\"\nB=3\n", {{"A", "one\ntwo"}, {"B", "3"}}},
-      {"references", "A=x\nB=${A}-$A-${MISSING}.\nC=\"$B\"\nD='$A'\n",
+      {"references",
+       "A=x\nB=${A}-$A-${MISSING}.\nC=\"$B\"\nD='$A'\n",
        {{"A", "x"}, {"B", "x-x-."}, {"C", "x-x-."}, {"D", "$A"}}},
       {"crlf", "A=1\r\nB=\"2\"\r\n", {{"A", "1"}, {"B", "2"}}},
       {"empty value", "A=\nB=\"\"\n", {{"A", ""}, {"B", ""}}},
@@ -50,8 +51,8 @@ TEST(EnvFile, ReadsTheCommonDotenvForms) {
 
 TEST(EnvFile, StopsAtTheFirstMalformedLineKeepingTheLinesBefore) {
   const char* malformed_third_lines[] = {
-      "not an assignment", "1BAD=x", "A B=x", "C=\"unterminated", "C='unterminated", "C=\"x\" trailing",
-      "C=${unclosed", "C=${bad name}",
+      "not an assignment", "1BAD=x",           "A B=x",        "C=\"unterminated",
+      "C='unterminated",   "C=\"x\" trailing", "C=${unclosed", "C=${bad name}",
   };
   for (const char* third : malformed_third_lines) {
     FakeEnvironment env;

@@ -68,8 +68,7 @@ Status verify_minisign(std::string_view data, std::string_view signature_file, c
   bool valid = false;
   if (algorithm == "ED") {
     uint8_t digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const uint8_t*>(data.data()), data.size(), nullptr, 0);
     valid = crypto_sign_verify_detached(sig, digest, sizeof digest, key.key.data()) == 0;
   } else if (algorithm == "Ed") {
     valid = crypto_sign_verify_detached(sig, reinterpret_cast<const uint8_t*>(data.data()), data.size(),

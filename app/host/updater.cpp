@@ -12,8 +12,8 @@ Result<std::string> decode_base64_text(std::string_view text) {
   std::string out(text.size(), '\0');
   size_t length = 0;
   if (sodium_init() < 0 ||
-      sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
-                        " \t\r\n", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+      sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), " \t\r\n",
+                        &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
     return Error{"not base64"};
   out.resize(length);
   return out;

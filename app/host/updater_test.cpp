@@ -49,12 +49,13 @@ class MinisignFixture : public testing::Test {
   }
   // Signs latest.json with key `key`; `legacy` makes a non-prehashed signature.
   std::string sign(const std::string& key, bool legacy = false) const {
-    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + path(key + ".key") + " -m " +
-        path("latest.json") + " -x " + path("sig") + " -t 'tavrel 0.2.0'");
+    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + path(key + ".key") + " -m " + path("latest.json") +
+        " -x " + path("sig") + " -t 'tavrel 0.2.0'");
     return read_file(dir_ / "sig");
   }
   Updater updater_for(const std::string& key) const {
-    return Updater({true, {"https://example.test/updates/macos/latest.json"}, base64(read_file(dir_ / (key + ".pub")))});
+    return Updater(
+        {true, {"https://example.test/updates/macos/latest.json"}, base64(read_file(dir_ / (key + ".pub")))});
   }
 
   fs::path dir_;

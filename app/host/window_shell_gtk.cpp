@@ -62,16 +62,15 @@ class GtkWindowShell final : public WindowShell {
     const std::string page_url = page_origin + config.page;
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    g_signal_connect(content, "script-message-with-reply-received::tavrel",
-                     G_CALLBACK(&GtkWindowShell::on_page_call), this);
+    g_signal_connect(content, "script-message-with-reply-received::tavrel", G_CALLBACK(&GtkWindowShell::on_page_call),
+                     this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
     // The token goes to our own top-level page only, never to embedded frames.
     const std::string allowed = page_origin + "*";
     const char* allow_list[] = {allowed.c_str(), nullptr};
     const std::string bootstrap = bridge::page_bootstrap_script(token_, "webkit");
-    WebKitUserScript* script =
-        webkit_user_script_new(bootstrap.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(bootstrap.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 
@@ -120,8 +119,8 @@ class GtkWindowShell final : public WindowShell {
   static gboolean on_page_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer self) {
     const auto* shell = static_cast<GtkWindowShell*>(self);
-    auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                     JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}, {}};
+    auto* pending = new PendingReply{
+        webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}, {}};
     // Answers may come from a worker thread; they are handed to the main loop.
     auto respond = [pending](bridge::Answer answer) {
       pending->answer = answer.to_json().dump();

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "common/text/utf8.h"
 
@@ -30,8 +30,7 @@ std::optional<std::string> capture_stdout(const char* const argv[]) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
   pid_t child = 0;
-  const int spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr,
-                                       const_cast<char* const*>(argv), environ);
+  const int spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   if (spawn_error != 0) {
@@ -79,8 +78,8 @@ std::vector<ProcessInfo> parse_ps_output(std::string_view output) {
     line = text::trim_unicode_whitespace(line);
     const size_t space = line.find(' ');
     if (space == std::string_view::npos) continue;
-    processes.push_back({std::string(line.substr(0, space)),
-                         std::string(text::trim_unicode_whitespace(line.substr(space + 1)))});
+    processes.push_back(
+        {std::string(line.substr(0, space)), std::string(text::trim_unicode_whitespace(line.substr(space + 1)))});
   }
   return processes;
 }

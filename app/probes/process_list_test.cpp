@@ -33,7 +33,10 @@ TEST(ParsePsOutput, TurnsEachLineAfterTheHeaderIntoOneProcess) {
       {"invalid utf-8 replaced", header + "5 /bin/caf\xE9 x\n", {{"5", "/bin/caf\xEF\xBF\xBD x"}}},
       {"pid not checked", header + "abc /bin/x\n", {{"abc", "/bin/x"}}},
       {"order and duplicates kept", header + "9 /z\n3 /a\n9 /z\n", {{"9", "/z"}, {"3", "/a"}, {"9", "/z"}}},
-      {"unicode spaces trimmed", header + "\xC2\xA0" "4 /bin/y\xE3\x80\x80\n", {{"4", "/bin/y"}}},
+      {"unicode spaces trimmed",
+       header + "\xC2\xA0"
+                "4 /bin/y\xE3\x80\x80\n",
+       {{"4", "/bin/y"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_ps_output(c.output), c.expected) << c.label;
 }

@@ -16,9 +16,15 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalIllFormedSubsequence) {
   const LossyCase cases[] = {
       {"ascii", "/sbin/launchd", "/sbin/launchd"},
       {"valid multibyte", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"lone continuation", "a\x80" "b", "a" + fffd + "b"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       "a" + fffd + "b"},
       {"invalid lead", "\xFF\xFE", fffd + fffd},
-      {"truncated three-byte", "\xE2\x82" "x", fffd + "x"},
+      {"truncated three-byte",
+       "\xE2\x82"
+       "x",
+       fffd + "x"},
       {"truncated at end", "x\xF0\x9F\x98", "x" + fffd},
       {"overlong", "\xC0\xAF", fffd + fffd},
       {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
@@ -30,7 +36,7 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalIllFormedSubsequence) {
 TEST(TrimUnicodeWhitespace, RemovesEveryWhiteSpaceCharacterAtBothEnds) {
   EXPECT_EQ(trim_unicode_whitespace("  \t/bin/a b\r\n"), "/bin/a b");
   EXPECT_EQ(trim_unicode_whitespace("\xC2\xA0\xE3\x80\x80x\xE2\x80\xA8"), "x");  // NBSP, ideographic space, LS
-  EXPECT_EQ(trim_unicode_whitespace("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // zero-width space is not White_Space
+  EXPECT_EQ(trim_unicode_whitespace("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");          // zero-width space is not White_Space
   EXPECT_EQ(trim_unicode_whitespace("   "), "");
   EXPECT_EQ(trim_unicode_whitespace(""), "");
 }

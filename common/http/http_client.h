@@ -1,0 +1,42 @@
+// One HTTP(S) request with libcurl: a fresh client for each call, default
+// TLS settings (the system's trust store), the proxy settings of the
+// environment.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/result.h"
+
+namespace tavrel::http {
+
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // Bounds for a peer that never answers; zero means none.
+  std::chrono::milliseconds connect_timeout{0};
+  std::chrono::milliseconds total_timeout{0};
+  // Streams the body as it arrives instead of collecting it; returning
+  // false ends the transfer (the call still succeeds).
+  std::function<bool(std::string_view chunk)> on_data;
+  // Set from another thread to end a long transfer (a stream) early; the
+  // call then succeeds with what arrived.
+  const std::atomic<bool>* cancelled = nullptr;
+};
+
+struct Response {
+  long status = 0;
+  std::string body;
+};
+
+// Fails only when no answer could be had (name resolution, connection, TLS,
+// transport, time limit), with curl's description of what went wrong.
+Result<Response> send(const Request& request);
+
+}  // namespace tavrel::http

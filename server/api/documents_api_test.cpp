@@ -1,0 +1,142 @@
+// The document protocol against a real server, as a table of requests in
+// order: each row's request, the status it must answer and a piece of the
+// body it must hold.
+#include <gtest/gtest.h>
+
+#include "server/testing/cloud_process.h"
+
+namespace tavrel::cloud {
+namespace {
+
+using testing::CloudProcess;
+using testing::Json;
+
+Json session_fields(const std::string& owner) {
+  return {{"fields",
+           {{"userId", {{"stringValue", owner}}},
+            {"status", {{"stringValue", "waiting"}}},
+            {"name", {{"stringValue", "Interview"}}},
+            {"refreshRate", {{"integerValue", "1"}}}}}};
+}
+
+TEST(DocumentsApi, AnswersEachOperationAsThePublicProtocolDoes) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  const std::string root = "projects/tavrel-local/databases/(default)/documents";
+  const std::string abc = root + "/sessionJoins/abc";
+  const Json user_query = {
+      {"structuredQuery",
+       {{"from", {{{"collectionId", "sessionJoins"}}}},
+        {"where",
+         {{"fieldFilter",
+           {{"field", {{"fieldPath", "userId"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", "owner"}}}}}}}}}};
+  struct Row {
+    const char* label;
+    std::string method, path;
+    Json body;
+    std::string token;
+    long status;
+    std::string fragment;
+  };
+  const Row rows[] = {
+      {"create with an id", "POST", "/sessionJoins?documentId=abc", session_fields("owner"), owner, 200,
+       R"("name":")" + abc + "\""},
+      {"create it again", "POST", "/sessionJoins?documentId=abc", session_fields("owner"), owner, 409,
+       "Document already exists: " + abc},
+      {"read", "GET", "/sessionJoins/abc", nullptr, owner, 200, R"("name":{"stringValue":"Interview"})"},
+      {"read a missing document", "GET", "/sessionJoins/none", nullptr, owner, 404, R"("status":"NOT_FOUND")"},
+      {"update a missing document",
+       "PATCH",
+       "/sessionJoins/none?updateMask.fieldPaths=name&currentDocument.exists=true",
+       {{"fields", {{"name", {{"stringValue", "x"}}}}}},
+       owner,
+       404,
+       "No document to update: " + root + "/sessionJoins/none"},
+      {"masked update removes a named field the body lacks",
+       "PATCH",
+       "/sessionJoins/abc?updateMask.fieldPaths=name&updateMask.fieldPaths=refreshRate",
+       {{"fields", {{"name", {{"stringValue", "Renamed"}}}}}},
+       owner,
+       200,
+       R"("name":{"stringValue":"Renamed"})"},
+      {"the unnamed fields stay", "GET", "/sessionJoins/abc", nullptr, owner, 200,
+       R"("status":{"stringValue":"waiting"})"},
+      {"query own sessions", "POST", ":runQuery", user_query, owner, 200, R"([{"document":{)"},
+      {"batch get",
+       "POST",
+       ":batchGet",
+       {{"documents", {abc, root + "/sessionJoins/none"}}},
+       owner,
+       200,
+       R"("missing":")" + root + "/sessionJoins/none\""},
+      {"commit with transforms",
+       "POST",
+       ":commit",
+       {{"writes",
+         {{{"update", {{"name", abc}, {"fields", Json::object()}}},
+           {"updateMask", {{"fieldPaths", Json::array()}}},
+           {"updateTransforms",
+            {{{"fieldPath", "lastUpdate"}, {"setToServerValue", "REQUEST_TIME"}},
+             {{"fieldPath", "customSuspiciousApps"},
+              {"appendMissingElements", {{"values", {{{"stringValue", "discord"}}}}}}}}},
+           {"currentDocument", {{"exists", true}}}}}}},
+       owner,
+       200,
+       R"("transformResults":[{"timestampValue":")"},
+      {"commit on a stale version",
+       "POST",
+       ":commit",
+       {{"writes",
+         {{{"update", {{"name", abc}, {"fields", Json::object()}}},
+           {"updateMask", {{"fieldPaths", Json::array()}}},
+           {"currentDocument", {{"updateTime", "2020-01-01T00:00:00Z"}}}}}}},
+       owner,
+       400,
+       R"("status":"FAILED_PRECONDITION")"},
+      {"delete", "DELETE", "/sessionJoins/abc", nullptr, owner, 200, "{}"},
+      {"deleted", "GET", "/sessionJoins/abc", nullptr, owner, 404, "not found"},
+      {"query with no results", "POST", ":runQuery", user_query, owner, 200, R"([{"readTime":")"},
+      {"delete what is not there", "DELETE", "/sessionJoins/abc", nullptr, owner, 200, "{}"},
+      {"health", "GET", "/../../../../healthz", nullptr, "", 404, "NOT_FOUND"},
+  };
+  for (const auto& row : rows) {
+    const auto response = cloud.call(row.method, row.path, row.body, row.token);
+    EXPECT_EQ(response.status, row.status) << row.label << ": " << response.body;
+    EXPECT_NE(response.body.find(row.fragment), std::string::npos) << row.label << ": " << response.body;
+  }
+}
+
+TEST(DocumentsApi, StoresTheNativeSidesMaskedWriteUnchangedAndMakesTwentyCharacterIds) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=s%2F1", session_fields("owner"), owner).status, 200);
+
+  const std::string tricky = "/Applications/\"Quoted\" App.app \\path\\ \x01\t\n";
+  const Json processes = {
+      {"arrayValue",
+       {{"values",
+         {{{"mapValue", {{"fields", {{"pid", {{"stringValue", "123"}}}, {"name", {{"stringValue", tricky}}}}}}}}}}}}};
+  const Json body = {{"fields",
+                      {{"candidateProcesses", processes},
+                       {"lastUpdate", {{"timestampValue", "2025-03-04T10:00:00.123+00:00"}}},
+                       {"candidateLastSeen", {{"timestampValue", "2025-03-04T10:00:00.123+00:00"}}}}}};
+  const auto written = cloud.call("PATCH",
+                                  "/sessionJoins/s%2F1?updateMask.fieldPaths=candidateProcesses&"
+                                  "updateMask.fieldPaths=lastUpdate&updateMask.fieldPaths=candidateLastSeen",
+                                  body);  // no credentials, as the native side sends it
+  ASSERT_EQ(written.status, 200) << written.body;
+  const Json stored = Json::parse(cloud.call("GET", "/sessionJoins/s%2F1", nullptr, owner).body);
+  EXPECT_EQ(stored["fields"]["candidateProcesses"], processes);
+  EXPECT_EQ(stored["fields"]["lastUpdate"]["timestampValue"], "2025-03-04T10:00:00.123Z");
+  EXPECT_EQ(stored["fields"]["status"]["stringValue"], "waiting");
+  EXPECT_EQ(cloud.call("GET", "/sessionJoins/s", nullptr, owner).status, 404);  // "/" stayed inside the id
+
+  const Json created = Json::parse(cloud.call("POST", "/sessionJoins", session_fields("owner"), owner).body);
+  const std::string name = created["name"];
+  const std::string id = name.substr(name.rfind('/') + 1);
+  EXPECT_EQ(id.size(), 20u);
+  EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrel::cloud

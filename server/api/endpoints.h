@@ -1,0 +1,30 @@
+// The document endpoints, one per file. `segments` are the decoded path
+// segments after ".../documents".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/api/services.h"
+
+namespace tavrel::cloud::api {
+
+using Segments = std::vector<std::string>;
+
+net::Reply get_document(Services& s, const net::Request& r, const Segments& segments);
+net::Reply patch_document(Services& s, const net::Request& r, const Segments& segments);
+net::Reply delete_document(Services& s, const net::Request& r, const Segments& segments);
+net::Reply create_document(Services& s, const net::Request& r, const Segments& segments);
+net::Reply run_query(Services& s, const net::Request& r, const Segments& segments);
+net::Reply batch_get(Services& s, const net::Request& r, const Segments& segments);
+net::Reply commit(Services& s, const net::Request& r, const Segments& segments);
+net::Reply listen(Services& s, const net::Request& r, const Segments& segments);
+
+// Parses the request body as JSON; anything but an object is refused.
+ApiResult<store::Json> json_body(const net::Request& r);
+
+// Commits writes on behalf of `caller`, each checked by the access policy.
+ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller,
+                                         const std::vector<store::Write>& writes);
+
+}  // namespace tavrel::cloud::api

@@ -1,0 +1,20 @@
+#include "server/api/endpoints.h"
+
+namespace tavrel::cloud::api {
+
+ApiResult<store::Json> json_body(const net::Request& r) {
+  store::Json body = store::Json::parse(r.body, nullptr, /*allow_exceptions=*/false);
+  if (body.is_discarded())
+    return ApiError::invalid_argument("Invalid JSON payload received. The body is not valid JSON.");
+  if (!body.is_object()) return ApiError::invalid_argument("Invalid JSON payload received. Expected an object.");
+  return body;
+}
+
+ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller,
+                                         const std::vector<store::Write>& writes) {
+  return s.store.commit(writes, [&](const store::Write& write, const store::Change& change) {
+    return s.policy.can_write(caller, write, change);
+  });
+}
+
+}  // namespace tavrel::cloud::api

@@ -1,0 +1,89 @@
+#include "server/api/endpoints.h"
+
+namespace tavrel::cloud::api {
+namespace {
+
+std::string snapshot_event(const Services& s, const std::vector<store::Document>& documents) {
+  store::Json list = store::Json::array();
+  for (const auto& d : documents) list.push_back(store::to_json(d, s.database()));
+  const store::Json data = {{"documents", std::move(list)}, {"readTime", read_time()}};
+  return "event: snapshot\ndata: " + data.dump(-1, ' ', false, store::Json::error_handler_t::replace) + "\n\n";
+}
+
+std::string error_event(const ApiError& error) { return "event: error\ndata: " + error.body().dump() + "\n\n"; }
+
+// One listener: who listens and what; access is checked again for every
+// event, since tokens expire and session participants change.
+struct Listener {
+  Services& services;
+  rules::Caller caller;
+  std::optional<store::DocumentPath> document;
+  std::optional<store::Query> query;
+
+  ApiStatus allowed(const std::vector<store::Document>& state) const {
+    if (caller.claims && caller.claims->expires_at <= time::Instant::now().seconds)
+      return ApiError::unauthenticated("TOKEN_EXPIRED");
+    if (document) {
+      std::optional<store::Document> current;
+      if (!state.empty()) current = state.front();
+      return services.policy.can_read(caller, *document, current);
+    }
+    return services.policy.can_query(caller, *query);
+  }
+};
+
+}  // namespace
+
+// Our extension of the protocol: the state at once, then once per change,
+// as server-sent events.
+net::Reply listen(Services& s, const net::Request& r, const Segments&) {
+  auto caller = caller_of(s, r);
+  if (!caller) return net::Response::error(caller.failure());
+  auto body = json_body(r);
+  if (!body) return net::Response::error(body.failure());
+  auto listener = std::make_shared<Listener>(Listener{s, caller.value(), std::nullopt, std::nullopt});
+  const store::Json& b = body.value();
+
+  std::vector<store::Document> state;
+  if (b.contains("documents")) {
+    const store::Json& names = b["documents"];
+    if (!names.is_array() || names.size() != 1 || !names[0].is_string())
+      return net::Response::error(ApiError::invalid_argument("documents must name exactly one document."));
+    auto path = s.database().parse_name(names[0].get<std::string>());
+    if (!path) return net::Response::error(path.failure());
+    listener->document = path.value();
+    if (auto d = s.store.get(path.value())) state.push_back(std::move(*d));
+  } else if (b.contains("query")) {
+    const store::Json& q = b["query"];
+    if (!q.is_object() || !q.contains("parent") || !q["parent"].is_string() || !q.contains("structuredQuery"))
+      return net::Response::error(ApiError::invalid_argument("query needs a parent and a structuredQuery."));
+    auto parent = s.database().parse_parent(q["parent"].get<std::string>());
+    if (!parent) return net::Response::error(parent.failure());
+    auto query = store::parse_structured_query(q["structuredQuery"], parent.value());
+    if (!query) return net::Response::error(query.failure());
+    listener->query = std::move(query).value();
+    state = store::run_query(s.store, *listener->query);
+  } else {
+    return net::Response::error(ApiError::invalid_argument("Listen to documents or to a query."));
+  }
+  if (auto ok = listener->allowed(state); !ok) return net::Response::error(ok.failure());
+
+  auto events = std::make_shared<net::EventStream>();
+  events->send_latest(snapshot_event(s, state));
+  std::weak_ptr<net::EventStream> weak = events;
+  auto sink = [listener, weak](const std::vector<store::Document>& documents) {
+    auto stream = weak.lock();
+    if (!stream) return;
+    if (auto ok = listener->allowed(documents); !ok) {
+      stream->close(error_event(ok.failure()));
+      return;
+    }
+    stream->send_latest(snapshot_event(listener->services, documents));
+  };
+  const store::ChangeFeed::Id id = listener->document ? s.feed.watch_document(*listener->document, sink)
+                                                      : s.feed.watch_query(*listener->query, sink);
+  events->on_finished = [&feed = s.feed, id] { feed.stop(id); };
+  return net::StreamReply{events, {}};
+}
+
+}  // namespace tavrel::cloud::api

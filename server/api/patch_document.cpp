@@ -1,0 +1,34 @@
+#include "server/api/endpoints.h"
+#include "server/api/write_json.h"
+
+namespace tavrel::cloud::api {
+
+// Updates or creates one document; with updateMask.fieldPaths only the named
+// fields change, and a named field missing from the body is removed.
+net::Reply patch_document(Services& s, const net::Request& r, const Segments& segments) {
+  auto caller = caller_of(s, r);
+  if (!caller) return net::Response::error(caller.failure());
+  auto path = store::DocumentPath::from_segments(segments);
+  if (!path) return net::Response::error(path.failure());
+  auto body = json_body(r);
+  if (!body) return net::Response::error(body.failure());
+  auto fields = fields_of(body.value());
+  if (!fields) return net::Response::error(fields.failure());
+  auto precondition = precondition_from_params(r);
+  if (!precondition) return net::Response::error(precondition.failure());
+
+  store::Write write;
+  write.path = path.value();
+  write.fields = std::move(fields).value();
+  write.precondition = precondition.value();
+  if (const auto texts = r.params("updateMask.fieldPaths"); !texts.empty()) {
+    auto mask = parse_field_paths(texts);
+    if (!mask) return net::Response::error(mask.failure());
+    write.mask = std::move(mask).value();
+  }
+  auto result = commit_as(s, caller.value(), {write});
+  if (!result) return net::Response::error(result.failure());
+  return net::Response::json(store::to_json(*result.value().changes.front().after, s.database()));
+}
+
+}  // namespace tavrel::cloud::api

@@ -1,0 +1,27 @@
+#include "server/api/endpoints.h"
+
+namespace tavrel::cloud::api {
+
+// The answer is a JSON array of results; with no documents it still holds
+// one element carrying the read time, as the public API streams it.
+net::Reply run_query(Services& s, const net::Request& r, const Segments& segments) {
+  auto caller = caller_of(s, r);
+  if (!caller) return net::Response::error(caller.failure());
+  auto body = json_body(r);
+  if (!body) return net::Response::error(body.failure());
+  if (!body.value().contains("structuredQuery"))
+    return net::Response::error(ApiError::invalid_argument("Only structuredQuery is supported."));
+  auto query = store::parse_structured_query(body.value()["structuredQuery"], segments);
+  if (!query) return net::Response::error(query.failure());
+  if (auto allowed = s.policy.can_query(caller.value(), query.value()); !allowed)
+    return net::Response::error(allowed.failure());
+
+  const std::string now = read_time();
+  store::Json results = store::Json::array();
+  for (const auto& document : store::run_query(s.store, query.value()))
+    results.push_back({{"document", store::to_json(document, s.database())}, {"readTime", now}});
+  if (results.empty()) results.push_back({{"readTime", now}});
+  return net::Response::json(results);
+}
+
+}  // namespace tavrel::cloud::api

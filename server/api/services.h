@@ -1,0 +1,31 @@
+// What the endpoints work with, built once at start-up.
+#pragma once
+
+#include <string>
+
+#include "server/auth/id_token.h"
+#include "server/net/http.h"
+#include "server/rules/access_policy.h"
+#include "server/store/change_feed.h"
+
+namespace tavrel::cloud::api {
+
+struct Services {
+  store::DocumentStore& store;
+  store::ChangeFeed& feed;
+  rules::AccessPolicy& policy;
+  const auth::SigningKey& signing_key;
+  std::string api_key;
+
+  const store::Database& database() const { return store.database(); }
+};
+
+// The caller named by the request's bearer token, or an anonymous caller
+// when there is none. A token that does not verify is refused, as is a
+// wrong API key.
+ApiResult<rules::Caller> caller_of(const Services& services, const net::Request& request);
+
+// "Now" as the store reports read times.
+std::string read_time();
+
+}  // namespace tavrel::cloud::api

@@ -1,0 +1,125 @@
+#include "server/config.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "tavrel/settings.h"
+
+namespace tavrel::cloud {
+namespace {
+
+// Applies one option by name; the same names serve flags and the file.
+Status apply(Config& c, const std::string& name, const std::string& value) {
+  if (name == "address")
+    c.server.address = value;
+  else if (name == "port") {
+    char* end = nullptr;
+    const long port = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || port < 0 || port > 65535) return Error{"--port needs a number from 0 to 65535"};
+    c.server.port = static_cast<unsigned short>(port);
+  } else if (name == "tls-cert")
+    c.server.tls_certificate = value;
+  else if (name == "tls-key")
+    c.server.tls_key = value;
+  else if (name == "data-dir")
+    c.data_dir = value;
+  else if (name == "project-id")
+    c.project_id = value;
+  else if (name == "api-key")
+    c.api_key = value;
+  else if (name == "allow-origin")
+    c.server.allowed_origins.push_back(value);
+  else
+    return Error{"unknown option --" + name};
+  return Done{};
+}
+
+Status apply_file(Config& c, const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return Error{"cannot read the config file " + file};
+  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object()) return Error{file + " is not a JSON object"};
+  for (const auto& [name, value] : j.items()) {
+    if (value.is_array()) {
+      for (const auto& v : value)
+        if (auto s = apply(c, name, v.is_string() ? v.get<std::string>() : v.dump()); !s) return s;
+    } else if (auto s = apply(c, name, value.is_string() ? value.get<std::string>() : value.dump()); !s) {
+      return s;
+    }
+  }
+  return Done{};
+}
+
+}  // namespace
+
+const char* Config::usage() {
+  return R"(usage: tavrel-cloud [options]
+
+The deployment's cloud: document store, live listening and access policy,
+behind one HTTPS origin.
+
+  --address ADDR        listen address (default 127.0.0.1)
+  --port N              listen port (default 443; 0 picks a free port)
+  --tls-cert FILE       PEM certificate chain for HTTPS
+  --tls-key FILE        PEM private key for HTTPS
+                        (without both, plain HTTP, allowed on loopback only)
+  --data-dir DIR        where the database and signing key live
+                        (default ./tavrel-cloud-data)
+  --project-id ID       project id of the document names (default: the build's)
+  --api-key KEY         API key clients may pass as ?key= (default: the build's)
+  --allow-origin ORIGIN an interface origin allowed to call from a browser; may
+                        repeat; "scheme://host:*" allows any port (default:
+                        tavrel://localhost, http://127.0.0.1:*, http://localhost:*)
+  --config FILE         a JSON object with any of the options above by name
+                        ("port": 8443, "allow-origin": [...]); flags win
+  --help                this text
+
+The server answers GET /healthz, logs one line per request to standard
+error and stops cleanly on SIGINT or SIGTERM.
+)";
+}
+
+Result<Config> Config::from_args(int argc, char** argv) {
+  Config c;
+  std::vector<std::pair<std::string, std::string>> flags;
+  std::string config_file;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      c.show_help = true;
+      return c;
+    }
+    if (!arg.starts_with("--")) return Error{"unexpected argument " + arg};
+    arg = arg.substr(2);
+    std::string value;
+    if (const size_t eq = arg.find('='); eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return Error{"--" + arg + " needs a value"};
+    }
+    if (arg == "config")
+      config_file = value;
+    else
+      flags.emplace_back(arg, value);
+  }
+  if (!config_file.empty())
+    if (auto s = apply_file(c, config_file); !s) return s.failure();
+  const bool origins_from_file = !c.server.allowed_origins.empty();
+  for (const auto& [name, value] : flags) {
+    if (name == "allow-origin" && origins_from_file) {
+      c.server.allowed_origins.clear();
+    }
+    if (auto s = apply(c, name, value); !s) return s.failure();
+  }
+  if (c.server.allowed_origins.empty())
+    c.server.allowed_origins = {"tavrel://localhost", "http://127.0.0.1:*", "http://localhost:*"};
+  if (c.project_id.empty()) c.project_id = settings::project_id;
+  if (c.api_key.empty()) c.api_key = settings::api_key;
+  return c;
+}
+
+}  // namespace tavrel::cloud

@@ -1,0 +1,26 @@
+// tavrel-cloud's run-time configuration: flags, and optionally a JSON file
+// with the same names (flags win).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "server/net/http_server.h"
+
+namespace tavrel::cloud {
+
+struct Config {
+  net::ServerOptions server;
+  std::string data_dir = "tavrel-cloud-data";
+  std::string project_id;
+  std::string api_key;
+  bool show_help = false;
+
+  // Reads argv; defaults for the project id and API key come from the
+  // deployment the server was built with.
+  static Result<Config> from_args(int argc, char** argv);
+  static const char* usage();
+};
+
+}  // namespace tavrel::cloud

@@ -1,0 +1,51 @@
+// tavrel-cloud: the deployment's cloud in one process.
+#include <cstdio>
+#include <filesystem>
+
+#include "server/api/routes.h"
+#include "server/config.h"
+
+using namespace tavrel;
+using namespace tavrel::cloud;
+
+int main(int argc, char** argv) {
+  auto config = Config::from_args(argc, argv);
+  if (!config) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n%s", config.error().c_str(), Config::usage());
+    return 2;
+  }
+  if (config.value().show_help) {
+    std::fputs(Config::usage(), stdout);
+    return 0;
+  }
+  const Config& c = config.value();
+
+  std::error_code ec;
+  std::filesystem::create_directories(c.data_dir, ec);
+  auto store = store::DocumentStore::open(std::filesystem::path(c.data_dir) / "documents.sqlite3",
+                                          store::Database(c.project_id));
+  if (!store) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n", store.failure().message.c_str());
+    return 1;
+  }
+  auto key = auth::SigningKey::load_or_create(std::filesystem::path(c.data_dir) / "signing-key.pem");
+  if (!key) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n", key.failure().message.c_str());
+    return 1;
+  }
+  store::ChangeFeed feed(*store.value());
+  rules::AccessPolicy policy(*store.value());
+  api::Services services{*store.value(), feed, policy, key.value(), c.api_key};
+
+  net::HttpServer server(c.server, api::make_routes(services));
+  if (auto listening = server.listen(); !listening) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n", listening.error().c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "info: tavrel-cloud serving %s://%s:%u/ for project %s, data in %s\n",
+               c.server.tls_certificate.empty() ? "http" : "https", c.server.address.c_str(), server.port(),
+               c.project_id.c_str(), c.data_dir.c_str());
+  server.run();
+  std::fprintf(stderr, "info: tavrel-cloud stopped\n");
+  return 0;
+}

@@ -1,0 +1,81 @@
+#include "server/net/http.h"
+
+namespace tavrel::cloud::net {
+
+std::optional<std::string> Request::header(std::string_view name) const {
+  for (const auto& [k, v] : headers)
+    if (k == name) return v;
+  return std::nullopt;
+}
+
+std::optional<std::string> Request::param(std::string_view name) const {
+  for (const auto& [k, v] : query)
+    if (k == name) return v;
+  return std::nullopt;
+}
+
+std::vector<std::string> Request::params(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [k, v] : query)
+    if (k == name) values.push_back(v);
+  return values;
+}
+
+Response Response::json(const nlohmann::json& body, int status) {
+  Response r;
+  r.status = status;
+  r.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return r;
+}
+
+Response Response::text(int status, std::string body, std::string type) {
+  Response r;
+  r.status = status;
+  r.content_type = std::move(type);
+  r.body = std::move(body);
+  return r;
+}
+
+void EventStream::send_latest(std::string event) {
+  if (closed_) return;
+  pending_ = std::move(event);
+  if (wake_) wake_();
+}
+
+void EventStream::close(std::string final_event) {
+  if (closed_) return;
+  closed_ = true;
+  final_ = std::move(final_event);
+  if (wake_) wake_();
+}
+
+std::optional<std::string> EventStream::take_pending() {
+  std::optional<std::string> out;
+  if (pending_) out = std::exchange(pending_, std::nullopt);
+  if (closed_ && !final_.empty()) out = out.value_or("") + std::exchange(final_, {});
+  return out;
+}
+
+std::string percent_decode(std::string_view text, bool plus_is_space) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else if (plus_is_space && text[i] == '+') {
+      out += ' ';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace tavrel::cloud::net

@@ -1,0 +1,75 @@
+// Requests and answers as the handlers see them: no networking types, so
+// only this folder depends on the HTTP library.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "server/api_error.h"
+
+namespace tavrel::cloud::net {
+
+struct Request {
+  std::string method;
+  std::string path;                                          // still percent-encoded, without the query
+  std::vector<std::pair<std::string, std::string>> query;    // decoded pairs, in order
+  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+  std::string body;
+  std::string client_address;
+
+  std::optional<std::string> header(std::string_view name) const;
+  std::optional<std::string> param(std::string_view name) const;
+  std::vector<std::string> params(std::string_view name) const;
+};
+
+struct Response {
+  int status = 200;
+  std::string content_type = "application/json; charset=UTF-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  static Response json(const nlohmann::json& body, int status = 200);
+  static Response error(const ApiError& error) { return json(error.body(), error.http_status); }
+  static Response text(int status, std::string body, std::string type = "text/plain; charset=utf-8");
+};
+
+// A server-sent event stream. Whoever produces events keeps the stream; the
+// server writes what is pending. Only the latest unsent event is kept, so a
+// slow reader costs one event's memory and always gets the newest state.
+class EventStream {
+ public:
+  void send_latest(std::string event);
+  // Sends `final_event` (if any) after what is pending, then ends the stream.
+  void close(std::string final_event = {});
+
+  // For the server side.
+  bool closed() const { return closed_; }
+  std::optional<std::string> take_pending();
+  void set_waker(std::function<void()> wake) { wake_ = std::move(wake); }
+  // Called once when the connection ends, whoever ended it.
+  std::function<void()> on_finished;
+
+ private:
+  std::optional<std::string> pending_;
+  std::string final_;
+  bool closed_ = false;
+  std::function<void()> wake_;
+};
+
+struct StreamReply {
+  std::shared_ptr<EventStream> stream;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using Reply = std::variant<Response, StreamReply>;
+using Handler = std::function<Reply(const Request&)>;
+
+std::string percent_decode(std::string_view text, bool plus_is_space = false);
+
+}  // namespace tavrel::cloud::net

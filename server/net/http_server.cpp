@@ -1,0 +1,292 @@
+// Beast and Asio stay in this file.
+#include <utility>  // before Boost: its coroutine headers need it with g++ 12
+
+#include "server/net/http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include "server/net/cors.h"
+
+namespace tavrel::cloud::net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using asio::awaitable;
+using asio::use_awaitable;
+
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kWriteTimeout = std::chrono::seconds(30);
+constexpr auto kKeepAlive = std::chrono::seconds(15);
+
+std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Request to_request(const http::request<http::string_body>& req, const std::string& client) {
+  Request r;
+  r.method = std::string(view(req.method_string()));
+  const std::string_view target = view(req.target());
+  const size_t q = target.find('?');
+  r.path = std::string(target.substr(0, q));
+  if (q != std::string_view::npos) {
+    std::string_view query = target.substr(q + 1);
+    while (!query.empty()) {
+      const size_t amp = query.find('&');
+      const std::string_view pair = query.substr(0, amp);
+      query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+      if (pair.empty()) continue;
+      const size_t eq = pair.find('=');
+      r.query.emplace_back(percent_decode(pair.substr(0, eq), true),
+                           eq == std::string_view::npos ? "" : percent_decode(pair.substr(eq + 1), true));
+    }
+  }
+  for (const auto& field : req)
+    r.headers.emplace_back(lower(view(field.name_string())), std::string(view(field.value())));
+  r.body = req.body();
+  r.client_address = client;
+  return r;
+}
+
+void log_request(const Request& r, int status, std::chrono::steady_clock::time_point start) {
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // The path only: query strings may carry keys.
+  std::fprintf(stderr, "info: %s %s %s %d %.1fms\n", r.client_address.c_str(), r.method.c_str(), r.path.c_str(), status,
+               ms);
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+  ServerOptions options;
+  Handler handler;
+  asio::io_context io{1};
+  std::optional<asio::ssl::context> tls;
+  tcp::acceptor acceptor{io};
+  std::set<std::shared_ptr<EventStream>> streams;
+
+  Reply handle(const Request& request) {
+    const auto origin = request.header("origin");
+    const bool allowed = origin && origin_allowed(options.allowed_origins, *origin);
+    if (request.method == "OPTIONS") {
+      if (!allowed) return Response::text(403, "This origin may not call this server.\n");
+      Response preflight = Response::text(204, "", "");
+      preflight.headers = {
+          {"Access-Control-Allow-Origin", *origin},
+          {"Vary", "Origin"},
+          {"Access-Control-Allow-Methods", "GET, POST, PATCH, DELETE, OPTIONS"},
+          {"Access-Control-Allow-Headers",
+           request.header("access-control-request-headers").value_or("authorization, content-type")},
+          {"Access-Control-Max-Age", "600"},
+      };
+      return preflight;
+    }
+    Reply reply;
+    try {
+      reply = handler(request);
+    } catch (const nlohmann::json::exception& e) {
+      reply = Response::error(ApiError::invalid_argument(std::string("Invalid JSON payload received. ") + e.what()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "error: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
+      reply = Response::error(ApiError::internal("Internal error."));
+    }
+    if (allowed) {
+      auto& headers = std::holds_alternative<Response>(reply) ? std::get<Response>(reply).headers
+                                                              : std::get<StreamReply>(reply).headers;
+      headers.emplace_back("Access-Control-Allow-Origin", *origin);
+      headers.emplace_back("Vary", "Origin");
+    }
+    return reply;
+  }
+
+  template <class Stream>
+  awaitable<bool> write_response(Stream& stream, const Response& r, unsigned version, bool keep_alive) {
+    http::response<http::string_body> res{static_cast<http::status>(r.status), version};
+    res.set(http::field::server, "tavrel-cloud");
+    if (!r.content_type.empty()) res.set(http::field::content_type, r.content_type);
+    for (const auto& [k, v] : r.headers) res.insert(k, v);
+    res.body() = r.body;
+    res.keep_alive(keep_alive);
+    res.prepare_payload();
+    beast::error_code ec;
+    beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
+    co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
+    co_return !ec && keep_alive;
+  }
+
+  template <class Stream>
+  awaitable<void> write_stream(Stream& stream, const StreamReply& reply) {
+    std::string head =
+        "HTTP/1.1 200 OK\r\nServer: tavrel-cloud\r\nContent-Type: text/event-stream; charset=utf-8\r\n"
+        "Cache-Control: no-cache\r\nConnection: close\r\n";
+    for (const auto& [k, v] : reply.headers) head += k + ": " + v + "\r\n";
+    head += "\r\n";
+    auto& events = reply.stream;
+    streams.insert(events);
+    asio::steady_timer wake(io);
+    events->set_waker([&wake] { wake.cancel(); });
+    beast::error_code ec;
+    auto& socket = beast::get_lowest_layer(stream);
+    socket.expires_after(kWriteTimeout);
+    co_await asio::async_write(stream, asio::buffer(head), asio::redirect_error(use_awaitable, ec));
+    while (!ec) {
+      if (auto text = events->take_pending()) {
+        socket.expires_after(kWriteTimeout);
+        co_await asio::async_write(stream, asio::buffer(*text), asio::redirect_error(use_awaitable, ec));
+        continue;
+      }
+      if (events->closed()) break;
+      socket.expires_never();
+      wake.expires_after(kKeepAlive);
+      beast::error_code timer_ec;
+      co_await wake.async_wait(asio::redirect_error(use_awaitable, timer_ec));
+      if (!timer_ec) {
+        socket.expires_after(kWriteTimeout);
+        co_await asio::async_write(stream, asio::buffer(std::string_view(": keep-alive\n\n")),
+                                   asio::redirect_error(use_awaitable, ec));
+      }
+    }
+    events->set_waker(nullptr);
+    streams.erase(events);
+    events->close();
+    if (events->on_finished) events->on_finished();
+  }
+
+  template <class Stream>
+  awaitable<void> serve(Stream& stream, const std::string& client) {
+    beast::flat_buffer buffer;
+    for (;;) {
+      http::request_parser<http::string_body> parser;
+      parser.body_limit(options.body_limit);
+      parser.header_limit(64 * 1024);
+      beast::get_lowest_layer(stream).expires_after(kIdleTimeout);
+      beast::error_code ec;
+      co_await http::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
+      if (ec == http::error::body_limit) {
+        const auto error = ApiError::invalid_argument(
+            "Request payload size exceeds the limit: " + std::to_string(options.body_limit) + " bytes.");
+        co_await write_response(stream, Response::error(error), 11, false);
+        co_return;
+      }
+      if (ec) co_return;
+      const auto start = std::chrono::steady_clock::now();
+      const auto& req = parser.get();
+      const Request request = to_request(req, client);
+      Reply reply = handle(request);
+      if (auto* response = std::get_if<Response>(&reply)) {
+        log_request(request, response->status, start);
+        if (!co_await write_response(stream, *response, req.version(), req.keep_alive())) co_return;
+      } else {
+        log_request(request, 200, start);
+        co_await write_stream(stream, std::get<StreamReply>(reply));
+        co_return;
+      }
+    }
+  }
+
+  awaitable<void> serve_plain(tcp::socket socket, std::string client) {
+    beast::tcp_stream stream(std::move(socket));
+    co_await serve(stream, client);
+    beast::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+  }
+
+  awaitable<void> serve_tls(tcp::socket socket, std::string client) {
+    beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), *tls);
+    beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
+    beast::error_code ec;
+    co_await stream.async_handshake(asio::ssl::stream_base::server, asio::redirect_error(use_awaitable, ec));
+    if (ec) co_return;
+    co_await serve(stream, client);
+    beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(5));
+    co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
+  }
+
+  awaitable<void> accept_loop() {
+    for (;;) {
+      beast::error_code ec;
+      tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
+      if (!acceptor.is_open()) co_return;
+      if (ec) continue;
+      socket.set_option(tcp::no_delay(true), ec);
+      const std::string client = socket.remote_endpoint(ec).address().to_string();
+      if (tls)
+        asio::co_spawn(io, serve_tls(std::move(socket), client), asio::detached);
+      else
+        asio::co_spawn(io, serve_plain(std::move(socket), client), asio::detached);
+    }
+  }
+};
+
+HttpServer::HttpServer(ServerOptions options, Handler handler) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->handler = std::move(handler);
+}
+
+HttpServer::~HttpServer() = default;
+
+Status HttpServer::listen() {
+  auto& s = *impl_;
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(s.options.address, ec);
+  if (ec) return Error{"not an IP address: " + s.options.address};
+  if (s.options.tls_certificate.empty() != s.options.tls_key.empty())
+    return Error{"a TLS certificate needs its key, and a key its certificate"};
+  if (s.options.tls_certificate.empty()) {
+    if (!address.is_loopback()) return Error{"plain HTTP is only served on a loopback address; give a TLS certificate"};
+  } else {
+    s.tls.emplace(asio::ssl::context::tls_server);
+    s.tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+    s.tls->use_certificate_chain_file(s.options.tls_certificate, ec);
+    if (ec) return Error{"cannot read the TLS certificate " + s.options.tls_certificate + ": " + ec.message()};
+    s.tls->use_private_key_file(s.options.tls_key, asio::ssl::context::pem, ec);
+    if (ec) return Error{"cannot read the TLS key " + s.options.tls_key + ": " + ec.message()};
+  }
+  const tcp::endpoint endpoint(address, s.options.port);
+  s.acceptor.open(endpoint.protocol(), ec);
+  if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) s.acceptor.bind(endpoint, ec);
+  if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec)
+    return Error{"cannot listen on " + s.options.address + ":" + std::to_string(s.options.port) + ": " + ec.message()};
+  return Done{};
+}
+
+unsigned short HttpServer::port() const {
+  beast::error_code ec;
+  return impl_->acceptor.local_endpoint(ec).port();
+}
+
+void HttpServer::run() {
+  auto& s = *impl_;
+  asio::signal_set signals(s.io, SIGINT, SIGTERM);
+  asio::steady_timer grace(s.io);
+  signals.async_wait([&](const beast::error_code& ec, int) {
+    if (ec) return;
+    beast::error_code ignored;
+    s.acceptor.close(ignored);
+    for (auto stream : std::set(s.streams)) stream->close();
+    // Handlers run whole between network events, so every store write has
+    // finished; this leaves answers being written a moment to go out.
+    grace.expires_after(std::chrono::milliseconds(300));
+    grace.async_wait([&](const beast::error_code&) { s.io.stop(); });
+  });
+  asio::co_spawn(s.io, s.accept_loop(), asio::detached);
+  s.io.run();
+}
+
+}  // namespace tavrel::cloud::net

@@ -1,0 +1,39 @@
+// The listener: HTTP/1.1 over TLS (or plain, on loopback only), one thread,
+// handlers run to completion between network events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/net/http.h"
+
+namespace tavrel::cloud::net {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  unsigned short port = 443;
+  std::string tls_certificate;  // PEM files; both empty means plain HTTP
+  std::string tls_key;
+  std::vector<std::string> allowed_origins;  // CORS; "scheme://host:*" allows any port
+  size_t body_limit = 4 * 1024 * 1024;
+};
+
+class HttpServer {
+ public:
+  HttpServer(ServerOptions options, Handler handler);
+  ~HttpServer();
+
+  // Binds the port; fails with a text for a person.
+  Status listen();
+  unsigned short port() const;
+  // Serves until SIGINT or SIGTERM, then stops accepting, ends event
+  // streams and lets answers being written finish.
+  void run();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavrel::cloud::net

@@ -1,0 +1,141 @@
+#include "server/rules/access_policy.h"
+
+#include <string_view>
+
+#include "server/rules/field_access.h"
+#include "server/rules/session_update_rule.h"
+
+namespace tavrel::cloud::rules {
+namespace {
+
+using store::Document;
+using store::DocumentPath;
+using store::Json;
+
+// What each rule sees of the request.
+struct Access {
+  const Caller& caller;
+  const DocumentPath* path;               // the document, for reads and writes
+  const std::optional<Document>* before;  // reads: the document; writes: as it was
+  const std::optional<Document>* after;   // writes: as it would be
+  const store::Write* write;
+  const store::Query* query;
+  std::optional<Document> session;  // the session record above a sub-collection
+};
+
+using Rule = ApiStatus (*)(const Access&);
+
+ApiStatus allow(bool allowed) { return allowed ? ApiStatus(Done{}) : ApiStatus(ApiError::permission_denied()); }
+
+// --- the rules ---
+
+ApiStatus nobody(const Access&) { return ApiError::permission_denied(); }
+
+ApiStatus signed_in(const Access& a) { return allow(a.caller.signed_in()); }
+
+ApiStatus owner(const Access& a) {
+  return allow(a.caller.signed_in() && *a.before && string_field((*a.before)->fields, "userId") == a.caller.uid());
+}
+
+// The 12-character session id is the capability to read a record; listing
+// is only ever of one's own records.
+ApiStatus filtered_by_own_user_id(const Access& a) {
+  if (!a.caller.signed_in()) return ApiError::permission_denied();
+  for (const auto& [field, value] : a.query->equal_filters)
+    if (field == store::FieldPath{"userId"} && value == Json{{"stringValue", a.caller.uid()}}) return Done{};
+  return ApiError::permission_denied();
+}
+
+ApiStatus create_own_waiting_session(const Access& a) {
+  const Json& fields = (*a.after)->fields;
+  return allow(a.caller.signed_in() && string_field(fields, "userId") == a.caller.uid() &&
+               string_field(fields, "status") == "waiting");
+}
+
+ApiStatus update_session(const Access& a) {
+  return check_session_update(a.caller, *a.write, (*a.before)->fields, (*a.after)->fields);
+}
+
+// A join record names its user; its id starts with that user's id, which
+// lets the user look for a record that does not exist yet.
+ApiStatus read_own_join(const Access& a) {
+  if (!a.caller.signed_in()) return ApiError::permission_denied();
+  if (*a.before) return allow(string_field((*a.before)->fields, "userId") == a.caller.uid());
+  return allow(a.path->id().starts_with(a.caller.uid() + "_"));
+}
+
+ApiStatus create_own_join(const Access& a) {
+  return allow(a.caller.signed_in() && string_field((*a.after)->fields, "userId") == a.caller.uid());
+}
+
+ApiStatus session_participant(const Access& a) {
+  if (!a.caller.signed_in() || !a.session) return ApiError::permission_denied();
+  const Json& session = a.session->fields;
+  const std::string& uid = a.caller.uid();
+  if (string_field(session, "userId") == uid || string_field(session, "candidateUserId") == uid) return Done{};
+  for (const auto& entry : array_values(field(session, "candidates")))
+    if (string_field(map_fields(entry), "userId") == uid) return Done{};
+  return ApiError::permission_denied();
+}
+
+// --- the policy table ---
+
+struct CollectionPolicy {
+  std::string_view collection;  // "*" stands for one document id
+  Rule read, query, create, update, remove;
+};
+
+constexpr CollectionPolicy kPolicy[] = {
+    //  collection               read                 query                    create                      update delete
+    {"sessionJoins", signed_in, filtered_by_own_user_id, create_own_waiting_session, update_session, owner},
+    {"sessionJoins/*/joins", read_own_join, filtered_by_own_user_id, create_own_join, nobody, nobody},
+    {"sessionJoins/*/qna", session_participant, session_participant, nobody, nobody, nobody},
+};
+
+// The collection pattern of a collection path ("sessionJoins/abc/joins" → "sessionJoins/*/joins").
+const CollectionPolicy* policy_for(const std::vector<std::string>& parent, const std::string& collection_id) {
+  std::string pattern;
+  for (size_t i = 0; i < parent.size(); ++i) pattern += (i % 2 == 0 ? parent[i] : std::string("*")) + "/";
+  pattern += collection_id;
+  for (const auto& p : kPolicy)
+    if (p.collection == pattern) return &p;
+  return nullptr;
+}
+
+std::optional<Document> session_above(store::DocumentStore& store, const std::vector<std::string>& parent) {
+  if (parent.size() != 2) return std::nullopt;
+  auto path = DocumentPath::from_segments(parent);
+  return path ? store.get(path.value()) : std::nullopt;
+}
+
+}  // namespace
+
+ApiStatus AccessPolicy::can_read(const Caller& caller, const DocumentPath& path, const std::optional<Document>& doc) {
+  const CollectionPolicy* policy = policy_for(path.parent_segments(), path.collection_id());
+  if (!policy) return ApiError::permission_denied();
+  const std::optional<Document> none;
+  return policy->read({caller, &path, &doc, &none, nullptr, nullptr, session_above(store_, path.parent_segments())});
+}
+
+ApiStatus AccessPolicy::can_query(const Caller& caller, const store::Query& query) {
+  const CollectionPolicy* policy = policy_for(query.parent, query.collection_id);
+  if (!policy) return ApiError::permission_denied();
+  const std::optional<Document> none;
+  return policy->query({caller, nullptr, &none, &none, nullptr, &query, session_above(store_, query.parent)});
+}
+
+ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& write, const store::Change& change) {
+  const CollectionPolicy* policy = policy_for(write.path.parent_segments(), write.path.collection_id());
+  if (!policy) return ApiError::permission_denied();
+  const Access access{caller,
+                      &write.path,
+                      &change.before,
+                      &change.after,
+                      &write,
+                      nullptr,
+                      session_above(store_, write.path.parent_segments())};
+  if (!change.after) return change.before ? policy->remove(access) : ApiStatus(Done{});
+  return change.before ? policy->update(access) : policy->create(access);
+}
+
+}  // namespace tavrel::cloud::rules

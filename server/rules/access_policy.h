@@ -1,0 +1,24 @@
+// Who may read and write which document. Everything that is not named in
+// the policy table is refused.
+#pragma once
+
+#include "server/rules/caller.h"
+#include "server/store/document_store.h"
+#include "server/store/query.h"
+
+namespace tavrel::cloud::rules {
+
+class AccessPolicy {
+ public:
+  // Some rules look at the session record above the document in question.
+  explicit AccessPolicy(store::DocumentStore& store) : store_(store) {}
+
+  ApiStatus can_read(const Caller& caller, const store::DocumentPath& path, const std::optional<store::Document>& doc);
+  ApiStatus can_query(const Caller& caller, const store::Query& query);
+  ApiStatus can_write(const Caller& caller, const store::Write& write, const store::Change& change);
+
+ private:
+  store::DocumentStore& store_;
+};
+
+}  // namespace tavrel::cloud::rules

@@ -1,0 +1,139 @@
+#include "server/rules/session_update_rule.h"
+
+#include <set>
+
+#include "server/rules/field_access.h"
+
+namespace tavrel::cloud::rules {
+namespace {
+
+using store::Json;
+
+const std::set<std::string> kOwnerFixed = {"userId", "password", "createdAt"};
+// The fields a joining candidate sets, and those it may only write back unchanged.
+const std::set<std::string> kJoinFields = {"candidateJoined", "candidateUserId", "candidateJoinedAt"};
+const std::set<std::string> kJoinEchoFields = {"status", "sessionStarted", "name"};
+const std::set<std::string> kExpireFields = {"status",        "expiredAt",       "endedBy",    "finalProcessCount",
+                                             "wasSuspicious", "manuallyExpired", "autoExpired"};
+const std::set<std::string> kSharedFields = {"embeddedUrl", "embeddedContent", "lastUpdate"};
+
+std::set<std::string> changed_fields(const Json& before, const Json& after) {
+  std::set<std::string> changed;
+  for (const auto& [name, value] : after.items())
+    if (!before.contains(name) || before[name] != value) changed.insert(name);
+  for (const auto& [name, _] : before.items())
+    if (!after.contains(name)) changed.insert(name);
+  return changed;
+}
+
+// A history may only grow at its end.
+bool extends(const Json& before_history, const Json& after_history) {
+  if (after_history.size() < before_history.size()) return false;
+  for (size_t i = 0; i < before_history.size(); ++i)
+    if (before_history[i] != after_history[i]) return false;
+  return true;
+}
+
+std::string entry_user(const Json& entry) { return string_field(map_fields(entry), "userId"); }
+
+const Json* find_entry(const Json& entries, const std::string& user_id) {
+  for (const auto& e : entries)
+    if (entry_user(e) == user_id) return &e;
+  return nullptr;
+}
+
+ApiStatus check_histories(const Json& before, const Json& after) {
+  if (!extends(array_values(field(before, "suspiciousProcessHistory")),
+               array_values(field(after, "suspiciousProcessHistory"))))
+    return ApiError::permission_denied("A suspicious-process history may only grow.");
+  const Json& after_entries = array_values(field(after, "candidates"));
+  for (const auto& old_entry : array_values(field(before, "candidates"))) {
+    const Json& old_history = array_values(field(map_fields(old_entry), "suspiciousProcessHistory"));
+    if (old_history.empty()) continue;
+    const Json* new_entry = find_entry(after_entries, entry_user(old_entry));
+    if (!new_entry || !extends(old_history, array_values(field(map_fields(*new_entry), "suspiciousProcessHistory"))))
+      return ApiError::permission_denied("A suspicious-process history may only grow.");
+  }
+  return Done{};
+}
+
+// A candidate rewrites the whole array but may change only its own entry.
+ApiStatus check_candidates(const std::string& uid, const Json& before, const Json& after) {
+  const Json& old_entries = array_values(field(before, "candidates"));
+  const Json& new_entries = array_values(field(after, "candidates"));
+  for (const auto& e : old_entries)
+    if (entry_user(e) != uid) {
+      bool kept = false;
+      for (const auto& n : new_entries) kept = kept || n == e;
+      if (!kept) return ApiError::permission_denied("Only a candidate's own entry may be changed.");
+    }
+  for (const auto& n : new_entries)
+    if (entry_user(n) != uid) {
+      bool existed = false;
+      for (const auto& e : old_entries) existed = existed || n == e;
+      if (!existed) return ApiError::permission_denied("Only a candidate's own entry may be changed.");
+    }
+  return Done{};
+}
+
+ApiStatus check_other_user(const Caller& caller, const Json& before, const Json& after,
+                           const std::set<std::string>& changed) {
+  const std::string& uid = caller.uid();
+  const bool expiring = string_field(after, "status") == "expired" && changed.contains("status");
+  for (const auto& name : changed) {
+    if (kJoinFields.contains(name) || kSharedFields.contains(name) || name == "candidates") continue;
+    if (kExpireFields.contains(name) && (name != "status" || expiring)) continue;
+    return ApiError::permission_denied("Only the session's owner may change " + name + ".");
+  }
+  for (const auto& name : kJoinEchoFields)
+    if (changed.contains(name) && !(name == "status" && expiring))
+      return ApiError::permission_denied("Only the session's owner may change " + name + ".");
+
+  bool expire_change = false;
+  for (const auto& name : kExpireFields) expire_change = expire_change || changed.contains(name);
+  if (expire_change && string_field(after, "endedBy") != uid)
+    return ApiError::permission_denied("A session is ended in the name of the caller only.");
+
+  if (changed.contains("candidateUserId")) {
+    const Json* now = field(after, "candidateUserId");
+    if (!now || !now->contains("stringValue") || string_field(after, "candidateUserId") != uid)
+      return ApiError::permission_denied("A candidate joins in their own name only.");
+    // A monitoring session takes one candidate; video sessions take the latest.
+    const Json* was = field(before, "candidateUserId");
+    const bool taken = was && was->contains("stringValue") && string_field(before, "candidateUserId") != uid;
+    if (taken && string_field(before, "sessionType") != "video")
+      return ApiError::permission_denied("Another candidate has already joined this session.");
+  }
+  if (changed.contains("candidates"))
+    if (auto s = check_candidates(uid, before, after); !s) return s;
+  return Done{};
+}
+
+}  // namespace
+
+ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Json& before, const Json& after) {
+  const std::set<std::string> changed = changed_fields(before, after);
+  if (auto s = check_histories(before, after); !s) return s;
+
+  if (!caller.signed_in()) {
+    // The native side writes without credentials: a masked update of its own
+    // fields, to a session that has not finished.
+    static const std::set<std::string> kNativeFields = {"candidateJoined",    "candidateUserId", "candidateJoinedAt",
+                                                        "candidateProcesses", "lastUpdate",      "candidateLastSeen"};
+    if (!write.mask || !write.transforms.empty()) return ApiError::permission_denied();
+    for (const auto& path : *write.mask)
+      if (path.size() != 1 || !kNativeFields.contains(path[0])) return ApiError::permission_denied();
+    const std::string status = string_field(before, "status");
+    if (status == "expired" || status == "ended") return ApiError::permission_denied("This session has ended.");
+    return Done{};
+  }
+
+  if (string_field(before, "userId") == caller.uid()) {
+    for (const auto& name : kOwnerFixed)
+      if (changed.contains(name)) return ApiError::permission_denied(name + " cannot be changed.");
+    return Done{};
+  }
+  return check_other_user(caller, before, after, changed);
+}
+
+}  // namespace tavrel::cloud::rules

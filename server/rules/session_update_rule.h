@@ -1,0 +1,13 @@
+// The fields of a session record that each kind of caller may change.
+#pragma once
+
+#include "server/rules/caller.h"
+#include "server/store/document_store.h"
+
+namespace tavrel::cloud::rules {
+
+// `before` and `after` are the record's fields around one update.
+ApiStatus check_session_update(const Caller& caller, const store::Write& write, const store::Json& before,
+                               const store::Json& after);
+
+}  // namespace tavrel::cloud::rules

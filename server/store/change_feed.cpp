@@ -1,0 +1,93 @@
+#include "server/store/change_feed.h"
+
+#include <set>
+
+namespace tavrel::cloud::store {
+namespace {
+
+std::string collection_key(const std::vector<std::string>& parent, const std::string& collection_id) {
+  return DocumentPath::join(parent) + "\n" + collection_id;
+}
+
+// Names and versions: equal exactly when the query's answer is unchanged.
+std::string results_signature(const std::vector<Document>& documents) {
+  std::string signature;
+  for (const auto& d : documents) signature += d.path.key() + "@" + std::to_string(d.update_time.micros()) + "\n";
+  return signature;
+}
+
+void erase_one(std::unordered_multimap<std::string, ChangeFeed::Id>& index, const std::string& key, ChangeFeed::Id id) {
+  auto [begin, end] = index.equal_range(key);
+  for (auto it = begin; it != end; ++it)
+    if (it->second == id) {
+      index.erase(it);
+      return;
+    }
+}
+
+}  // namespace
+
+ChangeFeed::ChangeFeed(DocumentStore& store) : store_(store) {
+  store_.on_commit([this](const CommitResult& commit) { publish(commit); });
+}
+
+ChangeFeed::Id ChangeFeed::watch_document(const DocumentPath& path, Sink sink) {
+  const Id id = next_id_++;
+  watches_.emplace(id, Watch{std::nullopt, path.key(), std::move(sink), {}});
+  by_document_.emplace(path.key(), id);
+  return id;
+}
+
+ChangeFeed::Id ChangeFeed::watch_query(Query query, Sink sink) {
+  const Id id = next_id_++;
+  const std::string key = collection_key(query.parent, query.collection_id);
+  Watch watch{std::move(query), key, std::move(sink), {}};
+  watch.last_results = results_signature(run_query(store_, *watch.query));
+  watches_.emplace(id, std::move(watch));
+  by_collection_.emplace(key, id);
+  return id;
+}
+
+void ChangeFeed::stop(Id id) {
+  auto it = watches_.find(id);
+  if (it == watches_.end()) return;
+  erase_one(it->second.query ? by_collection_ : by_document_, it->second.key, id);
+  watches_.erase(it);
+}
+
+void ChangeFeed::publish(const CommitResult& commit) {
+  std::set<Id> document_watches, query_watches;
+  std::unordered_map<Id, const Change*> latest;  // the last change per watched document
+  for (const auto& change : commit.changes) {
+    auto [db, de] = by_document_.equal_range(change.path.key());
+    for (auto it = db; it != de; ++it) {
+      document_watches.insert(it->second);
+      latest[it->second] = &change;
+    }
+    auto [qb, qe] =
+        by_collection_.equal_range(collection_key(change.path.parent_segments(), change.path.collection_id()));
+    for (auto it = qb; it != qe; ++it) query_watches.insert(it->second);
+  }
+  // A sink may stop its own or another watch, so each is looked up again.
+  for (Id id : document_watches) {
+    auto it = watches_.find(id);
+    if (it == watches_.end()) continue;
+    const Change& change = *latest[id];
+    std::vector<Document> state;
+    if (change.after) state.push_back(*change.after);
+    auto sink = it->second.sink;  // the sink may stop this watch while it runs
+    sink(state);
+  }
+  for (Id id : query_watches) {
+    auto it = watches_.find(id);
+    if (it == watches_.end()) continue;
+    std::vector<Document> results = run_query(store_, *it->second.query);
+    std::string signature = results_signature(results);
+    if (signature == it->second.last_results) continue;
+    it->second.last_results = std::move(signature);
+    auto sink = it->second.sink;  // the sink may stop this watch while it runs
+    sink(results);
+  }
+}
+
+}  // namespace tavrel::cloud::store

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "common/time/rfc3339.h"
+#include "server/store/document_path.h"
+#include "server/store/field_path.h"
+#include "server/store/values.h"
+
+namespace tavrel::cloud::store {
+
+struct Document {
+  DocumentPath path;
+  Json fields;  // canonical typed values
+  time::Instant create_time;
+  time::Instant update_time;
+};
+
+// The Document JSON of the public API: name, fields, createTime, updateTime.
+Json to_json(const Document& document, const Database& database);
+
+// A condition on the stored document that a write needs to hold.
+struct Precondition {
+  std::optional<bool> exists;
+  std::optional<time::Instant> update_time;
+};
+
+struct FieldTransform {
+  enum class Kind { RequestTime, AppendMissingElements };
+  FieldPath path;
+  Kind kind;
+  Json elements = Json::array();  // values to append, canonical
+};
+
+// One write of a commit (or of a single-document request).
+struct Write {
+  enum class Kind { Update, Delete };
+  Kind kind = Kind::Update;
+  DocumentPath path;
+  Json fields = Json::object();                // Update: the given fields
+  std::optional<std::vector<FieldPath>> mask;  // Update: only these paths change
+  std::vector<FieldTransform> transforms;      // applied after the fields
+  Precondition precondition;
+};
+
+}  // namespace tavrel::cloud::store

@@ -1,0 +1,209 @@
+#include "server/store/document_store.h"
+
+#include <chrono>
+
+namespace tavrel::cloud::store {
+namespace {
+
+// One prepared statement, reset when it goes out of scope so the next use
+// starts clean.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int i, const std::string& text) {
+    sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& bind(int i, int64_t n) {
+    sqlite3_bind_int64(stmt_, i, n);
+    return *this;
+  }
+  int step() { return sqlite3_step(stmt_); }
+  std::string text(int column) const {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+  }
+  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
+
+Document read_row(const Statement& row, const DocumentPath& path) {
+  return {path, Json::parse(row.text(1)), time::Instant::from_micros(row.integer(2)),
+          time::Instant::from_micros(row.integer(3))};
+}
+
+ApiStatus check_precondition(const Precondition& p, const std::optional<Document>& before, const std::string& name) {
+  if (p.exists == true && !before) return ApiError::not_found("No document to update: " + name);
+  if (p.exists == false && before) return ApiError::already_exists("Document already exists: " + name);
+  if (p.update_time) {
+    if (!before) return ApiError::not_found("No document to update: " + name);
+    if (before->update_time.micros() != p.update_time->micros())
+      return ApiError::failed_precondition("the stored version (" + time::format_rfc3339(before->update_time) +
+                                           ") does not match the required base version (" +
+                                           time::format_rfc3339(*p.update_time) + ")");
+  }
+  return Done{};
+}
+
+// Appends the elements that the array does not hold yet, in order.
+Json append_missing(const Json* current, const Json& elements) {
+  Json values = Json::array();
+  if (current && current->contains("arrayValue") && (*current)["arrayValue"].contains("values"))
+    values = (*current)["arrayValue"]["values"];
+  for (const auto& e : elements) {
+    bool present = false;
+    for (const auto& v : values)
+      if (compare_values(v, e) == 0) present = true;
+    if (!present) values.push_back(e);
+  }
+  return values.empty() ? Json{{"arrayValue", Json::object()}} : Json{{"arrayValue", {{"values", values}}}};
+}
+
+}  // namespace
+
+ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesystem::path& file, Database database) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return ApiError::internal("cannot open " + file.string() + ": " + message);
+  }
+  std::unique_ptr<DocumentStore> store(new DocumentStore(db, std::move(database)));
+  // WAL with synchronous=NORMAL: a commit is in the log, in the operating
+  // system's hands, before it is acknowledged, so it survives a crash of this
+  // process; only a crash of the machine itself may lose the last commits.
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000",
+                          "CREATE TABLE IF NOT EXISTS documents ("
+                          "  key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
+                          "  fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL"
+                          ") WITHOUT ROWID",
+                          "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(parent, collection, key)"}) {
+    if (auto s = store->exec(sql); !s) return s.failure();
+  }
+  Statement latest(db, "SELECT MAX(update_time) FROM documents");
+  if (latest.step() == SQLITE_ROW) store->last_commit_micros_ = latest.integer(0);
+  return store;
+}
+
+DocumentStore::~DocumentStore() { sqlite3_close(db_); }
+
+ApiStatus DocumentStore::exec(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : "unknown error";
+    sqlite3_free(message);
+    return ApiError::internal("storage failed: " + text);
+  }
+  return Done{};
+}
+
+time::Instant DocumentStore::next_commit_time() {
+  // Strictly increasing, so an update time names exactly one version.
+  const int64_t now = time::Instant::now().micros();
+  last_commit_micros_ = std::max(now, last_commit_micros_ + 1);
+  return time::Instant::from_micros(last_commit_micros_);
+}
+
+std::optional<Document> DocumentStore::get(const DocumentPath& path) {
+  Statement row(db_, "SELECT key, fields, create_time, update_time FROM documents WHERE key = ?");
+  row.bind(1, path.key());
+  if (row.step() != SQLITE_ROW) return std::nullopt;
+  return read_row(row, path);
+}
+
+std::vector<Document> DocumentStore::list(const std::vector<std::string>& parent, const std::string& collection_id) {
+  Statement rows(db_,
+                 "SELECT key, fields, create_time, update_time FROM documents "
+                 "WHERE parent = ? AND collection = ? ORDER BY key");
+  rows.bind(1, parent_key(parent)).bind(2, collection_id);
+  std::vector<Document> documents;
+  while (rows.step() == SQLITE_ROW) {
+    auto path = DocumentPath::from_segments(DocumentPath::split(rows.text(0)));
+    if (path) documents.push_back(read_row(rows, path.value()));
+  }
+  return documents;
+}
+
+ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, const WriteCheck& check) {
+  if (auto s = exec("BEGIN IMMEDIATE"); !s) return s.failure();
+  CommitResult result{next_commit_time(), {}, {}};
+  auto fail = [&](ApiError error) -> ApiResult<CommitResult> {
+    (void)exec("ROLLBACK");  // the error being reported matters more than a failed rollback
+    return error;
+  };
+
+  for (const Write& write : writes) {
+    Change change{write.path, get(write.path), std::nullopt};
+    const std::string name = write.path.key();
+    if (auto s = check_precondition(write.precondition, change.before, database_.name(write.path)); !s)
+      return fail(s.failure());
+
+    std::vector<Json> transform_results;
+    if (write.kind == Write::Kind::Update) {
+      Json fields;
+      if (write.mask) {
+        fields = change.before ? change.before->fields : Json::object();
+        for (const auto& path : *write.mask) {
+          if (const Json* value = find_field(write.fields, path))
+            set_field(fields, path, *value);
+          else
+            delete_field(fields, path);
+        }
+      } else {
+        fields = write.fields;
+      }
+      for (const auto& t : write.transforms) {
+        if (t.kind == FieldTransform::Kind::RequestTime) {
+          set_field(fields, t.path, timestamp_value(result.commit_time));
+          transform_results.push_back(timestamp_value(result.commit_time));
+        } else {
+          set_field(fields, t.path, append_missing(find_field(fields, t.path), t.elements));
+          transform_results.push_back(Json{{"nullValue", nullptr}});
+        }
+      }
+      auto canonical = normalize_fields(fields);
+      if (!canonical) return fail(canonical.failure());
+      change.after = Document{write.path, std::move(canonical).value(),
+                              change.before ? change.before->create_time : result.commit_time, result.commit_time};
+    }
+    if (check) {
+      if (auto s = check(write, change); !s) return fail(s.failure());
+    }
+
+    if (change.after) {
+      Statement upsert(db_,
+                       "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
+                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+                       "fields = excluded.fields, update_time = excluded.update_time");
+      upsert.bind(1, name)
+          .bind(2, parent_key(write.path.parent_segments()))
+          .bind(3, write.path.collection_id())
+          .bind(4, change.after->fields.dump())
+          .bind(5, change.after->create_time.micros())
+          .bind(6, change.after->update_time.micros());
+      if (upsert.step() != SQLITE_DONE)
+        return fail(ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_)));
+    } else if (change.before) {
+      Statement remove(db_, "DELETE FROM documents WHERE key = ?");
+      remove.bind(1, name);
+      if (remove.step() != SQLITE_DONE)
+        return fail(ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_)));
+    }
+    result.changes.push_back(std::move(change));
+    result.transform_results.push_back(std::move(transform_results));
+  }
+  if (auto s = exec("COMMIT"); !s) return fail(s.failure());
+  if (on_commit_) on_commit_(result);
+  return result;
+}
+
+}  // namespace tavrel::cloud::store

@@ -1,0 +1,64 @@
+// The documents, kept in SQLite. Every commit is one SQLite transaction:
+// all of its writes apply or none does.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/store/document.h"
+
+namespace tavrel::cloud::store {
+
+// What one write did to one document; `before`/`after` are empty when the
+// document did not exist before or was deleted.
+struct Change {
+  DocumentPath path;
+  std::optional<Document> before;
+  std::optional<Document> after;
+};
+
+struct CommitResult {
+  time::Instant commit_time;
+  std::vector<Change> changes;                       // one per write, in order
+  std::vector<std::vector<Json>> transform_results;  // per write, per transform
+};
+
+// Decides whether one write may happen, seeing the document before and
+// after it; called inside the commit, before anything is stored.
+using WriteCheck = std::function<ApiStatus(const Write&, const Change&)>;
+
+class DocumentStore {
+ public:
+  static ApiResult<std::unique_ptr<DocumentStore>> open(const std::filesystem::path& file, Database database);
+
+  const Database& database() const { return database_; }
+  ~DocumentStore();
+
+  std::optional<Document> get(const DocumentPath& path);
+  // The documents of one collection under `parent` (segments of the parent
+  // document, empty for the root), ordered by document key.
+  std::vector<Document> list(const std::vector<std::string>& parent, const std::string& collection_id);
+
+  ApiResult<CommitResult> commit(const std::vector<Write>& writes, const WriteCheck& check);
+
+  // Called after every commit that changed something, with its changes.
+  void on_commit(std::function<void(const CommitResult&)> listener) { on_commit_ = std::move(listener); }
+
+ private:
+  DocumentStore(sqlite3* db, Database database) : db_(db), database_(std::move(database)) {}
+  ApiStatus exec(const char* sql);
+  time::Instant next_commit_time();
+
+  sqlite3* db_;
+  Database database_;
+  int64_t last_commit_micros_ = 0;
+  std::function<void(const CommitResult&)> on_commit_;
+};
+
+}  // namespace tavrel::cloud::store

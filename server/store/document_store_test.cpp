@@ -1,0 +1,140 @@
+#include "server/store/document_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "server/store/query.h"
+
+namespace tavrel::cloud::store {
+namespace {
+
+class DocumentStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = testing::TempDir() + "store_test_" + std::to_string(getpid()) + ".sqlite3";
+    store_ = std::move(DocumentStore::open(file_, Database("p")).value());
+  }
+  void TearDown() override {
+    store_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_ + suffix);
+  }
+
+  static DocumentPath path(std::vector<std::string> segments) {
+    return DocumentPath::from_segments(std::move(segments)).value();
+  }
+  static Write update(DocumentPath p, Json fields, std::optional<std::vector<FieldPath>> mask = std::nullopt) {
+    Write w;
+    w.path = std::move(p);
+    w.fields = std::move(fields);
+    w.mask = std::move(mask);
+    return w;
+  }
+  ApiResult<CommitResult> commit(std::vector<Write> writes) { return store_->commit(writes, nullptr); }
+
+  std::string file_;
+  std::unique_ptr<DocumentStore> store_;
+};
+
+const Json kOne = {{"integerValue", "1"}};
+const Json kTwo = {{"integerValue", "2"}};
+
+TEST_F(DocumentStoreTest, MaskedUpdatesChangeOnlyTheNamedFieldsAndRemoveNamedButAbsentOnes) {
+  const auto doc = path({"sessionJoins", "s1"});
+  ASSERT_TRUE(commit({update(doc, {{"a", kOne}, {"b", kOne}, {"c", kOne}})}));
+  ASSERT_TRUE(commit({update(doc, {{"a", kTwo}, {"z", kTwo}}, std::vector<FieldPath>{{"a"}, {"b"}})}));
+  EXPECT_EQ(store_->get(doc)->fields, Json({{"a", kTwo}, {"c", kOne}}));  // z was not in the mask
+  ASSERT_TRUE(commit({update(doc, {{"x", kOne}})}));
+  EXPECT_EQ(store_->get(doc)->fields, Json({{"x", kOne}}));  // no mask: replaced whole
+}
+
+TEST_F(DocumentStoreTest, AppliesAllWritesOfACommitOrNone) {
+  const auto a = path({"c", "a"}), b = path({"c", "b"});
+  Write needs_b = update(b, {{"v", kTwo}});
+  needs_b.precondition.exists = true;
+  auto result = commit({update(a, {{"v", kOne}}), needs_b});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.failure().status, "NOT_FOUND");
+  EXPECT_EQ(result.failure().message, "No document to update: projects/p/databases/(default)/documents/c/b");
+  EXPECT_FALSE(store_->get(a));
+}
+
+TEST_F(DocumentStoreTest, ChecksPreconditionsOnExistenceAndVersion) {
+  const auto doc = path({"c", "d"});
+  auto first = commit({update(doc, {{"v", kOne}})});
+  ASSERT_TRUE(first);
+  const auto version = first.value().commit_time;
+
+  Write create = update(doc, {{"v", kTwo}});
+  create.precondition.exists = false;
+  auto exists = commit({create});
+  ASSERT_FALSE(exists);
+  EXPECT_EQ(exists.failure().message, "Document already exists: projects/p/databases/(default)/documents/c/d");
+
+  Write on_version = update(doc, {{"v", kTwo}});
+  on_version.precondition.update_time = version;
+  auto second = commit({on_version});
+  ASSERT_TRUE(second);
+  EXPECT_GT(second.value().commit_time, version);
+  auto stale = commit({on_version});  // the same base version again: someone else won
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(stale.failure().status, "FAILED_PRECONDITION");
+  EXPECT_EQ(store_->get(doc)->create_time, version);
+}
+
+TEST_F(DocumentStoreTest, TransformsSetServerTimeAndAppendMissingElements) {
+  const auto doc = path({"c", "t"});
+  ASSERT_TRUE(commit({update(doc, {{"list", {{"arrayValue", {{"values", {kOne}}}}}}})}));
+  Write w = update(doc, Json::object(), std::vector<FieldPath>{});
+  w.transforms = {{{"createdAt"}, FieldTransform::Kind::RequestTime, Json::array()},
+                  {{"list"}, FieldTransform::Kind::AppendMissingElements, Json::array({kOne, kTwo, kTwo})}};
+  auto result = commit({w});
+  ASSERT_TRUE(result);
+  const Json fields = store_->get(doc)->fields;
+  EXPECT_EQ(fields["createdAt"], timestamp_value(result.value().commit_time));
+  EXPECT_EQ(fields["list"], Json({{"arrayValue", {{"values", {kOne, kTwo}}}}}));
+  EXPECT_EQ(result.value().transform_results[0][0], timestamp_value(result.value().commit_time));
+}
+
+TEST_F(DocumentStoreTest, KeepsSubCollectionsAndIdsWithSlashesApart) {
+  ASSERT_TRUE(commit({update(path({"s", "a"}), {{"v", kOne}}), update(path({"s", "a", "joins", "j"}), {{"v", kOne}}),
+                      update(path({"s", "a/joins/j"}), {{"v", kTwo}})}));
+  Write remove;
+  remove.kind = Write::Kind::Delete;
+  remove.path = path({"s", "a"});
+  ASSERT_TRUE(commit({remove}));
+  EXPECT_FALSE(store_->get(path({"s", "a"})));
+  EXPECT_EQ(store_->get(path({"s", "a", "joins", "j"}))->fields["v"], kOne);
+  EXPECT_EQ(store_->get(path({"s", "a/joins/j"}))->fields["v"], kTwo);
+  EXPECT_EQ(store_->list({}, "s").size(), 1u);
+}
+
+TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {
+  for (const auto& [id, user, n] : {std::tuple{"a", "u1", 3}, {"b", "u2", 1}, {"c", "u1", 2}, {"d", "u1", 1}})
+    ASSERT_TRUE(commit({update(path({"s", id}),
+                               {{"userId", {{"stringValue", user}}}, {"n", {{"integerValue", std::to_string(n)}}}})}));
+  auto ids = [&](const Json& structured) {
+    std::vector<std::string> out;
+    for (auto& d : run_query(*store_, parse_structured_query(structured, {}).value())) out.push_back(d.path.id());
+    return out;
+  };
+  const Json from = {{"collectionId", "s"}};
+  const Json user_filter = {
+      {"fieldFilter", {{"field", {{"fieldPath", "userId"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", "u1"}}}}}};
+  EXPECT_EQ(ids({{"from", {from}}}), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(ids({{"from", {from}}, {"where", user_filter}, {"limit", 2}}), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(ids({{"from", {from}}, {"where", user_filter}, {"orderBy", {{{"field", {{"fieldPath", "n"}}}}}}}),
+            (std::vector<std::string>{"d", "c", "a"}));
+  EXPECT_EQ(ids({{"from", {from}}, {"orderBy", {{{"field", {{"fieldPath", "n"}}}, {"direction", "DESCENDING"}}}}}),
+            (std::vector<std::string>{"a", "c", "d", "b"}));
+  for (const char* bad :
+       {R"({"from":[{"collectionId":"s"}],"where":{"fieldFilter":{"field":{"fieldPath":"n"},
+                          "op":"GREATER_THAN","value":{"integerValue":"1"}}}})",
+        R"({"from":[{"collectionId":"s","allDescendants":true}]})", R"({"from":[{"collectionId":"s"}],"limit":-1})",
+        R"({"from":[]})", R"({"from":[{"collectionId":"s"}],"startAt":{}})"})
+    EXPECT_FALSE(parse_structured_query(Json::parse(bad), {})) << bad;
+}
+
+}  // namespace
+}  // namespace tavrel::cloud::store

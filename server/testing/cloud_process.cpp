@@ -1,0 +1,124 @@
+#include "server/testing/cloud_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "server/auth/id_token.h"
+
+extern char** environ;
+
+namespace tavrel::cloud::testing {
+namespace fs = std::filesystem;
+
+CloudProcess::CloudProcess(std::vector<std::string> extra_args) : extra_args_(std::move(extra_args)) {
+  char pattern[] = "/tmp/tavrel-cloud-test-XXXXXX";
+  data_dir_ = mkdtemp(pattern);
+  start();
+}
+
+CloudProcess::~CloudProcess() {
+  if (pid_) stop_with(SIGKILL);
+  std::error_code ec;
+  fs::remove_all(data_dir_, ec);
+}
+
+void CloudProcess::start() {
+  const std::string log = data_dir_ + "/server.log";
+  fs::remove(log);
+  std::vector<std::string> args = {TAVREL_CLOUD_BINARY, "--port", std::to_string(port_), "--data-dir", data_dir_};
+  args.insert(args.end(), extra_args_.begin(), extra_args_.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error("cannot start tavrel-cloud");
+  posix_spawn_file_actions_destroy(&actions);
+
+  const std::regex serving(R"(serving http://127\.0\.0\.1:(\d+)/)");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch match;
+    const std::string s = text.str();
+    if (std::regex_search(s, match, serving)) {
+      port_ = static_cast<unsigned>(std::stoul(match[1]));
+      base_url_ = "http://127.0.0.1:" + std::to_string(port_);
+      return;
+    }
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      throw std::runtime_error("tavrel-cloud ended at start: " + s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw std::runtime_error("tavrel-cloud did not start");
+}
+
+void CloudProcess::stop_with(int signal) {
+  if (!pid_) return;
+  kill(pid_, signal);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  pid_ = 0;
+}
+
+std::string CloudProcess::documents_url() const {
+  return base_url_ + "/v1/projects/tavrel-local/databases/(default)/documents";
+}
+
+std::string CloudProcess::document_name(const std::string& path) const {
+  return "projects/tavrel-local/databases/(default)/documents/" + path;
+}
+
+std::string CloudProcess::token(const std::string& uid, bool email_verified, int expires_in) const {
+  auto key = auth::SigningKey::load_or_create(data_dir_ + "/signing-key.pem");
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return key.value().sign({{"iss", auth::issuer_for("tavrel-local")},
+                           {"aud", "tavrel-local"},
+                           {"sub", uid},
+                           {"user_id", uid},
+                           {"auth_time", now},
+                           {"iat", now - 10},
+                           {"exp", now + expires_in},
+                           {"email", uid + "@example.test"},
+                           {"email_verified", email_verified},
+                           {"firebase", {{"sign_in_provider", "password"}}}});
+}
+
+http::Response CloudProcess::call(const std::string& method, const std::string& path, const Json& body,
+                                  const std::string& token) const {
+  http::Request request;
+  request.method = method;
+  request.url = documents_url() + path;
+  if (!body.is_null()) {
+    request.body = body.dump();
+    request.headers.emplace_back("Content-Type", "application/json");
+  }
+  if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+  request.total_timeout = std::chrono::seconds(10);
+  auto response = http::send(request);
+  if (!response) throw std::runtime_error("request failed: " + response.error());
+  return response.value();
+}
+
+}  // namespace tavrel::cloud::testing

@@ -10,7 +10,7 @@ packages=(
   libbrotli-dev libsodium-dev nlohmann-json3-dev
   libboost-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates openssl
   libgtest-dev googletest libx11-dev
-  minisign xvfb xauth fonts-dejavu-core
+  minisign xvfb xauth fonts-dejavu-core curl
   chromium
 )
 

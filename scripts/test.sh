@@ -8,7 +8,7 @@ echo "== native tests and desktop smoke test (CTest)"
 ctest --test-dir "$build" --output-on-failure -j2
 
 echo "== interface tests (Vitest)"
-(cd "$root/ui" && npx vitest run)
+(cd "$root/ui" && TAVREL_CLOUD="$build/server/tavrel-cloud" npx vitest run)
 
 echo "== end to end (Playwright, Chromium, tavrel-devhost)"
 (cd "$root/ui" && TAVREL_DEVHOST="$build/app/tavrel-devhost" node --test e2e/)

@@ -28,11 +28,16 @@ struct Request {
   // Set from another thread to end a long transfer (a stream) early; the
   // call then succeeds with what arrived.
   const std::atomic<bool>* cancelled = nullptr;
+  // Trust this certificate authority (a PEM file) instead of the system's.
+  std::string ca_file;
 };
 
 struct Response {
   long status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
+
+  std::string header(std::string_view name) const;
 };
 
 // Fails only when no answer could be had (name resolution, connection, TLS,

@@ -49,7 +49,7 @@ void CloudProcess::start() {
     throw std::runtime_error("cannot start tavrel-cloud");
   posix_spawn_file_actions_destroy(&actions);
 
-  const std::regex serving(R"(serving http://127\.0\.0\.1:(\d+)/)");
+  const std::regex serving(R"(serving https?://127\.0\.0\.1:(\d+)/)");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(log);
@@ -69,6 +69,7 @@ void CloudProcess::start() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  stop_with(SIGKILL);
   throw std::runtime_error("tavrel-cloud did not start");
 }
 

@@ -1,0 +1,24 @@
+// The account screens' tests run their models against the real auth client
+// over the fake accounts API, so the adapter and the client's sign-in
+// state are checked along with the screens' rules.
+import { Auth } from '../cloud/auth';
+import { memoryStore } from '../cloud/auth-storage';
+import { API_KEY, AUTH_ORIGIN, FakeAuthServer } from '../cloud/fake-auth-server';
+import type { Logger } from '../shell/logger';
+import { accountAuthFor } from './account-auth';
+
+export function accountsOverFakeServer() {
+  const server = new FakeAuthServer();
+  const auth = new Auth({ apiKey: API_KEY, authOrigin: AUTH_ORIGIN, fetch: server.fetch, store: memoryStore() });
+  return { server, auth, accountAuth: accountAuthFor(auth) };
+}
+
+/** Records console lines as "log: …" and "error: …". */
+export function recordingLogger(): Logger & { lines: string[] } {
+  const lines: string[] = [];
+  return {
+    lines,
+    log: (...data: unknown[]) => void lines.push(`log: ${data.join(' ')}`),
+    error: (first: unknown) => void lines.push(`error: ${String(first)}`),
+  };
+}

@@ -1,0 +1,6 @@
+/** The name the dashboard calls the user by: the display name, else the e-mail address's local part, else "User". */
+export function displayNameOf(user: { displayName: string | null; email: string | null }): string {
+  if (user.displayName) return user.displayName;
+  if (user.email) return user.email.split('@')[0];
+  return 'User';
+}

@@ -1,0 +1,88 @@
+// The list view both local pages draw below their header: tiles, search,
+// custom entries, warnings, the three lists and the footer.
+import type { ReactNode } from 'react';
+import { CustomEntryPanel } from './CustomEntryPanel';
+import type { LocalPageModel, LocalPageState } from './local-page-model';
+import type { LocalPageTexts } from './local-page-texts';
+import { OutdatedDataBanner } from './OutdatedDataBanner';
+import { ProcessListCard } from './ProcessListCard';
+import { ProcessRow } from './ProcessRow';
+import { ProcessSearch } from './ProcessSearch';
+import { ProcessTiles } from './ProcessTiles';
+import { SuspiciousAlert } from './SuspiciousAlert';
+
+interface LocalProcessListProps {
+  texts: LocalPageTexts;
+  state: LocalPageState;
+  page: LocalPageModel;
+  /** Drawn between the tiles and the search. */
+  belowTiles?: ReactNode;
+}
+
+export function LocalProcessList({ texts, state, page, belowTiles }: LocalProcessListProps) {
+  const { view, listing, search, panel } = state;
+  const suspiciousCount = view.tiles.suspiciousProcesses;
+  return (
+    <div className="space-y-6">
+      <ProcessTiles counts={view.tiles} />
+      {belowTiles}
+      <ProcessSearch value={search} onChange={(text) => page.setSearch(text)} />
+      {panel.open && (
+        <CustomEntryPanel
+          texts={texts.panel}
+          panel={panel}
+          onInput={(text) => page.setCustomInput(text)}
+          onAdd={() => page.addTypedCustomEntry()}
+          onRemove={(entry) => page.removeCustomEntry(entry)}
+          onClose={() => page.closeCustomPanel()}
+        />
+      )}
+      {listing.error !== '' && <OutdatedDataBanner error={listing.error} />}
+      {suspiciousCount > 0 && (
+        <>
+          <SuspiciousAlert text={texts.suspiciousAlert(suspiciousCount)} />
+          <ProcessListCard title={texts.suspiciousCardTitle} alarming>
+            {view.suspiciousGroups.map((group) => (
+              <ProcessRow
+                key={group.cleanName}
+                name={group.cleanName}
+                pid={group.pid}
+                processCount={group.processCount}
+                badge={texts.badges.suspicious}
+                tone="suspicious"
+              />
+            ))}
+          </ProcessListCard>
+        </>
+      )}
+      <div className="grid gap-6 lg:grid-cols-2">
+        <ProcessListCard
+          title={`Applications (${view.applicationGroups.length})`}
+          emptyText={texts.noApplications}
+          isEmpty={view.applicationGroups.length === 0}
+        >
+          {view.applicationGroups.map((group) => (
+            <ProcessRow
+              key={group.cleanName}
+              name={group.cleanName}
+              pid={group.pid}
+              processCount={group.processCount}
+              badge={texts.badges.application}
+              tone="application"
+            />
+          ))}
+        </ProcessListCard>
+        <ProcessListCard
+          title={`System Processes (${view.systemProcesses.length})`}
+          emptyText={texts.noSystemProcesses}
+          isEmpty={view.systemProcesses.length === 0}
+        >
+          {view.systemProcesses.map((process, index) => (
+            <ProcessRow key={`${process.pid}:${index}`} name={process.name} pid={process.pid} badge={texts.badges.system} tone="system" />
+          ))}
+        </ProcessListCard>
+      </div>
+      <p className="text-center text-xs text-slate-500">{texts.footer(view, search)}</p>
+    </div>
+  );
+}

@@ -1,0 +1,43 @@
+// The working screens other parts of the interface are still building.
+// Each route already has its place in the table and the sign-in gate in
+// front of it; until its screen lands, the route draws nothing.
+
+export function CreateSessionPending() {
+  return null;
+}
+
+export function JoinSessionPending() {
+  return null;
+}
+
+export function SessionWaitingRoomPending() {
+  return null;
+}
+
+export function VideoSessionWaitingRoomPending() {
+  return null;
+}
+
+export function LiveSessionMonitorPending() {
+  return null;
+}
+
+export function JoinVideoSessionPending() {
+  return null;
+}
+
+export function SystemMonitorPending() {
+  return null;
+}
+
+export function SystemAnalyticsPending() {
+  return null;
+}
+
+export function CreateVideoSessionPending() {
+  return null;
+}
+
+export function VideoSessionMonitorPending() {
+  return null;
+}

@@ -1,0 +1,30 @@
+import { useEffect } from 'react';
+import type { User } from '../cloud/auth-client';
+import { resolveRoute } from './resolve-route';
+import { ROUTES } from './routes';
+import type { Navigate } from './screen-props';
+
+export interface RouteViewProps {
+  path: string;
+  user: User | null;
+  navigate: Navigate;
+  /** Goes to a path in place of the current history entry. */
+  replace: Navigate;
+}
+
+export function RouteView({ path, user, navigate, replace }: RouteViewProps) {
+  const resolution = resolveRoute(ROUTES, path, user !== null);
+  const redirectTo = resolution.kind === 'redirect' ? resolution.to : null;
+
+  // Replacing, not adding, so going back never returns to the guarded path.
+  useEffect(() => {
+    if (redirectTo !== null) replace(redirectTo);
+  }, [redirectTo, replace]);
+
+  if (resolution.kind !== 'screen') return null;
+  const { route, params } = resolution;
+  // Keyed by path: a screen opened at another path (another session id)
+  // starts afresh rather than carrying the previous one's state.
+  if (!route.guarded) return <route.Screen key={path} user={user} params={params} navigate={navigate} />;
+  return user && <route.Screen key={path} user={user} params={params} navigate={navigate} />;
+}

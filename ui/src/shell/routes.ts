@@ -1,0 +1,39 @@
+import type { ComponentType } from 'react';
+import { AccountFlow } from './AccountFlow';
+import {
+  CreateSessionPending,
+  CreateVideoSessionPending,
+  JoinSessionPending,
+  JoinVideoSessionPending,
+  LiveSessionMonitorPending,
+  SessionWaitingRoomPending,
+  SystemAnalyticsPending,
+  SystemMonitorPending,
+  VideoSessionMonitorPending,
+  VideoSessionWaitingRoomPending,
+} from './PendingScreens';
+import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
+
+export type Route =
+  | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }
+  | { pattern: string; guarded: true; Screen: ComponentType<GuardedScreenProps> };
+
+const open = (pattern: string, Screen: ComponentType<OpenScreenProps>): Route => ({ pattern, guarded: false, Screen });
+const guarded = (pattern: string, Screen: ComponentType<GuardedScreenProps>): Route => ({ pattern, guarded: true, Screen });
+
+/** Every path of the interface, in matching order. */
+export const ROUTES: readonly Route[] = [
+  open('/', AccountFlow),
+  open('/dashboard', AccountFlow),
+  guarded('/create-session', CreateSessionPending),
+  guarded('/join-session', JoinSessionPending),
+  guarded('/session-waiting/:sessionId', SessionWaitingRoomPending),
+  guarded('/video-session-waiting/:sessionId', VideoSessionWaitingRoomPending),
+  guarded('/monitor/:sessionId', LiveSessionMonitorPending),
+  guarded('/video-join', JoinVideoSessionPending),
+  guarded('/monitor', SystemMonitorPending),
+  guarded('/ai-session', SystemAnalyticsPending),
+  guarded('/create-video-session', CreateVideoSessionPending),
+  guarded('/video-session-waiting', VideoSessionWaitingRoomPending),
+  guarded('/video-session-monitor/:sessionId', VideoSessionMonitorPending),
+];

@@ -1,0 +1,6 @@
+import { useSyncExternalStore } from 'react';
+import type { ModelState } from './model-state';
+
+export function useModelState<S>(model: ModelState<S>): S {
+  return useSyncExternalStore(model.subscribe, model.getState);
+}

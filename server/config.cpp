@@ -11,27 +11,37 @@ namespace {
 
 // Applies one option by name; the same names serve flags and the file.
 Status apply(Config& c, const std::string& name, const std::string& value) {
-  if (name == "address")
+  if (name == "address") {
     c.server.address = value;
-  else if (name == "port") {
+  } else if (name == "port") {
     char* end = nullptr;
     const long port = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end || port < 0 || port > 65535) return Error{"--port needs a number from 0 to 65535"};
     c.server.port = static_cast<unsigned short>(port);
-  } else if (name == "tls-cert")
+  } else if (name == "tls-cert") {
     c.server.tls_certificate = value;
-  else if (name == "tls-key")
+  } else if (name == "tls-key") {
     c.server.tls_key = value;
-  else if (name == "data-dir")
+  } else if (name == "data-dir") {
     c.data_dir = value;
-  else if (name == "project-id")
+  } else if (name == "project-id") {
     c.project_id = value;
-  else if (name == "api-key")
+  } else if (name == "api-key") {
     c.api_key = value;
-  else if (name == "allow-origin")
+  } else if (name == "allow-origin") {
     c.server.allowed_origins.push_back(value);
-  else
+  } else if (name == "public-origin") {
+    c.public_origin = value;
+  } else if (name == "mail-from") {
+    c.mail_from = value;
+  } else if (name == "mail-transport") {
+    if (value != "outbox") return Error{"--mail-transport: only \"outbox\" is available"};
+  } else if (name == "reveal-unknown-accounts") {
+    if (value != "true" && value != "false") return Error{"--reveal-unknown-accounts needs true or false"};
+    c.reveal_unknown_accounts = value == "true";
+  } else {
     return Error{"unknown option --" + name};
+  }
   return Done{};
 }
 
@@ -71,6 +81,17 @@ behind one HTTPS origin.
   --allow-origin ORIGIN an interface origin allowed to call from a browser; may
                         repeat; "scheme://host:*" allows any port (default:
                         tavrel://localhost, http://127.0.0.1:*, http://localhost:*)
+  --public-origin URL   the origin e-mail links point to (default: the build's
+                        accounts origin)
+  --mail-transport outbox
+                        how mail goes out: "outbox" writes each message as an
+                        .eml file into DATA-DIR/outbox, listed at /__/outbox for
+                        local users (the default)
+  --mail-from ADDRESS   the From of account e-mails
+  --reveal-unknown-accounts true|false
+                        answer EMAIL_NOT_FOUND to a password reset for an
+                        unknown address (default false: answer success, send
+                        nothing, reveal nothing)
   --config FILE         a JSON object with any of the options above by name
                         ("port": 8443, "allow-origin": [...]); flags win
   --help                this text
@@ -119,6 +140,7 @@ Result<Config> Config::from_args(int argc, char** argv) {
     c.server.allowed_origins = {"tavrel://localhost", "http://127.0.0.1:*", "http://localhost:*"};
   if (c.project_id.empty()) c.project_id = settings::project_id;
   if (c.api_key.empty()) c.api_key = settings::api_key;
+  if (c.public_origin.empty()) c.public_origin = settings::auth_origin;
   return c;
 }
 

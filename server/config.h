@@ -15,6 +15,9 @@ struct Config {
   std::string data_dir = "tavrel-cloud-data";
   std::string project_id;
   std::string api_key;
+  std::string public_origin;  // where e-mail links point
+  std::string mail_from = "Tavrel <no-reply@tavrel.local>";
+  bool reveal_unknown_accounts = false;
   bool show_help = false;
 
   // Reads argv; defaults for the project id and API key come from the

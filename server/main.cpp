@@ -33,9 +33,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrel-cloud: %s\n", key.failure().message.c_str());
     return 1;
   }
+  auto account_store = auth::AccountStore::open(std::filesystem::path(c.data_dir) / "accounts.sqlite3");
+  if (!account_store) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n", account_store.failure().message.c_str());
+    return 1;
+  }
+  mail::Outbox outbox(std::filesystem::path(c.data_dir) / "outbox", c.mail_from);
+  auth::Accounts accounts(*account_store.value(), key.value(), outbox,
+                          {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
   store::ChangeFeed feed(*store.value());
   rules::AccessPolicy policy(*store.value());
-  api::Services services{*store.value(), feed, policy, key.value(), c.api_key};
+  api::Services services{*store.value(), feed, policy, key.value(), c.api_key, accounts, &outbox};
 
   net::HttpServer server(c.server, api::make_routes(services));
   if (auto listening = server.listen(); !listening) {

@@ -1,5 +1,6 @@
 #include "server/api/routes.h"
 
+#include "server/api/accounts_endpoints.h"
 #include "server/api/endpoints.h"
 
 namespace tavrel::cloud::api {
@@ -81,11 +82,41 @@ net::Reply route_documents(Services& s, const net::Request& r, std::string_view 
   return net::Response::error(ApiError::not_found("No such resource: " + r.path));
 }
 
+// The accounts API answers under its own paths and under those the hosted
+// service's web SDK uses when pointed at a local emulator.
+struct Route {
+  std::string_view method;
+  std::string_view path;
+  net::Reply (*endpoint)(Services&, const net::Request&);
+};
+
+constexpr Route kRoutes[] = {
+    {"POST", "/v1/accounts:signUp", sign_up},
+    {"POST", "/v1/accounts:signInWithPassword", sign_in_with_password},
+    {"POST", "/v1/accounts:sendOobCode", send_oob_code},
+    {"POST", "/v1/accounts:update", update_account},
+    {"POST", "/v1/accounts:resetPassword", reset_password},
+    {"POST", "/v1/accounts:lookup", lookup_account},
+    {"POST", "/v1/token", refresh_token},
+    {"POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp", sign_up},
+    {"POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword", sign_in_with_password},
+    {"POST", "/identitytoolkit.googleapis.com/v1/accounts:sendOobCode", send_oob_code},
+    {"POST", "/identitytoolkit.googleapis.com/v1/accounts:update", update_account},
+    {"POST", "/identitytoolkit.googleapis.com/v1/accounts:resetPassword", reset_password},
+    {"POST", "/identitytoolkit.googleapis.com/v1/accounts:lookup", lookup_account},
+    {"POST", "/securetoken.googleapis.com/v1/token", refresh_token},
+    {"GET", "/__/auth/action", action_page},
+    {"POST", "/__/auth/action", action_page},
+    {"GET", "/__/outbox", outbox_page},
+};
+
 }  // namespace
 
 net::Handler make_routes(Services& s) {
   return [&s](const net::Request& r) -> net::Reply {
     if (r.path == "/healthz" && r.method == "GET") return net::Response::json({{"status", "ok"}});
+    for (const auto& route : kRoutes)
+      if (route.path == r.path && route.method == r.method) return route.endpoint(s, r);
 
     const std::string prefix = "/v1/projects/";
     if (r.path.starts_with(prefix)) {

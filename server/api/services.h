@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "server/auth/accounts.h"
 #include "server/auth/id_token.h"
+#include "server/mail/outbox.h"
 #include "server/net/http.h"
 #include "server/rules/access_policy.h"
 #include "server/store/change_feed.h"
@@ -16,6 +18,8 @@ struct Services {
   rules::AccessPolicy& policy;
   const auth::SigningKey& signing_key;
   std::string api_key;
+  auth::Accounts& accounts;
+  mail::Outbox* outbox;  // when mail goes to the outbox folder
 
   const store::Database& database() const { return store.database(); }
 };

@@ -67,7 +67,14 @@ struct StreamReply {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
-using Reply = std::variant<Response, StreamReply>;
+// An answer that takes long to compute (a password hash) and is computed off
+// the network thread, so other requests are not held up. `work` must only
+// touch state that is safe to use from another thread.
+struct DeferredReply {
+  std::function<Response()> work;
+};
+
+using Reply = std::variant<Response, StreamReply, DeferredReply>;
 using Handler = std::function<Reply(const Request&)>;
 
 std::string percent_decode(std::string_view text, bool plus_is_space = false);

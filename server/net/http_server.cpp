@@ -76,13 +76,13 @@ struct HttpServer::Impl {
   asio::io_context io{1};
   std::optional<asio::ssl::context> tls;
   tcp::acceptor acceptor{io};
+  asio::thread_pool workers{2};
   std::set<std::shared_ptr<EventStream>> streams;
 
   Reply handle(const Request& request) {
-    const auto origin = request.header("origin");
-    const bool allowed = origin && origin_allowed(options.allowed_origins, *origin);
+    const auto origin = allowed_origin(request);
     if (request.method == "OPTIONS") {
-      if (!allowed) return Response::text(403, "This origin may not call this server.\n");
+      if (!origin) return Response::text(403, "This origin may not call this server.\n");
       Response preflight = Response::text(204, "", "");
       preflight.headers = {
           {"Access-Control-Allow-Origin", *origin},
@@ -103,13 +103,33 @@ struct HttpServer::Impl {
       std::fprintf(stderr, "error: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
       reply = Response::error(ApiError::internal("Internal error."));
     }
-    if (allowed) {
-      auto& headers = std::holds_alternative<Response>(reply) ? std::get<Response>(reply).headers
-                                                              : std::get<StreamReply>(reply).headers;
-      headers.emplace_back("Access-Control-Allow-Origin", *origin);
-      headers.emplace_back("Vary", "Origin");
-    }
     return reply;
+  }
+
+  static void add_cors(std::vector<std::pair<std::string, std::string>>& headers,
+                       const std::optional<std::string>& origin) {
+    headers.emplace_back("Access-Control-Allow-Origin", *origin);
+    headers.emplace_back("Vary", "Origin");
+  }
+
+  std::optional<std::string> allowed_origin(const Request& request) const {
+    auto origin = request.header("origin");
+    if (origin && origin_allowed(options.allowed_origins, *origin)) return origin;
+    return std::nullopt;
+  }
+
+  // A coroutine's parameters live in its frame; a lambda's captures would not.
+  static awaitable<Response> run_deferred(std::function<Response()> work, const Request* request) {
+    co_return run_guarded(work, *request);
+  }
+
+  static Response run_guarded(const std::function<Response()>& work, const Request& request) {
+    try {
+      return work();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "error: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
+      return Response::error(ApiError::internal("Internal error."));
+    }
   }
 
   template <class Stream>
@@ -186,12 +206,20 @@ struct HttpServer::Impl {
       const auto& req = parser.get();
       const Request request = to_request(req, client);
       Reply reply = handle(request);
+      const auto origin = request.method == "OPTIONS" ? std::nullopt : allowed_origin(request);
+      if (auto* deferred = std::get_if<DeferredReply>(&reply)) {
+        auto work = std::move(deferred->work);
+        reply = co_await asio::co_spawn(workers, run_deferred(std::move(work), &request), use_awaitable);
+      }
       if (auto* response = std::get_if<Response>(&reply)) {
+        if (origin) add_cors(response->headers, origin);
         log_request(request, response->status, start);
         if (!co_await write_response(stream, *response, req.version(), req.keep_alive())) co_return;
       } else {
+        auto& streamed = std::get<StreamReply>(reply);
+        if (origin) add_cors(streamed.headers, origin);
         log_request(request, 200, start);
-        co_await write_stream(stream, std::get<StreamReply>(reply));
+        co_await write_stream(stream, streamed);
         co_return;
       }
     }

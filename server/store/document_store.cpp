@@ -2,36 +2,10 @@
 
 #include <chrono>
 
+#include "server/sqlite_statement.h"
+
 namespace tavrel::cloud::store {
 namespace {
-
-// One prepared statement, reset when it goes out of scope so the next use
-// starts clean.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& bind(int i, const std::string& text) {
-    sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& bind(int i, int64_t n) {
-    sqlite3_bind_int64(stmt_, i, n);
-    return *this;
-  }
-  int step() { return sqlite3_step(stmt_); }
-  std::string text(int column) const {
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
-  }
-  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
 

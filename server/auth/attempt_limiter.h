@@ -1,0 +1,27 @@
+// Counts failures per key (an e-mail address, a client address) in a
+// sliding window, so guessing passwords or flooding mailboxes stops early.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace tavrel::cloud::auth {
+
+class AttemptLimiter {
+ public:
+  AttemptLimiter(size_t limit, int64_t window_seconds) : limit_(limit), window_(window_seconds) {}
+
+  bool blocked(const std::string& key, int64_t now);
+  void record(const std::string& key, int64_t now);
+  void clear(const std::string& key);
+
+ private:
+  std::mutex mutex_;
+  size_t limit_;
+  int64_t window_;
+  std::unordered_map<std::string, std::deque<int64_t>> attempts_;
+};
+
+}  // namespace tavrel::cloud::auth

@@ -11,4 +11,4 @@ echo "== interface tests (Vitest)"
 (cd "$root/ui" && TAVREL_CLOUD="$build/server/tavrel-cloud" npx vitest run)
 
 echo "== end to end (Playwright, Chromium, tavrel-devhost)"
-(cd "$root/ui" && TAVREL_DEVHOST="$build/app/tavrel-devhost" node --test e2e/)
+(cd "$root/ui" && TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$build/server/tavrel-cloud" node --test --test-concurrency=1 e2e/)

@@ -34,7 +34,15 @@ AssetResponse serve_asset(const AssetCatalog& assets, std::string_view path) {
   AssetResponse response;
   response.headers.emplace_back("Content-Security-Policy", std::string(kContentSecurityPolicy));
   response.headers.emplace_back("Cache-Control", "no-cache");
-  if (auto body = assets.read(path)) {
+  // The interface routes by path: a path that names no file (no extension
+  // in its last segment) is one of its screens, opened or reloaded directly.
+  const std::string_view last = path.substr(path.rfind('/') + 1);
+  auto body = assets.read(path);
+  if (!body && !path.empty() && last.find('.') == std::string_view::npos) {
+    path = "index.html";
+    body = assets.read(path);
+  }
+  if (body) {
     response.content_type = content_type_for(path);
     response.body = std::move(*body);
   } else {

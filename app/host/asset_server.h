@@ -18,8 +18,9 @@ struct AssetResponse {
   std::string body;
 };
 
-// `path` is the request path ("/", "/index.html", "/assets/x.js"); "/" is
-// the index page. Every answer carries the content security policy.
+// `path` is the request path ("/", "/index.html", "/assets/x.js"); "/" and
+// paths of screens ("/monitor/abc") are the index page, and a missing file
+// is 404. Every answer carries the content security policy.
 AssetResponse serve_asset(const AssetCatalog& assets, std::string_view path);
 
 std::string_view content_type_for(std::string_view path);

@@ -59,6 +59,7 @@ TEST(AssetServer, ServesFilesDecodedFromBrotliWithTheirTypeAndThePolicy) {
   const std::string empty;
   const Case cases[] = {
       {"/", page, "text/html; charset=utf-8"},
+      {"/monitor/AbCdEfGhIjKl", page, "text/html; charset=utf-8"},
       {"/index.html", page, "text/html; charset=utf-8"},
       {"/assets/app.js", script, "text/javascript; charset=utf-8"},
       {"/logo.png", image, "image/png"},
@@ -75,7 +76,7 @@ TEST(AssetServer, ServesFilesDecodedFromBrotliWithTheirTypeAndThePolicy) {
 
 TEST(AssetServer, AnswersMissingFilesWith404AndStillSendsThePolicy) {
   const PackedFixture fixture = PackedFixture::of({{"index.html", "x"}});
-  for (const char* path : {"/missing.js", "/assets/", "/../index.html", "/INDEX.HTML"}) {
+  for (const char* path : {"/missing.js", "/assets/x.css", "/../index.html", "/INDEX.HTML"}) {
     AssetResponse r = serve_asset(fixture.catalog(), path);
     EXPECT_EQ(r.status, 404) << path;
     EXPECT_EQ(header(r, "Content-Security-Policy"), kContentSecurityPolicy);

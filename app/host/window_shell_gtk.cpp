@@ -84,6 +84,7 @@ class GtkWindowShell final : public WindowShell {
     gtk_container_add(GTK_CONTAINER(window_), view);
     g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
+    g_signal_connect(view, "load-changed", G_CALLBACK(&GtkWindowShell::on_load_changed), nullptr);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page_url.c_str());
     gtk_widget_show_all(window_);
     gtk_window_present(GTK_WINDOW(window_));
@@ -114,6 +115,10 @@ class GtkWindowShell final : public WindowShell {
     g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
+  }
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_FINISHED) g_debug("page loaded: %s", webkit_web_view_get_uri(view));
   }
 
   static gboolean on_page_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

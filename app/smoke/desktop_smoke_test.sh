@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop app for real under a virtual display: its window appears with
-# the right title and size, the page reaches the native host, and closing
-# the window ends the process with status 0. Keeps a screenshot.
+# the right title and size, the built-in interface loads and shows its
+# landing screen, and closing the window ends the process with status 0.
+# Keeps a screenshot.
 #   desktop_smoke_test.sh TAVREL PROBE SCREENSHOT.png
 set -euo pipefail
 tavrel=$1 probe=$2 screenshot=$3
@@ -14,7 +15,7 @@ workdir=$(mktemp -d)
 log="$workdir/tavrel.log"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
 
-# G_MESSAGES_DEBUG makes the host log the command traffic it answers.
+# G_MESSAGES_DEBUG makes the host log page loads and the commands it answers.
 (cd "$workdir" && G_MESSAGES_DEBUG=tavrel exec "$tavrel") >"$log" 2>&1 &
 pid=$!
 
@@ -23,15 +24,23 @@ size=$("$probe" wait Tavrel 30) || { cat "$log"; echo "FAIL: no window titled Ta
 echo "window \"Tavrel\" is $size"
 
 for _ in $(seq 300); do
-  grep -q 'command list_processes answered: {"ok":true,"value":\[{"pid":' "$log" && break
+  grep -q 'page loaded: tavrel://localhost/index.html' "$log" && break
   sleep 0.1
 done
-grep -q 'command list_processes answered: {"ok":true' "$log" || { cat "$log"; echo "FAIL: the page never listed processes"; exit 1; }
-echo "the page called list_processes and got the list"
+grep -q 'page loaded: tavrel://localhost/index.html' "$log" || { cat "$log"; echo "FAIL: the built-in page never loaded"; exit 1; }
+echo "the built-in interface loaded"
 
-sleep 1  # let the page draw the answer
+# The loading screen gives way to the landing screen, the one screen that
+# shows the indigo logo; count its pixels rather than trusting a timer.
+for _ in $(seq 150); do
+  logo=$("$probe" count-pixels Tavrel 20 110 20 100 170 255)
+  [ "$logo" -gt 1500 ] && break
+  sleep 0.2
+done
 "$probe" screenshot Tavrel "$screenshot"
 echo "screenshot: $screenshot"
+[ "$logo" -gt 1500 ] || { cat "$log"; echo "FAIL: the landing screen did not appear ($logo logo pixels)"; exit 1; }
+echo "the landing screen shows ($logo logo pixels)"
 
 "$probe" close Tavrel
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -3,6 +3,8 @@
 // the way a window manager would (WM_DELETE_WINDOW).
 //   x11_window_probe wait TITLE SECONDS   -> prints "WIDTHxHEIGHT"
 //   x11_window_probe screenshot TITLE FILE.png
+//   x11_window_probe count-pixels TITLE RMIN RMAX GMIN GMAX BMIN BMAX
+//                                           -> prints how many pixels fall in the box
 //   x11_window_probe close TITLE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -89,6 +91,29 @@ int screenshot(Display* display, Window window, const char* file) {
   return 0;
 }
 
+int count_pixels(Display* display, Window window, char** bounds) {
+  int box[6];
+  for (int i = 0; i < 6; ++i) box[i] = std::atoi(bounds[i]);
+  XWindowAttributes a;
+  XGetWindowAttributes(display, window, &a);
+  XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!image) return fail("cannot read the window's pixels");
+  long count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const int rgb[3] = {static_cast<int>((p & image->red_mask) >> 16), static_cast<int>((p & image->green_mask) >> 8),
+                          static_cast<int>(p & image->blue_mask)};
+      bool inside = true;
+      for (int c = 0; c < 3; ++c) inside = inside && rgb[c] >= box[2 * c] && rgb[c] <= box[2 * c + 1];
+      count += inside;
+    }
+  }
+  XDestroyImage(image);
+  std::printf("%ld\n", count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +140,8 @@ int main(int argc, char** argv) {
     std::printf("%dx%d\n", a.width, a.height);
   } else if (action == "screenshot" && argc > 3) {
     status = screenshot(display, window, argv[3]);
+  } else if (action == "count-pixels" && argc > 8) {
+    status = count_pixels(display, window, argv + 3);
   } else if (action == "close") {
     XEvent event{};
     event.xclient.type = ClientMessage;

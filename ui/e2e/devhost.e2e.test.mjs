@@ -21,17 +21,24 @@ after(async () => {
   devhost?.stop();
 });
 
-test('the first page lists the processes through the bridge', async () => {
+test('the served page reaches the native commands through the bridge', async () => {
   const page = await chromium.browser.newPage();
   const response = await page.goto(devhost.url);
   assert.equal(response.status(), 200);
   assert.equal(response.headers()['content-security-policy'], POLICY);
   assert.equal(await page.title(), 'Tavrel');
 
-  const count = page.getByTestId('process-count');
-  await count.waitFor();
-  const shown = Number((await count.textContent()).match(/(\d+) running processes/)[1]);
-  assert.ok(shown > 0, `shown count ${shown}`);
+  const answer = await page.evaluate(async () => {
+    const { token } = window.__tavrelBridge;
+    const reply = await fetch('/__bridge', {
+      method: 'POST',
+      body: JSON.stringify({ token, command: 'list_processes', args: {} }),
+    });
+    return reply.json();
+  });
+  assert.equal(answer.ok, true);
+  assert.ok(answer.value.length > 0);
+  assert.deepEqual(Object.keys(answer.value[0]), ['pid', 'name']);
   await page.close();
 });
 

@@ -1,22 +1,71 @@
 // Shared pieces of the end-to-end journeys: a tavrel-devhost on a free
-// loopback port and Debian's Chromium driven by playwright-core.
-import { spawn } from 'node:child_process';
+// loopback port, a tavrel-cloud where the built interface expects it
+// (https://127.0.0.1, port 443), and Debian's Chromium driven by
+// playwright-core.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
-export async function startDevhost() {
-  const binary = process.env.TAVREL_DEVHOST;
-  if (!binary) throw new Error('TAVREL_DEVHOST must name the tavrel-devhost binary');
-  const child = spawn(binary, ['--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = await new Promise((resolve, reject) => {
+function binary(variable) {
+  const path = process.env[variable];
+  if (!path) throw new Error(`${variable} must name the built binary`);
+  return path;
+}
+
+// Starts a program and resolves with the first match of `pattern` in what it
+// prints on `stream`.
+function startAndWatch(command, args, stream, pattern) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const ready = new Promise((resolve, reject) => {
     let out = '';
-    child.stdout.on('data', (chunk) => {
+    child[stream].on('data', (chunk) => {
       out += chunk;
-      const match = out.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
-      if (match) resolve(match[1]);
+      const match = out.match(pattern);
+      if (match) resolve(match);
     });
-    child.on('exit', (code) => reject(new Error(`tavrel-devhost exited with ${code}`)));
+    child.on('exit', (code) => reject(new Error(`${command} exited with ${code}: ${out}`)));
   });
-  return { url, stop: () => child.kill('SIGTERM') };
+  const stop = () =>
+    new Promise((resolve) => {
+      if (child.exitCode !== null) return resolve();
+      child.once('exit', resolve);
+      child.kill('SIGTERM');
+    });
+  return { ready, stop };
+}
+
+export async function startDevhost() {
+  const { ready, stop } = startAndWatch(binary('TAVREL_DEVHOST'), ['--port', '0'], 'stdout', /serving (http:\/\/127\.0\.0\.1:\d+\/)/);
+  const match = await ready;
+  return { url: match[1], stop };
+}
+
+// The cloud of the local deployment, with a certificate of its own for this
+// run (the browser is told to accept it) and a fresh data folder.
+export async function startCloud() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-e2e-cloud-'));
+  execFileSync('openssl', [
+    'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
+    '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
+    '-keyout', join(dataDir, 'key.pem'), '-out', join(dataDir, 'cert.pem'),
+  ], { stdio: 'ignore' });
+  const { ready, stop } = startAndWatch(
+    binary('TAVREL_CLOUD'),
+    ['--port', '443', '--data-dir', dataDir, '--tls-cert', join(dataDir, 'cert.pem'), '--tls-key', join(dataDir, 'key.pem')],
+    'stderr',
+    /serving https:\/\/127\.0\.0\.1:443\//,
+  );
+  await ready;
+  return {
+    origin: 'https://127.0.0.1',
+    dataDir,
+    stop: async () => {
+      await stop();
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
 }
 
 // Playwright gives each launch a fresh, empty profile. The flags keep
@@ -34,5 +83,9 @@ export async function launchBrowser() {
       '--disable-sync',
     ],
   });
-  return { browser, close: () => browser.close() };
+  return {
+    browser,
+    newContext: () => browser.newContext({ ignoreHTTPSErrors: true }),
+    close: () => browser.close(),
+  };
 }

@@ -1,10 +1,10 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './index.css';
-import { ProcessCountPage } from './dev/ProcessCountPage';
+import { App } from './shell/App';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <ProcessCountPage />
+    <App />
   </StrictMode>,
 );

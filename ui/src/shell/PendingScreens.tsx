@@ -26,14 +26,6 @@ export function JoinVideoSessionPending() {
   return null;
 }
 
-export function SystemMonitorPending() {
-  return null;
-}
-
-export function SystemAnalyticsPending() {
-  return null;
-}
-
 export function CreateVideoSessionPending() {
   return null;
 }

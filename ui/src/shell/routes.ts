@@ -7,12 +7,11 @@ import {
   JoinVideoSessionPending,
   LiveSessionMonitorPending,
   SessionWaitingRoomPending,
-  SystemAnalyticsPending,
-  SystemMonitorPending,
   VideoSessionMonitorPending,
   VideoSessionWaitingRoomPending,
 } from './PendingScreens';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
+import { SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
 
 export type Route =
   | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }
@@ -31,8 +30,8 @@ export const ROUTES: readonly Route[] = [
   guarded('/video-session-waiting/:sessionId', VideoSessionWaitingRoomPending),
   guarded('/monitor/:sessionId', LiveSessionMonitorPending),
   guarded('/video-join', JoinVideoSessionPending),
-  guarded('/monitor', SystemMonitorPending),
-  guarded('/ai-session', SystemAnalyticsPending),
+  guarded('/monitor', SystemMonitorPage),
+  guarded('/ai-session', SystemAnalyticsPage),
   guarded('/create-video-session', CreateVideoSessionPending),
   guarded('/video-session-waiting', VideoSessionWaitingRoomPending),
   guarded('/video-session-monitor/:sessionId', VideoSessionMonitorPending),

@@ -1,0 +1,92 @@
+// A person's road through the accounts, in Chromium against the development
+// host and a real tavrel-cloud delivering mail to its outbox.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+
+let devhost;
+let cloud;
+let chromium;
+
+before(async () => {
+  cloud = await startCloud();
+  devhost = await startDevhost();
+  chromium = await launchBrowser();
+});
+
+after(async () => {
+  await chromium?.close();
+  await devhost?.stop();
+  await cloud?.stop();
+});
+
+async function signUp(page, name, email, password) {
+  await page.goto(devhost.url);
+  await page.getByRole('button', { name: 'Create Account' }).click();
+  await page.getByLabel('Full Name').fill(name);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password', { exact: true }).fill(password);
+  await page.getByLabel('Confirm Password').fill(password);
+  await page.getByRole('button', { name: 'Create Account' }).click();
+  await page.getByText('Welcome to Tavrel!').waitFor();
+}
+
+async function signIn(page, email, password) {
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password', { exact: true }).fill(password);
+  await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+}
+
+// The link of the newest outbox message for `email` that contains `mode`.
+async function outboxLink(context, email, mode) {
+  const page = await context.newPage();
+  await page.goto(`${cloud.origin}/__/outbox`);
+  const links = await page.locator('tr', { hasText: email }).locator('a').evaluateAll((as) => as.map((a) => a.href));
+  await page.close();
+  return links.find((link) => link.includes(`mode=${mode}`));
+}
+
+test('sign up, verify from the e-mail, sign in, sign out', async () => {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await signUp(page, 'Ada Lovelace', 'ada@example.test', 'secret1');
+  assert.ok(await page.getByText('Please verify your account before signing in.').isVisible());
+
+  const link = await outboxLink(context, 'ada@example.test', 'verifyEmail');
+  assert.ok(link, 'a verification e-mail reached the outbox');
+  const verify = await context.newPage();
+  await verify.goto(link);
+  await verify.getByText('is verified').waitFor();
+  await verify.close();
+
+  await page.getByRole('button', { name: 'Sign In Now' }).click();
+  await signIn(page, 'ada@example.test', 'secret1');
+  await page.getByTestId('signed-in-user').getByText('Ada Lovelace').waitFor();
+
+  await page.getByRole('button', { name: 'Sign Out' }).click();
+  await page.getByRole('button', { name: 'Create Account' }).waitFor();
+  await context.close();
+});
+
+test('a guarded path while signed out lands on the landing screen for good', async () => {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await page.goto(devhost.url);
+  await page.getByRole('button', { name: 'Create Account' }).waitFor();
+  await page.goto(`${devhost.url}monitor`);
+  await page.waitForURL(devhost.url);
+  await page.getByRole('button', { name: 'Create Account' }).waitFor();
+  await page.goBack();
+  assert.ok(!new URL(page.url()).pathname.startsWith('/monitor'), page.url());
+  await context.close();
+});
+
+test('signing in before verifying is refused with the reason', async () => {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await signUp(page, 'Bob Unverified', 'bob@example.test', 'secret1');
+  await page.getByRole('button', { name: 'Sign In Now' }).click();
+  await signIn(page, 'bob@example.test', 'secret1');
+  await page.getByText('Please verify your email before accessing the app.').waitFor();
+  await context.close();
+});

@@ -3,6 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+import { outboxLink, signIn, signUp } from './journeys.mjs';
 
 let devhost;
 let cloud;
@@ -20,39 +21,13 @@ after(async () => {
   await cloud?.stop();
 });
 
-async function signUp(page, name, email, password) {
-  await page.goto(devhost.url);
-  await page.getByRole('button', { name: 'Create Account' }).click();
-  await page.getByLabel('Full Name').fill(name);
-  await page.getByLabel('Email').fill(email);
-  await page.getByLabel('Password', { exact: true }).fill(password);
-  await page.getByLabel('Confirm Password').fill(password);
-  await page.getByRole('button', { name: 'Create Account' }).click();
-  await page.getByText('Welcome to Tavrel!').waitFor();
-}
-
-async function signIn(page, email, password) {
-  await page.getByLabel('Email').fill(email);
-  await page.getByLabel('Password', { exact: true }).fill(password);
-  await page.getByRole('button', { name: 'Sign In', exact: true }).click();
-}
-
-// The link of the newest outbox message for `email` that contains `mode`.
-async function outboxLink(context, email, mode) {
-  const page = await context.newPage();
-  await page.goto(`${cloud.origin}/__/outbox`);
-  const links = await page.locator('tr', { hasText: email }).locator('a').evaluateAll((as) => as.map((a) => a.href));
-  await page.close();
-  return links.find((link) => link.includes(`mode=${mode}`));
-}
-
 test('sign up, verify from the e-mail, sign in, sign out', async () => {
   const context = await chromium.newContext();
   const page = await context.newPage();
-  await signUp(page, 'Ada Lovelace', 'ada@example.test', 'secret1');
+  await signUp(page, devhost.url, 'Ada Lovelace', 'ada@example.test', 'secret1');
   assert.ok(await page.getByText('Please verify your account before signing in.').isVisible());
 
-  const link = await outboxLink(context, 'ada@example.test', 'verifyEmail');
+  const link = await outboxLink(context, cloud.origin, 'ada@example.test', 'verifyEmail');
   assert.ok(link, 'a verification e-mail reached the outbox');
   const verify = await context.newPage();
   await verify.goto(link);
@@ -84,7 +59,7 @@ test('a guarded path while signed out lands on the landing screen for good', asy
 test('signing in before verifying is refused with the reason', async () => {
   const context = await chromium.newContext();
   const page = await context.newPage();
-  await signUp(page, 'Bob Unverified', 'bob@example.test', 'secret1');
+  await signUp(page, devhost.url, 'Bob Unverified', 'bob@example.test', 'secret1');
   await page.getByRole('button', { name: 'Sign In Now' }).click();
   await signIn(page, 'bob@example.test', 'secret1');
   await page.getByText('Please verify your email before accessing the app.').waitFor();

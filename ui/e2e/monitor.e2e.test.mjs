@@ -1,0 +1,58 @@
+// The System Monitor in Chromium, signed in through the real cloud, over
+// this machine's real process list with two planted processes.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+import { signedInUser } from './journeys.mjs';
+
+let devhost;
+let cloud;
+let chromium;
+const planted = [];
+
+// A sleeping process whose command line reads as `commandLine`.
+function plant(commandLine) {
+  const child = spawn('bash', ['-c', `exec -a "${commandLine}" sleep 600`], { stdio: 'ignore' });
+  planted.push(child);
+}
+
+before(async () => {
+  plant('/Applications/Cluely.app/Contents/MacOS/Cluely');
+  plant('/opt/editor/bin/editor --open notes-about-cluely.txt');
+  cloud = await startCloud();
+  devhost = await startDevhost();
+  chromium = await launchBrowser();
+});
+
+after(async () => {
+  for (const child of planted) child.kill('SIGKILL');
+  await chromium?.close();
+  await devhost?.stop();
+  await cloud?.stop();
+});
+
+test('flags the tool running from its bundle, a custom entry flags more, the search narrows', async () => {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await signedInUser(context, page, devhost.url, cloud.origin, 'Carol Candidate', 'carol@example.test');
+  await page.goto(`${devhost.url}monitor`);
+
+  await page.getByText('1 suspicious process detected! Cluely or related applications found on your system.').waitFor();
+  const suspiciousCard = page.locator('section, div', { has: page.getByText('Suspicious Processes Detected', { exact: true }) }).last();
+  assert.equal(await suspiciousCard.getByText('Cluely', { exact: true }).count(), 1);
+
+  await page.getByRole('button', { name: 'Custom Apps' }).click();
+  await page.getByPlaceholder('Enter app name to flag as suspicious').fill('  Notes-About ');
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+  await page.getByText('2 suspicious processes detected! Cluely or related applications found on your system.').waitFor();
+
+  const footer = page.getByText(/^Live system data • \d+ of \d+ processes shown/);
+  const [, allShown, total] = (await footer.textContent()).match(/(\d+) of (\d+)/);
+  assert.equal(allShown, total);
+  await page.getByPlaceholder('Search processes by name or PID...').fill('cluely');
+  await page.getByText('• Filtered by "cluely"', { exact: false }).waitFor();
+  const [, shown, all] = (await footer.textContent()).match(/(\d+) of (\d+)/);
+  assert.ok(Number(shown) >= 2 && Number(shown) < Number(all), `${shown} of ${all}`);
+  await context.close();
+});

@@ -35,7 +35,20 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
   } else if (name == "mail-from") {
     c.mail_from = value;
   } else if (name == "mail-transport") {
-    if (value != "outbox") return Error{"--mail-transport: only \"outbox\" is available"};
+    if (value != "outbox" && value != "smtp") return Error{"--mail-transport is outbox or smtp"};
+    c.mail_transport = value;
+  } else if (name == "smtp-url") {
+    c.smtp_url = value;
+  } else if (name == "smtp-username") {
+    c.smtp_username = value;
+  } else if (name == "smtp-password") {
+    c.smtp_password = value;
+  } else if (name == "smtp-password-file") {
+    std::ifstream in(value);
+    if (!in || !std::getline(in, c.smtp_password)) return Error{"cannot read the SMTP password file " + value};
+  } else if (name == "smtp-tls") {
+    if (value != "require" && value != "none") return Error{"--smtp-tls is require or none"};
+    c.smtp_require_tls = value == "require";
   } else if (name == "reveal-unknown-accounts") {
     if (value != "true" && value != "false") return Error{"--reveal-unknown-accounts needs true or false"};
     c.reveal_unknown_accounts = value == "true";
@@ -87,6 +100,12 @@ behind one HTTPS origin.
                         how mail goes out: "outbox" writes each message as an
                         .eml file into DATA-DIR/outbox, listed at /__/outbox for
                         local users (the default)
+  --mail-transport smtp with
+    --smtp-url URL      smtp://host:587 (STARTTLS) or smtps://host:465
+    --smtp-username NAME
+    --smtp-password-file FILE   (or --smtp-password, or "smtp-password" in
+                        the config file; never logged)
+    --smtp-tls require|none     "none" only for a server on this machine
   --mail-from ADDRESS   the From of account e-mails
   --reveal-unknown-accounts true|false
                         answer EMAIL_NOT_FOUND to a password reset for an
@@ -141,6 +160,11 @@ Result<Config> Config::from_args(int argc, char** argv) {
   if (c.project_id.empty()) c.project_id = settings::project_id;
   if (c.api_key.empty()) c.api_key = settings::api_key;
   if (c.public_origin.empty()) c.public_origin = settings::auth_origin;
+  if (c.mail_transport == "smtp") {
+    if (c.smtp_url.empty()) return Error{"--mail-transport smtp needs --smtp-url"};
+    const bool local = c.smtp_url.find("://127.") != std::string::npos || c.smtp_url.find("://localhost") != std::string::npos;
+    if (!c.smtp_require_tls && !local) return Error{"--smtp-tls none is only allowed for a server on this machine"};
+  }
   return c;
 }
 

@@ -17,6 +17,11 @@ struct Config {
   std::string api_key;
   std::string public_origin;  // where e-mail links point
   std::string mail_from = "Tavrel <no-reply@tavrel.local>";
+  std::string mail_transport = "outbox";
+  std::string smtp_url;
+  std::string smtp_username;
+  std::string smtp_password;
+  bool smtp_require_tls = true;
   bool reveal_unknown_accounts = false;
   bool show_help = false;
 

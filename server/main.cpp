@@ -4,6 +4,7 @@
 
 #include "server/api/routes.h"
 #include "server/config.h"
+#include "server/mail/smtp.h"
 
 using namespace tavrel;
 using namespace tavrel::cloud;
@@ -39,11 +40,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   mail::Outbox outbox(std::filesystem::path(c.data_dir) / "outbox", c.mail_from);
-  auth::Accounts accounts(*account_store.value(), key.value(), outbox,
+  mail::Smtp smtp({c.smtp_url, c.smtp_username, c.smtp_password, c.mail_from, c.smtp_require_tls});
+  const bool use_smtp = c.mail_transport == "smtp";
+  mail::Mailer& mailer = use_smtp ? static_cast<mail::Mailer&>(smtp) : outbox;
+  auth::Accounts accounts(*account_store.value(), key.value(), mailer,
                           {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
   store::ChangeFeed feed(*store.value());
   rules::AccessPolicy policy(*store.value());
-  api::Services services{*store.value(), feed, policy, key.value(), c.api_key, accounts, &outbox};
+  api::Services services{*store.value(), feed, policy, key.value(), c.api_key, accounts, use_smtp ? nullptr : &outbox};
 
   net::HttpServer server(c.server, api::make_routes(services));
   if (auto listening = server.listen(); !listening) {

@@ -11,6 +11,15 @@ if [ -z "${TAVREL_SMOKE_INNER:-}" ]; then
   exec env TAVREL_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
+# Without a display the application cannot run: status 101 and the reason.
+set +e
+fatal=$(cd /tmp && env -u DISPLAY -u WAYLAND_DISPLAY "$tavrel" 2>&1)
+status=$?
+set -e
+[ "$status" -eq 101 ] || { echo "FAIL: without a display tavrel ended with $status, expected 101"; exit 1; }
+case "$fatal" in *"the application could not run"*) ;; *) echo "FAIL: unexpected message: $fatal"; exit 1;; esac
+echo "without a display: status 101, \"$fatal\""
+
 workdir=$(mktemp -d)
 log="$workdir/tavrel.log"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT

@@ -5,7 +5,7 @@
 # Keeps a screenshot.
 #   desktop_smoke_test.sh TAVREL PROBE SCREENSHOT.png
 set -euo pipefail
-tavrel=$1 probe=$2 screenshot=$3
+tavrel=$(realpath "$1") probe=$(realpath "$2") screenshot=$(realpath -m "$3")
 
 if [ -z "${TAVREL_SMOKE_INNER:-}" ]; then
   exec env TAVREL_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"

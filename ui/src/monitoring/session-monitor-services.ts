@@ -1,0 +1,52 @@
+// What the session monitor engine needs from outside itself. The screen
+// passes the real ones; tests pass an in-memory record store, a bridge
+// that answers on demand, and Vitest's fake timers behind the globals.
+import type { Invoke } from '../bridge/invoke';
+import type { Clock } from '../sessions/expire-session';
+import type { SessionRecordStore } from '../sessions/session-record-store';
+import type { Notify } from '../shell/notify';
+import type { Navigate, PageConsole } from './page-services';
+
+export type TimeoutHandle = ReturnType<typeof setTimeout>;
+export type IntervalHandle = ReturnType<typeof setInterval>;
+
+export interface MonitorTimers {
+  setTimeout(callback: () => void, ms: number): TimeoutHandle;
+  clearTimeout(handle: TimeoutHandle): void;
+  setInterval(callback: () => void, ms: number): IntervalHandle;
+  clearInterval(handle: IntervalHandle): void;
+}
+
+// Looked up on every call, so fake timers installed after this module
+// loaded still take effect.
+export const globalTimers: MonitorTimers = {
+  setTimeout: (callback, ms) => setTimeout(callback, ms),
+  clearTimeout: (handle) => clearTimeout(handle),
+  setInterval: (callback, ms) => setInterval(callback, ms),
+  clearInterval: (handle) => clearInterval(handle),
+};
+
+export interface MonitorViewer {
+  uid: string;
+  email: string | null;
+}
+
+/**
+ * The live monitor sends the list through the native uplink as well and
+ * shows `embeddedUrl`; the video monitor does neither and follows
+ * `embeddedContent` instead.
+ */
+export type MonitorKind = 'live' | 'video';
+
+export interface MonitorEngineDependencies {
+  sessionId: string;
+  viewer: MonitorViewer;
+  kind: MonitorKind;
+  records: SessionRecordStore;
+  invoke: Invoke;
+  notify: Notify;
+  navigate: Navigate;
+  timers?: MonitorTimers;
+  clock?: Clock;
+  console?: PageConsole;
+}

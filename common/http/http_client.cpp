@@ -66,7 +66,9 @@ Result<Response> send(const Request& request) {
   global_init();
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return Error{"cannot start the HTTP client"};
-  curl_slist* header_list = nullptr;
+  // No "Expect: 100-continue" round trip before larger bodies: servers
+  // answer at once, and waiting for it costs a second per request.
+  curl_slist* header_list = curl_slist_append(nullptr, "Expect:");
   for (const auto& [name, value] : request.headers)
     header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(header_list, curl_slist_free_all);

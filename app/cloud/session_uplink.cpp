@@ -1,0 +1,98 @@
+#include "app/cloud/session_uplink.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "common/http/http_client.h"
+#include "tavrel/settings.h"
+
+namespace tavrel::cloud_connectors {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Each call starts a fresh request every 3 seconds from the uplink timer; a
+// peer that never answers must not pile up calls on the worker threads.
+constexpr auto kConnectTimeout = std::chrono::seconds(15);
+constexpr auto kTotalTimeout = std::chrono::seconds(60);
+
+Json text_value(const std::string& s) { return {{"stringValue", s}}; }
+
+Json process_list_value(const std::vector<probes::ProcessInfo>& processes) {
+  Json values = Json::array();
+  for (const auto& p : processes)
+    values.push_back({{"mapValue", {{"fields", {{"pid", text_value(p.pid)}, {"name", text_value(p.name)}}}}}});
+  return {{"arrayValue", {{"values", values}}}};
+}
+
+// Sends one masked write; `failure_prefix` begins the text of a refusal.
+Result<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id, const Json& fields,
+                                 const std::string& success, const std::string& failure_prefix) {
+  std::string url = store.origin + "/v1/projects/" + store.project_id + "/databases/(default)/documents/sessionJoins/" +
+                    encode_path_segment(session_id);
+  char separator = '?';
+  for (const auto& [name, _] : fields.items()) {
+    url += separator + std::string("updateMask.fieldPaths=") + name;
+    separator = '&';
+  }
+  http::Request request;
+  request.method = "PATCH";
+  request.url = url;
+  request.headers = {{"Content-Type", "application/json"}};
+  request.body = Json{{"fields", fields}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+  request.connect_timeout = kConnectTimeout;
+  request.total_timeout = kTotalTimeout;
+  auto response = http::send(request);
+  if (!response) return Error{"Failed to send request: " + response.error()};
+  if (response.value().status >= 200 && response.value().status <= 299) return success;
+  return Error{failure_prefix + response.value().body};
+}
+
+}  // namespace
+
+StoreEndpoint StoreEndpoint::from_settings() {
+  return {std::string(settings::firestore_origin), std::string(settings::project_id)};
+}
+
+std::string encode_path_segment(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+Result<std::string> join_session(const StoreEndpoint& store, const std::string& session_id, const std::string& user_id,
+                                 const UplinkDependencies& dependencies) {
+  auto processes = dependencies.list_processes();
+  if (!processes) return Error{processes.error()};
+  const std::string now = time::format_rfc3339(dependencies.now(), time::UtcSuffix::PlusZero);
+  const Json fields = {{"candidateJoined", {{"booleanValue", true}}},
+                       {"candidateUserId", text_value(user_id)},
+                       {"candidateJoinedAt", {{"timestampValue", now}}},
+                       {"candidateProcesses", process_list_value(processes.value())},
+                       {"lastUpdate", {{"timestampValue", now}}}};
+  return write_fields(store, session_id, fields, "Session joined and monitoring started", "Failed to join session: ");
+}
+
+Result<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
+                                               const std::vector<probes::ProcessInfo>& processes,
+                                               const UplinkDependencies& dependencies) {
+  const std::string now = time::format_rfc3339(dependencies.now(), time::UtcSuffix::PlusZero);
+  const Json fields = {{"candidateProcesses", process_list_value(processes)},
+                       {"lastUpdate", {{"timestampValue", now}}},
+                       {"candidateLastSeen", {{"timestampValue", now}}}};
+  return write_fields(store, session_id, fields, "Candidate processes updated successfully",
+                      "Failed to update candidate processes: ");
+}
+
+}  // namespace tavrel::cloud_connectors

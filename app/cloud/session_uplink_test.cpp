@@ -1,0 +1,169 @@
+#include "app/cloud/session_uplink.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "server/testing/cloud_process.h"
+
+namespace tavrel::cloud_connectors {
+namespace {
+
+using cloud::testing::CloudProcess;
+using cloud::testing::Json;
+
+const std::vector<probes::ProcessInfo> kTricky = {
+    {"1", "/sbin/launchd"},
+    {"123", "/Applications/\"Quoted\" App.app/Contents/MacOS/App --path=C:\\dir \x01\x1f\t end"},
+};
+
+UplinkDependencies fixed(std::vector<probes::ProcessInfo> processes, time::Instant now) {
+  return {[processes] { return Result<std::vector<probes::ProcessInfo>>(processes); }, [now] { return now; }};
+}
+
+TEST(SessionUplink, WritesLandInTheRecordUnchangedAndAddressExactlyOneDocument) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  const Json session = {{"fields",
+                         {{"userId", {{"stringValue", "owner"}}},
+                          {"status", {{"stringValue", "waiting"}}},
+                          {"name", {{"stringValue", "Interview"}}}}}};
+  for (const char* id : {"AbCdEfGhIjKl", "a%2Fb", "a"})
+    ASSERT_EQ(cloud.call("POST", std::string("/sessionJoins?documentId=") + id, session, owner).status, 200);
+  const StoreEndpoint store{cloud.base_url(), "tavrel-local"};
+
+  auto joined = join_session(store, "AbCdEfGhIjKl", "cand", fixed(kTricky, {1741082400, 123'000'000}));
+  ASSERT_TRUE(joined.ok()) << joined.error();
+  EXPECT_EQ(joined.value(), "Session joined and monitoring started");
+  Json fields = Json::parse(cloud.call("GET", "/sessionJoins/AbCdEfGhIjKl", nullptr, owner).body)["fields"];
+  EXPECT_EQ(fields["candidateJoined"]["booleanValue"], true);
+  EXPECT_EQ(fields["candidateUserId"]["stringValue"], "cand");
+  EXPECT_EQ(fields["candidateJoinedAt"], fields["lastUpdate"]);
+  EXPECT_EQ(fields["lastUpdate"]["timestampValue"], "2025-03-04T10:00:00.123Z");
+  EXPECT_EQ(fields["candidateProcesses"]["arrayValue"]["values"][1]["mapValue"]["fields"]["name"]["stringValue"],
+            kTricky[1].name);
+  EXPECT_EQ(fields["name"]["stringValue"], "Interview");  // untouched
+
+  auto updated = update_candidate_processes(store, "a/b", {}, fixed({}, {1741082401, 0}));
+  ASSERT_TRUE(updated.ok()) << updated.error();
+  EXPECT_EQ(updated.value(), "Candidate processes updated successfully");
+  fields = Json::parse(cloud.call("GET", "/sessionJoins/a%2Fb", nullptr, owner).body)["fields"];
+  EXPECT_EQ(fields["candidateProcesses"], Json({{"arrayValue", Json::object()}}));
+  EXPECT_EQ(fields["lastUpdate"], fields["candidateLastSeen"]);
+  EXPECT_FALSE(Json::parse(cloud.call("GET", "/sessionJoins/a", nullptr, owner).body)["fields"].contains(
+      "candidateProcesses"));  // the "/" stayed inside the one id
+}
+
+// One canned HTTP answer on loopback, and the request it got.
+class FakeUpstream {
+ public:
+  explicit FakeUpstream(std::string answer) : answer_(std::move(answer)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 1);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    origin_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    thread_ = std::thread([this] {
+      const int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      char chunk[65536];
+      for (ssize_t n; (n = read(client, chunk, sizeof chunk)) > 0;) {
+        request_.append(chunk, static_cast<size_t>(n));
+        const size_t head = request_.find("\r\n\r\n");
+        const size_t length_at = request_.find("Content-Length: ");
+        if (head != std::string::npos && length_at != std::string::npos &&
+            request_.size() >= head + 4 + std::stoul(request_.substr(length_at + 16)))
+          break;
+      }
+      (void)write(client, answer_.data(), answer_.size());
+      close(client);
+    });
+  }
+  ~FakeUpstream() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+  const std::string& origin() const { return origin_; }
+  const std::string& request() const { return request_; }
+
+ private:
+  std::string answer_;
+  std::string origin_;
+  std::string request_;
+  int listener_;
+  std::thread thread_;
+};
+
+std::string http_answer(int status, const std::string& type, const std::string& body) {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest) {
+  const std::string json_error =
+      R"({"error":{"code":403,"message":"Missing or insufficient permissions.","status":"PERMISSION_DENIED"}})";
+  struct Case {
+    const char* label;
+    std::string answer;
+    std::string join_text, update_text;
+  };
+  const Case cases[] = {
+      {"403 with JSON", http_answer(403, "application/json", json_error), "Failed to join session: " + json_error,
+       "Failed to update candidate processes: " + json_error},
+      {"500", http_answer(500, "text/plain", "boom"), "Failed to join session: boom",
+       "Failed to update candidate processes: boom"},
+      {"HTML error page", http_answer(502, "text/html", "<html>Bad gateway</html>"),
+       "Failed to join session: <html>Bad gateway</html>",
+       "Failed to update candidate processes: <html>Bad gateway</html>"},
+      {"success", http_answer(200, "application/json", "not even json"), "Session joined and monitoring started",
+       "Candidate processes updated successfully"},
+  };
+  for (const auto& c : cases) {
+    {
+      FakeUpstream upstream(c.answer);
+      auto r = join_session({upstream.origin(), "p"}, "s 1/é", "u", fixed({{"7", "x"}}, {1741082400, 0}));
+      EXPECT_EQ(r.ok() ? r.value() : r.error(), c.join_text) << c.label;
+      const std::string& sent = upstream.request();
+      EXPECT_TRUE(
+          sent.starts_with("PATCH /v1/projects/p/databases/(default)/documents/sessionJoins/s%201%2F%C3%A9?"
+                           "updateMask.fieldPaths=candidateJoined&updateMask.fieldPaths=candidateUserId&"
+                           "updateMask.fieldPaths=candidateJoinedAt&updateMask.fieldPaths=candidateProcesses&"
+                           "updateMask.fieldPaths=lastUpdate HTTP/1.1\r\n"))
+          << sent;
+      EXPECT_NE(sent.find("Content-Type: application/json\r\n"), std::string::npos);
+      EXPECT_EQ(sent.find("Authorization"), std::string::npos);
+      EXPECT_NE(sent.find(R"("candidateJoinedAt":{"timestampValue":"2025-03-04T10:00:00+00:00"})"), std::string::npos);
+    }
+    FakeUpstream upstream(c.answer);
+    auto r =
+        update_candidate_processes({upstream.origin(), "p"}, "abc", {{"7", "x"}}, fixed({}, {1741082400, 123456000}));
+    EXPECT_EQ(r.ok() ? r.value() : r.error(), c.update_text) << c.label;
+    EXPECT_NE(upstream.request().find("?updateMask.fieldPaths=candidateProcesses&updateMask.fieldPaths=lastUpdate&"
+                                      "updateMask.fieldPaths=candidateLastSeen HTTP/1.1"),
+              std::string::npos);
+    EXPECT_NE(upstream.request().find(R"("lastUpdate":{"timestampValue":"2025-03-04T10:00:00.123456+00:00"})"),
+              std::string::npos);
+  }
+
+  auto unreachable = update_candidate_processes({"http://127.0.0.1:1", "p"}, "abc", {}, fixed({}, {0, 0}));
+  ASSERT_FALSE(unreachable.ok());
+  EXPECT_TRUE(unreachable.error().starts_with("Failed to send request: ")) << unreachable.error();
+
+  UplinkDependencies no_ps = fixed({}, {0, 0});
+  no_ps.list_processes = [] { return Result<std::vector<probes::ProcessInfo>>(Error{"Failed to run ps"}); };
+  auto failed = join_session({"http://127.0.0.1:1", "p"}, "abc", "u", no_ps);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "Failed to run ps");  // and no request was sent
+}
+
+}  // namespace
+}  // namespace tavrel::cloud_connectors

@@ -4,6 +4,7 @@
 
 #include "server/api/routes.h"
 #include "server/config.h"
+#include "server/functions/send_email.h"
 #include "server/mail/smtp.h"
 
 using namespace tavrel;
@@ -47,7 +48,15 @@ int main(int argc, char** argv) {
                           {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
   store::ChangeFeed feed(*store.value());
   rules::AccessPolicy policy(*store.value());
-  api::Services services{*store.value(), feed, policy, key.value(), c.api_key, accounts, use_smtp ? nullptr : &outbox};
+  functions::SendEmail send_email(*store.value(), mailer);
+  api::Services services{*store.value(),
+                         feed,
+                         policy,
+                         key.value(),
+                         c.api_key,
+                         accounts,
+                         use_smtp ? nullptr : &outbox,
+                         [&send_email](const net::Request& r) { return send_email.handle(r); }};
 
   net::HttpServer server(c.server, api::make_routes(services));
   if (auto listening = server.listen(); !listening) {

@@ -79,4 +79,24 @@ Result<std::vector<probes::ProcessInfo>> Arguments::process_list(std::string_vie
   return processes;
 }
 
+Result<cloud_connectors::EmailPayload> Arguments::email_payload(std::string_view name) const {
+  const Json* value = find(name);
+  if (!value) return missing(name);
+  if (!value->is_object()) return invalid(name, expected("an object", *value));
+  cloud_connectors::EmailPayload payload;
+  for (auto [member, target] :
+       {std::pair{"to", &payload.to}, std::pair{"session_id", &payload.session_id},
+        std::pair{"session_name", &payload.session_name}, std::pair{"inviter_name", &payload.inviter_name}}) {
+    auto it = value->find(member);
+    if (it == value->end()) return invalid(name, std::string("missing member ") + member);
+    if (!it->is_string()) return invalid(name, std::string("member ") + member + " " + expected("a string", *it));
+    *target = it->get<std::string>();
+  }
+  if (auto it = value->find("session_password"); it != value->end() && !it->is_null()) {
+    if (!it->is_string()) return invalid(name, "member session_password " + expected("a string or null", *it));
+    payload.session_password = it->get<std::string>();
+  }
+  return payload;
+}
+
 }  // namespace tavrel::bridge

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bridge/answer.h"
+#include "app/cloud/invite_email.h"
 #include "app/probes/process_info.h"
 #include "common/result.h"
 
@@ -23,6 +24,9 @@ class Arguments {
   Result<std::optional<std::string>> optional_string(std::string_view name) const;
   // An array of objects with string members "pid" and "name".
   Result<std::vector<probes::ProcessInfo>> process_list(std::string_view name) const;
+  // An invitation: required strings to, session_id, session_name,
+  // inviter_name; session_password a string, null or missing.
+  Result<cloud_connectors::EmailPayload> email_payload(std::string_view name) const;
 
  private:
   const Json* find(std::string_view name) const;

@@ -1,7 +1,9 @@
 #include "app/bridge/command_table.h"
 
+#include "app/cloud/invite_email.h"
 #include "app/cloud/session_uplink.h"
 #include "app/probes/process_list.h"
+#include "tavrel/settings.h"
 
 namespace tavrel::bridge {
 namespace {
@@ -42,6 +44,12 @@ Answer update_candidate_processes(const Arguments& args) {
                                                            session_id.value(), processes.value(), kUplink));
 }
 
+Answer send_invite_email(const Arguments& args) {
+  auto payload = args.email_payload("payload");
+  if (!payload) return Answer::failure(payload.error());
+  return from(cloud_connectors::send_invite_email(std::string(settings::functions_base_url), payload.value()));
+}
+
 }  // namespace
 
 std::vector<Command> command_table() {
@@ -49,6 +57,7 @@ std::vector<Command> command_table() {
       {"list_processes", CommandKind::Immediate, list_processes},
       {"join_session_and_start_monitoring", CommandKind::Background, join_session_and_start_monitoring},
       {"update_candidate_processes", CommandKind::Background, update_candidate_processes},
+      {"send_invite_email", CommandKind::Background, send_invite_email},
   };
 }
 

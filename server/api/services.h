@@ -20,6 +20,7 @@ struct Services {
   std::string api_key;
   auth::Accounts& accounts;
   mail::Outbox* outbox;  // when mail goes to the outbox folder
+  net::Handler send_email;
 
   const store::Database& database() const { return store.database(); }
 };

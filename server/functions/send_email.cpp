@@ -1,0 +1,83 @@
+#include "server/functions/send_email.h"
+
+#include <chrono>
+#include <regex>
+
+#include "server/rules/field_access.h"
+
+namespace tavrel::cloud::functions {
+namespace {
+
+constexpr size_t kBodyLimit = 256 * 1024;
+constexpr int64_t kInvitationWindow = 3600;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A plain-text alternative for mail readers without HTML.
+std::string text_of(const std::string& html) {
+  std::string text = std::regex_replace(html, std::regex("<br ?/?>"), "\n");
+  text = std::regex_replace(text, std::regex("<[^>]*>"), "");
+  text = std::regex_replace(text, std::regex("\n[ \t]+"), "\n");
+  return std::regex_replace(text, std::regex("\n{3,}"), "\n\n");
+}
+
+int64_t now_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool SendEmail::invited_recently(const std::string& address) {
+  // A scan of the session records: invitations are rare and the records few.
+  const int64_t since = now_seconds() - kInvitationWindow;
+  for (const auto& record : store_.list({}, "sessionJoins")) {
+    const store::Json* created = rules::field(record.fields, "createdAt");
+    const int64_t created_at = created && created->contains("timestampValue")
+                                   ? time::parse_rfc3339((*created)["timestampValue"].get<std::string>())->seconds
+                                   : record.create_time.seconds;
+    if (created_at < since) continue;
+    if (lower(rules::string_field(record.fields, "expectedCandidateEmail")) == address) return true;
+    for (const auto& v : rules::array_values(rules::field(record.fields, "expectedCandidateEmails")))
+      if (v.contains("stringValue") && lower(v["stringValue"].get<std::string>()) == address) return true;
+  }
+  return false;
+}
+
+net::Reply SendEmail::handle(const net::Request& request) {
+  const int64_t now = now_seconds();
+  if (per_client_.blocked(request.client_address, now))
+    return net::Response::error(ApiError::resource_exhausted("Too many requests; try again in a minute."));
+  per_client_.record(request.client_address, now);
+  if (request.body.size() > kBodyLimit)
+    return net::Response::error(ApiError::invalid_argument("The message is larger than 256 KiB."));
+  const store::Json body = store::Json::parse(request.body, nullptr, false);
+  const auto text = [&](const char* name) {
+    return body.is_object() && body.contains(name) && body[name].is_string() ? body[name].get<std::string>()
+                                                                             : std::string();
+  };
+  const std::string to = text("to"), subject = text("subject"), html = text("html");
+  if (to.empty() || subject.empty() || html.empty())
+    return net::Response::error(ApiError::invalid_argument("to, subject and html are required strings."));
+  if (to.size() > 254 || !std::regex_match(to, std::regex(R"([^@\s<>]+@[^@\s<>]+\.[^@\s<>]+)")))
+    return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
+
+  const std::string address = lower(to);
+  if (!invited_recently(address))
+    return net::Response::error(ApiError::permission_denied(
+        "Invitations go only to candidates of a session created in the last hour; " + to + " is not one."));
+  if (per_address_.blocked(address, now))
+    return net::Response::error(ApiError::resource_exhausted("Too many invitations to " + to + " this hour."));
+  per_address_.record(address, now);
+
+  mail::Message message{to, subject, html, text_of(html)};
+  return net::DeferredReply{[&mailer = mailer_, message] {
+    const Status sent = mailer.send(message);
+    if (!sent) return net::Response::error(ApiError::unavailable("The e-mail could not be delivered: " + sent.error()));
+    return net::Response::json({{"success", true}, {"message", "Email sent"}});
+  }};
+}
+
+}  // namespace tavrel::cloud::functions

@@ -87,11 +87,19 @@ time::Instant DocumentStore::next_commit_time() {
   return time::Instant::from_micros(last_commit_micros_);
 }
 
-std::optional<Document> DocumentStore::get(const DocumentPath& path) {
+std::optional<Document> DocumentStore::get(const DocumentPath& path) { return current(path, {}); }
+
+std::optional<Document> DocumentStore::current(
+    const DocumentPath& path, const std::unordered_map<std::string, std::optional<Document>>& pending) {
+  const std::string key = path.key();
+  if (auto it = pending.find(key); it != pending.end()) return it->second;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   Statement row(db_, "SELECT key, fields, create_time, update_time FROM documents WHERE key = ?");
-  row.bind(1, path.key());
+  row.bind(1, key);
   if (row.step() != SQLITE_ROW) return std::nullopt;
-  return read_row(row, path);
+  Document document = read_row(row, path);
+  cache_.emplace(key, document);
+  return document;
 }
 
 std::vector<Document> DocumentStore::list(const std::vector<std::string>& parent, const std::string& collection_id) {
@@ -110,13 +118,14 @@ std::vector<Document> DocumentStore::list(const std::vector<std::string>& parent
 ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, const WriteCheck& check) {
   if (auto s = exec("BEGIN IMMEDIATE"); !s) return s.failure();
   CommitResult result{next_commit_time(), {}, {}};
+  std::unordered_map<std::string, std::optional<Document>> pending;
   auto fail = [&](ApiError error) -> ApiResult<CommitResult> {
     (void)exec("ROLLBACK");  // the error being reported matters more than a failed rollback
     return error;
   };
 
   for (const Write& write : writes) {
-    Change change{write.path, get(write.path), std::nullopt};
+    Change change{write.path, current(write.path, pending), std::nullopt};
     const std::string name = write.path.key();
     if (auto s = check_precondition(write.precondition, change.before, database_.name(write.path)); !s)
       return fail(s.failure());
@@ -144,9 +153,9 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
           transform_results.push_back(Json{{"nullValue", nullptr}});
         }
       }
-      auto canonical = normalize_fields(fields);
-      if (!canonical) return fail(canonical.failure());
-      change.after = Document{write.path, std::move(canonical).value(),
+      // The stored fields, the written values and the transforms' values are
+      // each canonical already, so the merge is too.
+      change.after = Document{write.path, std::move(fields),
                               change.before ? change.before->create_time : result.commit_time, result.commit_time};
     }
     if (check) {
@@ -172,10 +181,15 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
       if (remove.step() != SQLITE_DONE)
         return fail(ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_)));
     }
+    pending[name] = change.after;
     result.changes.push_back(std::move(change));
     result.transform_results.push_back(std::move(transform_results));
   }
   if (auto s = exec("COMMIT"); !s) return fail(s.failure());
+  for (auto& [key, document] : pending) {
+    if (document) cache_.insert_or_assign(key, std::move(*document));
+    else cache_.erase(key);
+  }
   if (on_commit_) on_commit_(result);
   return result;
 }

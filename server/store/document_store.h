@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/store/document.h"
@@ -55,8 +56,17 @@ class DocumentStore {
   ApiStatus exec(const char* sql);
   time::Instant next_commit_time();
 
+  // The document as stored, from the cache or the database; `pending`
+  // holds what the commit in progress has written so far.
+  std::optional<Document> current(const DocumentPath& path,
+                                  const std::unordered_map<std::string, std::optional<Document>>& pending);
+
   sqlite3* db_;
   Database database_;
+  // Every document read or written, as parsed JSON: a write then costs no
+  // parse of the stored text, and listeners read the state for free. The
+  // records here are few and small enough to keep.
+  std::unordered_map<std::string, Document> cache_;
   int64_t last_commit_micros_ = 0;
   std::function<void(const CommitResult&)> on_commit_;
 };

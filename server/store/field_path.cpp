@@ -101,12 +101,16 @@ void set_field(Json& fields, const FieldPath& path, Json value) {
 
 void delete_field(Json& fields, const FieldPath& path) {
   Json* current = &fields;
+  Json* map = nullptr;  // the map value holding `current`, if any
   for (size_t i = 0; i + 1 < path.size(); ++i) {
     auto it = current->find(path[i]);
-    if (it == current->end() || !it->contains("mapValue")) return;
-    current = map_fields(*it);
+    if (it == current->end() || !it->contains("mapValue") || !(*it)["mapValue"].contains("fields")) return;
+    map = &(*it)["mapValue"];
+    current = &(*map)["fields"];
   }
   current->erase(path.back());
+  // An emptied map is written as {} like every empty map.
+  if (map && current->empty()) map->erase("fields");
 }
 
 bool overlaps(const FieldPath& a, const FieldPath& b) {

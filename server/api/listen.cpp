@@ -3,11 +3,16 @@
 namespace tavrel::cloud::api {
 namespace {
 
-std::string snapshot_event(const Services& s, const std::vector<store::Document>& documents) {
+std::string snapshot_event(Services& s, const std::vector<store::Document>& documents) {
+  std::string signature;
+  for (const auto& d : documents) signature += d.path.key() + "@" + std::to_string(d.update_time.micros()) + "\n";
+  if (!signature.empty() && signature == s.last_snapshot.signature) return s.last_snapshot.event;
   store::Json list = store::Json::array();
   for (const auto& d : documents) list.push_back(store::to_json(d, s.database()));
   const store::Json data = {{"documents", std::move(list)}, {"readTime", read_time()}};
-  return "event: snapshot\ndata: " + data.dump(-1, ' ', false, store::Json::error_handler_t::replace) + "\n\n";
+  std::string event = "event: snapshot\ndata: " + data.dump(-1, ' ', false, store::Json::error_handler_t::replace) + "\n\n";
+  s.last_snapshot = {std::move(signature), event};
+  return event;
 }
 
 std::string error_event(const ApiError& error) { return "event: error\ndata: " + error.body().dump() + "\n\n"; }

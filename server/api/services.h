@@ -22,6 +22,13 @@ struct Services {
   mail::Outbox* outbox;  // when mail goes to the outbox folder
   net::Handler send_email;
 
+  // The event text of the latest snapshot: a change is written out once for
+  // all the listeners of that document, not once per listener.
+  struct LastSnapshot {
+    std::string signature;
+    std::string event;
+  } last_snapshot = {};
+
   const store::Database& database() const { return store.database(); }
 };
 

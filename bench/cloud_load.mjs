@@ -1,0 +1,882 @@
+#!/usr/bin/env node
+// Load on tavrel-cloud as interviews put it there: per session a candidate
+// rewriting its ~300-process entry every second, the native side's masked
+// update every three seconds, and the owner and the candidate listening to
+// the record. Starts its own server on a loopback port with a fresh data
+// folder, runs for a fixed time per session count and removes everything
+// after. It measures and prints; it judges nothing.
+//
+//   ulimit -n 8192; node bench/cloud_load.mjs [--sessions 100,500]
+//       [--warmup 10] [--duration 30] [--processes 300] [--server PATH] [--json FILE]
+//
+// Each session holds two listener connections and up to two write
+// connections, in this process and in the server alike, so both need about
+// 4 × sessions + 100 open files; a run checks the limit before it starts.
+import { spawn } from 'node:child_process';
+import { createPrivateKey, sign } from 'node:crypto';
+import { closeSync, mkdtempSync, openSync, readFileSync, readSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import { availableParallelism, tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const PROJECT_ID = 'tavrel-local';
+const DOCUMENTS = `/v1/projects/${PROJECT_ID}/databases/(default)/documents`;
+const DOCUMENT_ROOT = `projects/${PROJECT_ID}/databases/(default)/documents`;
+const CANDIDATE_PERIOD_MS = 1000;
+const NATIVE_PERIOD_MS = 3000;
+// After the window the load goes on until every write of the window is
+// answered and has reached both listeners, so the last ones wait under the
+// same load as the others; an overloaded server gets this long, and what is
+// still missing then counts as never seen.
+const DRAIN_LIMIT_MS = 30000;
+const CLOCK_TICKS = 100; // USER_HZ, what /proc/PID/stat counts in on Linux
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const { values: args } = parseArgs({
+  options: {
+    sessions: { type: 'string', default: '100,500' },
+    warmup: { type: 'string', default: '10' },
+    duration: { type: 'string', default: '30' },
+    processes: { type: 'string', default: '300' },
+    server: { type: 'string', default: process.env.TAVREL_CLOUD ?? join(repoRoot, 'build/server/tavrel-cloud') },
+    json: { type: 'string' },
+    help: { type: 'boolean' },
+  },
+});
+if (args.help) {
+  // The usage is the head of this file.
+  const head = readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n').slice(1);
+  console.log(head.slice(0, head.findIndex((l) => !l.startsWith('//'))).map((l) => l.slice(3)).join('\n'));
+  process.exit(0);
+}
+const sessionCounts = args.sessions.split(',').map(Number);
+const warmupMs = Number(args.warmup) * 1000;
+const durationMs = Number(args.duration) * 1000;
+const processCount = Number(args.processes);
+if (sessionCounts.some((n) => !(n >= 1 && n <= 5000)) || !(durationMs > 0) || !(warmupMs >= 0))
+  throw new Error('--sessions takes counts from 1 to 5000; --warmup and --duration take seconds');
+
+// ---------------------------------------------------------------- test data
+
+/** mulberry32: deterministic data for a given seed, so runs compare. */
+function seededRandom(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+const pick = (random, items) => items[Math.floor(random() * items.length)];
+
+const BUNDLES = [
+  'Google Chrome', 'Visual Studio Code', 'Slack', 'Microsoft Teams', 'zoom.us', 'Discord', 'Spotify', 'Notion',
+  'Figma', 'Postman', 'Obsidian', 'Docker Desktop', '1Password 7', 'Microsoft Edge',
+];
+const DAEMONS = [
+  '/System/Library/PrivateFrameworks/SkyLight.framework/Resources/WindowServer -daemon',
+  '/System/Library/Frameworks/CoreServices.framework/Frameworks/Metadata.framework/Versions/A/Support/mds_stores',
+  '/usr/libexec/trustd --agent',
+  '/usr/sbin/cfprefsd agent',
+  '/System/Library/CoreServices/Finder.app/Contents/MacOS/Finder',
+  '/usr/libexec/opendirectoryd',
+  '/System/Library/PrivateFrameworks/CloudKitDaemon.framework/Support/cloudd',
+  '/usr/bin/mdworker_shared -s mdworker -c MDSImporterWorker -m com.apple.mdworker.shared',
+  '/opt/homebrew/Cellar/node/21.6.1/bin/node /Users/dev/work/api/node_modules/.bin/vite --port 5173',
+  '/Library/Apple/System/Library/CoreServices/XProtect.app/Contents/MacOS/XProtect',
+];
+
+// A command line of 80 to 150 characters: bundle helpers with their
+// Chromium-style arguments, or system daemons with a few options.
+function processName(random) {
+  let name;
+  if (random() < 0.8) {
+    const app = pick(random, BUNDLES);
+    const helper = `${app} Helper${pick(random, ['', ' (Renderer)', ' (GPU)', ' (Plugin)'])}`;
+    const type = pick(random, ['renderer', 'gpu-process', 'utility']);
+    const trial = Math.floor(random() * 1e9).toString(16);
+    name =
+      `/Applications/${app}.app/Contents/Frameworks/${helper}.app/Contents/MacOS/${helper} --type=${type}` +
+      ` --lang=en-US --field-trial-handle=1718379636,r,${trial} --seatbelt-client=${Math.floor(random() * 400)}`;
+  } else {
+    name = `${pick(random, DAEMONS)} --session=${Math.floor(random() * 1e6)}`;
+    while (name.length < 80) name += ` --flag-${Math.floor(random() * 100)}`;
+  }
+  return name.slice(0, 80 + Math.floor(random() * 71));
+}
+
+// One process as the documents hold it, serialized once: the lists are
+// mostly the same from one second to the next, and so is their JSON.
+function processJson(pid, name) {
+  return `{"mapValue":{"fields":{"pid":{"stringValue":"${pid}"},"name":{"stringValue":${JSON.stringify(name)}}}}}`;
+}
+
+// A machine's process list that changes a little every time it is read.
+class ProcessList {
+  constructor(random, count) {
+    this.random = random;
+    this.entries = Array.from({ length: count }, () => this.#fresh());
+  }
+  #fresh() {
+    const pid = 300 + Math.floor(this.random() * 90000);
+    return processJson(pid, processName(this.random));
+  }
+  nextJson() {
+    for (let i = 0; i < 3; i++) this.entries[Math.floor(this.random() * this.entries.length)] = this.#fresh();
+    return this.entries.join(',');
+  }
+}
+
+function sessionId(random) {
+  const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+  let id = '';
+  for (let i = 0; i < 12; i++) id += letters[Math.floor(random() * letters.length)];
+  return id;
+}
+
+// The wire form the native side sends; the server answers in its own.
+const rfc3339 = (ms) => new Date(ms).toISOString().replace('Z', '+00:00');
+
+// -------------------------------------------------------------- the server
+
+function readLimits() {
+  const line = readFileSync('/proc/self/limits', 'utf8')
+    .split('\n')
+    .find((l) => l.startsWith('Max open files'));
+  const soft = line?.split(/\s{2,}/)[1];
+  return soft === 'unlimited' ? Infinity : Number(soft);
+}
+
+function procStat(pid) {
+  // Fields after the command name, which may hold spaces, closed by ")".
+  const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const rest = text.slice(text.lastIndexOf(')') + 2).split(' ');
+  return { cpuTicks: Number(rest[11]) + Number(rest[12]) };
+}
+
+function procStatus(pid) {
+  const text = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kb = (key) => Number(text.match(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0);
+  return { rssKb: kb('VmRSS'), hwmKb: kb('VmHWM'), threads: Number(text.match(/^Threads:\s+(\d+)/m)?.[1] ?? 0) };
+}
+
+function machineBusy() {
+  const [, ...ticks] = readFileSync('/proc/stat', 'utf8').split('\n')[0].trim().split(/\s+/).map(Number);
+  const idle = ticks[3] + ticks[4];
+  return { total: ticks.reduce((a, b) => a + b, 0), idle };
+}
+
+// Ctrl-C ends the run early, through its cleanup, rather than the process.
+const interruption = new AbortController();
+
+async function sleep(ms) {
+  interruption.signal.throwIfAborted();
+  await new Promise((resolvePromise, reject) => {
+    const abort = () => {
+      clearTimeout(timer);
+      reject(interruption.signal.reason);
+    };
+    const timer = setTimeout(() => {
+      interruption.signal.removeEventListener('abort', abort);
+      resolvePromise();
+    }, Math.max(0, ms));
+    interruption.signal.addEventListener('abort', abort, { once: true });
+  });
+}
+
+async function startServer(binary, dataDir) {
+  const logFile = join(dataDir, 'server.log');
+  const log = openSync(logFile, 'w');
+  // The log goes to a file: the server writes a line per request, and
+  // reading them through a pipe would cost this process as much as the rest.
+  const child = spawn(binary, ['--port', '0', '--data-dir', join(dataDir, 'data')], {
+    stdio: ['ignore', 'ignore', log],
+  });
+  closeSync(log);
+  let exited = null;
+  child.on('exit', (code, signal) => (exited = { code, signal }));
+  for (let i = 0; i < 200 && !exited; i++) {
+    const match = readFileSync(logFile, 'utf8').match(/serving (http:\/\/127\.0\.0\.1:(\d+))\//);
+    if (match) return { child, port: Number(match[2]), logFile, exited: () => exited };
+    await sleep(50);
+  }
+  child.kill('SIGKILL');
+  throw new Error(`tavrel-cloud did not start: ${readFileSync(logFile, 'utf8').slice(-2000)}`);
+}
+
+async function stopServer(server) {
+  const { child } = server;
+  if (server.exited()) return;
+  const gone = new Promise((r) => child.once('exit', r));
+  child.kill('SIGTERM');
+  let timer;
+  const polite = await Promise.race([gone.then(() => true), new Promise((r) => (timer = setTimeout(r, 5000, false)))]);
+  clearTimeout(timer);
+  if (!polite) {
+    child.kill('SIGKILL');
+    await gone;
+  }
+}
+
+function tokenMinter(dataDir) {
+  const key = createPrivateKey(readFileSync(join(dataDir, 'data', 'signing-key.pem')));
+  const header = Buffer.from(JSON.stringify({ alg: 'RS256', typ: 'JWT' })).toString('base64url');
+  return (uid) => {
+    const now = Math.floor(Date.now() / 1000);
+    const claims = {
+      iss: `https://securetoken.google.com/${PROJECT_ID}`,
+      aud: PROJECT_ID,
+      sub: uid,
+      user_id: uid,
+      auth_time: now,
+      iat: now - 10,
+      exp: now + 3600,
+      email: `${uid}@example.test`,
+      email_verified: true,
+      firebase: { sign_in_provider: 'password' },
+    };
+    const input = `${header}.${Buffer.from(JSON.stringify(claims)).toString('base64url')}`;
+    return `${input}.${sign('sha256', Buffer.from(input), key).toString('base64url')}`;
+  };
+}
+
+// ---------------------------------------------------------------- requests
+
+function request(agent, port, method, path, headers, body) {
+  return new Promise((resolvePromise) => {
+    const req = http.request(
+      {
+        agent,
+        host: '127.0.0.1',
+        port,
+        method,
+        path,
+        headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(body), ...headers },
+      },
+      (res) => {
+        // Kept only when it explains a failure; a success is the whole
+        // record again and is thrown away unread.
+        if (res.statusCode >= 200 && res.statusCode < 300) {
+          res.on('end', () => resolvePromise({ status: res.statusCode }));
+          res.resume();
+          return;
+        }
+        let text = '';
+        res.setEncoding('utf8');
+        res.on('data', (c) => (text += c));
+        res.on('end', () => resolvePromise({ status: res.statusCode, text }));
+      },
+    );
+    req.on('error', (error) => resolvePromise({ status: 0, text: error.message }));
+    req.end(body);
+  });
+}
+
+async function inBatches(items, width, fn) {
+  for (let i = 0; i < items.length; i += width) await Promise.all(items.slice(i, i + width).map(fn));
+}
+
+const NEWLINES = Buffer.from('\n\n');
+const SNAPSHOT = Buffer.from('event: snapshot');
+const ERROR = Buffer.from('event: error');
+const LAST_SEEN = Buffer.from('"candidateLastSeen":{"timestampValue":"');
+const LAST_UPDATE = Buffer.from('"lastUpdate":{"timestampValue":"');
+
+function timestampAfter(buffer, marker, from = 0) {
+  const at = buffer.indexOf(marker, from);
+  if (at < 0) return null;
+  const start = at + marker.length;
+  const end = buffer.indexOf(0x22, start);
+  return Date.parse(buffer.toString('latin1', start, end));
+}
+
+// A listener connection; reads only what dates the snapshot: the native
+// side's last-seen time and the candidate entry's own update time, found
+// after the entry's e-mail address so the record's lastUpdate is never taken
+// for it. The first snapshots are also parsed whole to check that reading.
+class Listener {
+  constructor(run, session, role, token) {
+    this.run = run;
+    this.session = session;
+    this.role = role; // 0 owner, 1 candidate
+    this.token = token;
+    this.parts = [];
+    this.events = 0;
+    this.errors = 0;
+    this.closed = false;
+    this.emailMarker = Buffer.from(`"stringValue":"${session.candidateUid}@example.test"`);
+  }
+
+  open() {
+    const body = JSON.stringify({ documents: [`${DOCUMENT_ROOT}/sessionJoins/${this.session.id}`] });
+    return new Promise((resolvePromise, reject) => {
+      this.firstEvent = resolvePromise;
+      const req = http.request(
+        {
+          agent: false,
+          host: '127.0.0.1',
+          port: this.run.port,
+          method: 'POST',
+          path: `${DOCUMENTS}:listen`,
+          headers: {
+            authorization: `Bearer ${this.token}`,
+            'content-type': 'application/json',
+            'content-length': Buffer.byteLength(body),
+          },
+        },
+        (res) => {
+          if (res.statusCode !== 200) {
+            reject(new Error(`listen answered ${res.statusCode}`));
+            res.resume();
+            return;
+          }
+          res.on('data', (chunk) => this.#data(chunk));
+          res.on('close', () => {
+            if (!this.run.stopping) this.run.listenerDrops++;
+            this.closed = true;
+          });
+        },
+      );
+      req.on('error', (error) => {
+        if (!this.run.stopping) this.run.listenerDrops++;
+        reject(error);
+      });
+      this.req = req;
+      req.end(body);
+    });
+  }
+
+  #data(chunk) {
+    const now = performance.now();
+    let from = 0;
+    // An event ends at a blank line, which may straddle two chunks.
+    const previous = this.parts.at(-1);
+    if (previous && previous[previous.length - 1] === 0x0a && chunk[0] === 0x0a) {
+      this.#event(Buffer.concat(this.parts), now);
+      this.parts = [];
+      from = 1;
+    }
+    for (;;) {
+      const end = chunk.indexOf(NEWLINES, from);
+      if (end < 0) break;
+      const piece = chunk.subarray(from, end);
+      this.#event(this.parts.length ? Buffer.concat([...this.parts, piece]) : piece, now);
+      this.parts = [];
+      from = end + 2;
+    }
+    if (from < chunk.length) this.parts.push(from ? chunk.subarray(from) : chunk);
+  }
+
+  #event(event, now) {
+    if (event.subarray(0, ERROR.length).equals(ERROR)) {
+      this.errors++;
+      return;
+    }
+    if (!event.subarray(0, SNAPSHOT.length).equals(SNAPSHOT)) return; // keep-alive comments
+    this.events++;
+    this.run.eventBytes += event.length;
+    const native = timestampAfter(event, LAST_SEEN);
+    const emailAt = event.indexOf(this.emailMarker);
+    const candidate = emailAt < 0 ? null : timestampAfter(event, LAST_UPDATE, emailAt);
+    if (this.run.checksLeft > 0 && (native !== null || candidate !== null)) this.#check(event, native, candidate);
+    if (candidate !== null) this.session.delivered(this.session.candidateWrites, this.role, candidate, now);
+    if (native !== null) this.session.delivered(this.session.nativeWrites, this.role, native, now);
+    if (this.firstEvent) {
+      this.firstEvent();
+      this.firstEvent = null;
+    }
+  }
+
+  #check(event, native, candidate) {
+    this.run.checksLeft--;
+    const text = event.toString('utf8');
+    const data = JSON.parse(text.slice(text.indexOf('data: ') + 6));
+    const fields = data.documents[0]?.fields ?? {};
+    const entry = fields.candidates?.arrayValue?.values?.[0]?.mapValue?.fields;
+    const wantCandidate = entry?.lastUpdate ? Date.parse(entry.lastUpdate.timestampValue) : null;
+    const wantNative = fields.candidateLastSeen ? Date.parse(fields.candidateLastSeen.timestampValue) : null;
+    if (wantCandidate !== candidate || wantNative !== native) this.run.checkMismatches++;
+  }
+
+  close() {
+    this.req?.destroy();
+  }
+}
+
+// ------------------------------------------------------------ one session
+
+class Session {
+  constructor(run, index, random) {
+    this.run = run;
+    this.index = index;
+    this.id = sessionId(random);
+    this.ownerUid = `owner${String(index).padStart(4, '0')}`;
+    this.candidateUid = `cand${String(index).padStart(4, '0')}`;
+    this.path = `${DOCUMENTS}/sessionJoins/${this.id}`;
+    this.candidateProcesses = new ProcessList(random, processCount);
+    this.nativeProcesses = new ProcessList(random, processCount);
+    this.candidateWrites = []; // sent and not yet seen by both listeners
+    this.nativeWrites = [];
+    this.candidateBusy = false;
+    this.nativeBusy = false;
+    this.timers = new Set();
+  }
+
+  async create(agent, token) {
+    const now = rfc3339(Date.now());
+    const body = JSON.stringify({
+      fields: {
+        userId: { stringValue: this.ownerUid },
+        status: { stringValue: 'waiting' },
+        name: { stringValue: `Backend interview ${this.index}` },
+        sessionType: { stringValue: 'monitoring' },
+        password: { stringValue: 'a1b2c3' },
+        createdAt: { timestampValue: now },
+        lastUpdate: { timestampValue: now },
+        candidates: { arrayValue: {} },
+      },
+    });
+    const answer = await request(agent, this.run.port, 'POST', `${DOCUMENTS}/sessionJoins?documentId=${this.id}`,
+      { authorization: `Bearer ${token}` }, body);
+    if (answer.status !== 200) throw new Error(`creating session ${this.id}: ${answer.status} ${answer.text}`);
+  }
+
+  // Fixed schedules, so a slow answer shows as lateness rather than as a
+  // quietly lower rate.
+  start(origin) {
+    const n = this.run.sessions.length;
+    this.#every(origin + (this.index * CANDIDATE_PERIOD_MS) / n, CANDIDATE_PERIOD_MS, (at) => this.#candidateWrite(at));
+    this.#every(origin + (this.index * NATIVE_PERIOD_MS) / n, NATIVE_PERIOD_MS, (at) => this.#nativeWrite(at));
+  }
+
+  stop() {
+    for (const t of this.timers) clearTimeout(t);
+    this.timers.clear();
+  }
+
+  #every(first, period, fn) {
+    let k = 0;
+    const tick = () => {
+      const at = first + k * period;
+      k++;
+      if (at >= this.run.stopAt) return;
+      const timer = setTimeout(() => {
+        this.timers.delete(timer);
+        fn(at);
+        tick();
+      }, Math.max(0, at - performance.now()));
+      this.timers.add(timer);
+    };
+    tick();
+  }
+
+  async #candidateWrite(scheduled) {
+    const stats = this.run.statsFor('candidate', scheduled);
+    if (this.candidateBusy) {
+      // The previous write is still unanswered; the app would coalesce.
+      if (stats) stats.skipped++;
+      return;
+    }
+    this.candidateBusy = true;
+    const wall = Date.now();
+    const ts = rfc3339(wall);
+    const body =
+      `{"fields":{"lastUpdate":{"timestampValue":"${ts}"},"candidates":{"arrayValue":{"values":[{"mapValue":{"fields":{` +
+      `"userId":{"stringValue":"${this.candidateUid}"},"email":{"stringValue":"${this.candidateUid}@example.test"},` +
+      `"joined":{"booleanValue":true},"lastUpdate":{"timestampValue":"${ts}"},` +
+      `"processes":{"arrayValue":{"values":[${this.candidateProcesses.nextJson()}]}}}}}]}}}}`;
+    await this.#write(
+      'candidate',
+      stats,
+      this.candidateWrites,
+      scheduled,
+      Date.parse(ts),
+      CANDIDATE_PERIOD_MS,
+      `${this.path}?updateMask.fieldPaths=candidates&updateMask.fieldPaths=lastUpdate&currentDocument.exists=true`,
+      { authorization: `Bearer ${this.run.tokens.get(this.candidateUid)}` },
+      body,
+    );
+    this.candidateBusy = false;
+  }
+
+  async #nativeWrite(scheduled) {
+    const stats = this.run.statsFor('native', scheduled);
+    if (this.nativeBusy) {
+      if (stats) stats.skipped++;
+      return;
+    }
+    this.nativeBusy = true;
+    const ts = rfc3339(Date.now());
+    const body =
+      `{"fields":{"candidateProcesses":{"arrayValue":{"values":[${this.nativeProcesses.nextJson()}]}},` +
+      `"lastUpdate":{"timestampValue":"${ts}"},"candidateLastSeen":{"timestampValue":"${ts}"}}}`;
+    await this.#write(
+      'native',
+      stats,
+      this.nativeWrites,
+      scheduled,
+      Date.parse(ts),
+      NATIVE_PERIOD_MS,
+      `${this.path}?updateMask.fieldPaths=candidateProcesses&updateMask.fieldPaths=lastUpdate` +
+        '&updateMask.fieldPaths=candidateLastSeen',
+      {},
+      body,
+    );
+    this.nativeBusy = false;
+  }
+
+  async #write(kind, stats, pending, scheduled, stamp, period, path, headers, body) {
+    const record = { stamp, sent: performance.now(), seen: [false, false], stats, acked: false, failed: false };
+    pending.push(record);
+    if (stats) {
+      stats.sent++;
+      stats.sendLag.push(record.sent - scheduled);
+      stats.bytes += body.length;
+    }
+    const answer = await request(this.run.writeAgent, this.run.port, 'PATCH', path, headers, body);
+    const done = performance.now();
+    if (done >= this.run.windowStart && done < this.run.windowEnd) this.run.answeredInWindow[kind]++;
+    if (answer.status !== 200) {
+      record.failed = true;
+      pending.splice(pending.indexOf(record), 1);
+      if (stats) {
+        stats.failed++;
+        const why = `${answer.status} ${answer.text?.slice(0, 160)}`;
+        stats.failures.set(why, (stats.failures.get(why) ?? 0) + 1);
+      }
+      return;
+    }
+    record.acked = true;
+    if (stats) {
+      stats.acked++;
+      stats.ack.push(done - record.sent);
+      if (done - scheduled > period) stats.late++;
+    }
+  }
+
+  // A snapshot holds a write once it shows that write's time or a later one
+  // of the same writer (a slow listener may get only the latest state).
+  delivered(pending, role, stamp, now) {
+    for (const record of pending) {
+      if (record.stamp > stamp) break;
+      if (record.seen[role]) continue;
+      record.seen[role] = true;
+      record.stats?.latency.push(now - record.sent);
+    }
+    while (pending.length && pending[0].seen[0] && pending[0].seen[1]) pending.shift();
+  }
+}
+
+// --------------------------------------------------------------- one run
+
+function newStats() {
+  return { sent: 0, acked: 0, failed: 0, late: 0, skipped: 0, unanswered: 0, bytes: 0, ack: [], latency: [], sendLag: [], failures: new Map() };
+}
+
+function percentile(values, p) {
+  if (!values.length) return NaN;
+  const sorted = Float64Array.from(values).sort();
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+}
+
+// The server logs "METHOD PATH STATUS N.Nms" per request, the time it spent
+// handling it (store, access rules and the listeners' snapshots, which are
+// made inside the write), without the network.
+function serverLog(logFile, from, to) {
+  const fd = openSync(logFile, 'r');
+  const buffer = Buffer.alloc(to - from);
+  readSync(fd, buffer, 0, buffer.length, from);
+  closeSync(fd);
+  const byMethod = new Map();
+  for (const line of buffer.toString('utf8').split('\n')) {
+    const m = line.match(/^info: \S+ (\w+) (\S+) (\d{3}) ([\d.]+)ms$/);
+    if (!m) continue;
+    const key = `${m[1]} ${m[2].endsWith(':listen') ? ':listen' : m[2].split('/').slice(-2, -1)[0]} ${m[3]}`;
+    if (!byMethod.has(key)) byMethod.set(key, []);
+    byMethod.get(key).push(Number(m[4]));
+  }
+  return byMethod;
+}
+
+async function runOnce(n, binary) {
+  const limit = readLimits();
+  if (limit < 4 * n + 100)
+    throw new Error(`${n} sessions need about ${4 * n + 100} open files; raise the limit (ulimit -n 8192) first`);
+
+  const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-cloud-load-'));
+  const run = {
+    n,
+    port: 0,
+    sessions: [],
+    tokens: new Map(),
+    writeAgent: new http.Agent({ keepAlive: true, maxSockets: Infinity, maxFreeSockets: 4 * n }),
+    stopping: false,
+    stopAt: Infinity,
+    windowStart: Infinity,
+    windowEnd: Infinity,
+    candidate: newStats(),
+    native: newStats(),
+    answeredInWindow: { candidate: 0, native: 0 },
+    listenerDrops: 0,
+    eventBytes: 0,
+    checksLeft: 50,
+    checkMismatches: 0,
+    statsFor(kind, scheduled) {
+      return scheduled >= this.windowStart && scheduled < this.windowEnd ? this[kind] : null;
+    },
+  };
+  const listeners = [];
+  let server = null;
+  let sampler = null;
+  let result;
+  try {
+    server = await startServer(binary, dataDir);
+    run.port = server.port;
+    const pid = server.child.pid;
+    const mint = tokenMinter(dataDir);
+    const random = seededRandom(n);
+    for (let i = 0; i < n; i++) {
+      const session = new Session(run, i, random);
+      run.sessions.push(session);
+      run.tokens.set(session.ownerUid, mint(session.ownerUid));
+      run.tokens.set(session.candidateUid, mint(session.candidateUid));
+    }
+    const setupStart = performance.now();
+    await inBatches(run.sessions, 32, (s) => s.create(run.writeAgent, run.tokens.get(s.ownerUid)));
+    for (const s of run.sessions) {
+      listeners.push(new Listener(run, s, 0, run.tokens.get(s.ownerUid)));
+      listeners.push(new Listener(run, s, 1, run.tokens.get(s.candidateUid)));
+    }
+    await inBatches(listeners, 32, (l) => l.open());
+    const setupMs = performance.now() - setupStart;
+
+    let peakRssKb = 0;
+    sampler = setInterval(() => {
+      try {
+        peakRssKb = Math.max(peakRssKb, procStatus(pid).rssKb);
+      } catch {
+        // the server is gone; the run reports it
+      }
+    }, 250);
+
+    const origin = performance.now() + 200;
+    run.windowStart = origin + warmupMs;
+    run.windowEnd = run.windowStart + durationMs;
+    const loopDelay = monitorEventLoopDelay({ resolution: 10 });
+    for (const s of run.sessions) s.start(origin);
+
+    await sleep(run.windowStart - performance.now());
+    const rssAtStart = procStatus(pid).rssKb;
+    const cpu0 = procStat(pid).cpuTicks;
+    const me0 = process.cpuUsage();
+    const machine0 = machineBusy();
+    const bytes0 = run.eventBytes;
+    const log0 = statSync(server.logFile).size;
+    const t0 = performance.now();
+    loopDelay.enable();
+    await sleep(run.windowEnd - performance.now());
+    const wall = performance.now() - t0;
+    loopDelay.disable();
+    const cpu1 = procStat(pid).cpuTicks;
+    const me1 = process.cpuUsage(me0);
+    const machine1 = machineBusy();
+    const bytes1 = run.eventBytes;
+    const log1 = statSync(server.logFile).size;
+
+    const windowOpen = (r) => r.stats && !r.failed && !(r.seen[0] && r.seen[1]);
+    const unsettled = () =>
+      run.sessions.some((s) => s.candidateWrites.some(windowOpen) || s.nativeWrites.some(windowOpen));
+    const drainStart = performance.now();
+    while (unsettled() && performance.now() - drainStart < DRAIN_LIMIT_MS) await sleep(100);
+    const drainSeconds = (performance.now() - drainStart) / 1000;
+    run.stopAt = performance.now();
+    for (const s of run.sessions) s.stop();
+    const status = procStatus(pid);
+    if (server.exited()) throw new Error(`tavrel-cloud stopped during the run: ${JSON.stringify(server.exited())}`);
+
+    // What never arrived counts as infinitely late, so it is in the percentiles.
+    let undelivered = 0;
+    for (const s of run.sessions)
+      for (const list of [s.candidateWrites, s.nativeWrites])
+        for (const r of list) {
+          if (!windowOpen(r)) continue;
+          if (!r.acked) r.stats.unanswered++;
+          for (const seen of r.seen)
+            if (!seen) {
+              undelivered++;
+              r.stats.latency.push(Infinity);
+            }
+        }
+
+    const seconds = wall / 1000;
+    const machineTicks = machine1.total - machine0.total;
+    result = {
+      sessions: n,
+      setupSeconds: setupMs / 1000,
+      windowSeconds: seconds,
+      drainSeconds,
+      answeredPerSecond: (run.answeredInWindow.candidate + run.answeredInWindow.native) / seconds,
+      offeredWritesPerSecond: n * (1000 / CANDIDATE_PERIOD_MS + 1000 / NATIVE_PERIOD_MS),
+      candidate: summarize(run.candidate, seconds),
+      native: summarize(run.native, seconds),
+      latency: latencySummary([...run.candidate.latency, ...run.native.latency]),
+      undeliveredListenerUpdates: undelivered,
+      listenerDrops: run.listenerDrops,
+      listenerErrors: listeners.reduce((a, l) => a + l.errors, 0),
+      extractionMismatches: run.checkMismatches,
+      eventMBPerSecond: (bytes1 - bytes0) / 1e6 / seconds,
+      serverCpuPercent: ((cpu1 - cpu0) / CLOCK_TICKS / seconds) * 100,
+      serverRssStartMB: rssAtStart / 1024,
+      serverRssPeakMB: Math.max(status.hwmKb, peakRssKb) / 1024,
+      serverThreads: status.threads,
+      driverCpuPercent: ((me1.user + me1.system) / 1e6 / seconds) * 100,
+      driverLoopDelayP99Ms: loopDelay.percentile(99) / 1e6,
+      machineBusyPercent: (1 - (machine1.idle - machine0.idle) / machineTicks) * 100,
+      cores: availableParallelism(),
+      serverHandlers: [...serverLog(server.logFile, log0, log1)].map(([key, ms]) => ({
+        request: key,
+        perSecond: ms.length / seconds,
+        p50Ms: percentile(ms, 50),
+        p99Ms: percentile(ms, 99),
+        busyPercent: (ms.reduce((a, b) => a + b, 0) / wall) * 100,
+      })),
+    };
+  } finally {
+    run.stopping = true;
+    if (sampler) clearInterval(sampler);
+    for (const s of run.sessions) s.stop();
+    for (const l of listeners) l.close();
+    run.writeAgent.destroy();
+    if (server) await stopServer(server);
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+  return result;
+}
+
+function summarize(stats, seconds) {
+  const failures = Object.fromEntries(stats.failures);
+  return {
+    sent: stats.sent,
+    acked: stats.acked,
+    ackedPerSecond: stats.acked / seconds,
+    failed: stats.failed,
+    late: stats.late,
+    skipped: stats.skipped,
+    unanswered: stats.unanswered,
+    sendMBPerSecond: stats.bytes / 1e6 / seconds,
+    ackP50Ms: percentile(stats.ack, 50),
+    ackP99Ms: percentile(stats.ack, 99),
+    sendLagP99Ms: percentile(stats.sendLag, 99),
+    latency: latencySummary(stats.latency),
+    ...(stats.failed ? { failures } : {}),
+  };
+}
+
+function latencySummary(values) {
+  return { samples: values.length, p50Ms: percentile(values, 50), p99Ms: percentile(values, 99), maxMs: percentile(values, 100) };
+}
+
+// ------------------------------------------------------------------ report
+
+const f = (x, digits = 1) => (x === Infinity ? '∞' : Number.isFinite(x) ? x.toFixed(digits) : '–');
+
+// Writes due in the window: answered in time, answered after the next one
+// of the same writer was due, skipped because the previous one was still
+// unanswered, never answered, or refused.
+function outcome(r) {
+  const sum = (key) => r.candidate[key] + r.native[key];
+  const due = sum('sent') + sum('skipped');
+  return { due, onTime: sum('acked') - sum('late'), late: sum('late') + sum('skipped') + sum('unanswered'), failed: sum('failed') };
+}
+
+function printRun(r) {
+  const o = outcome(r);
+  console.log(
+    `\n== ${r.sessions} sessions: ${f(r.windowSeconds)} s measured after ${warmupMs / 1000} s of warm-up ` +
+      `(setup ${f(r.setupSeconds)} s, drain ${f(r.drainSeconds)} s)`,
+  );
+  console.log(
+    `writes: offered ${f(r.offeredWritesPerSecond, 0)}/s, answered ${f(r.answeredPerSecond)}/s; of ${o.due} due ` +
+      `${o.onTime} in time, ${o.late} late, skipped or unanswered, ${o.failed} failed`,
+  );
+  for (const [name, s] of [['candidate', r.candidate], ['native', r.native]])
+    console.log(
+      `  ${name.padEnd(9)} sent ${s.sent} (${f(s.sendMBPerSecond)} MB/s) acked ${s.acked} late ${s.late} ` +
+        `skipped ${s.skipped} unanswered ${s.unanswered} failed ${s.failed}; ` +
+        `answer p50 ${f(s.ackP50Ms)} p99 ${f(s.ackP99Ms)} ms; to listeners p50 ${f(s.latency.p50Ms)} ` +
+        `p99 ${f(s.latency.p99Ms)} ms; timer lag p99 ${f(s.sendLagP99Ms)} ms` +
+        (s.failures ? `\n    failures: ${JSON.stringify(s.failures)}` : ''),
+    );
+  console.log(
+    `write to listener: p50 ${f(r.latency.p50Ms)} ms, p99 ${f(r.latency.p99Ms)} ms, max ${f(r.latency.maxMs)} ms ` +
+      `(${r.latency.samples} deliveries expected, ${r.undeliveredListenerUpdates} never seen, ` +
+      `${r.listenerDrops} streams dropped, ${r.listenerErrors} error events, ${r.extractionMismatches} read checks failed)`,
+  );
+  console.log(
+    `server: CPU ${f(r.serverCpuPercent)} % of a core, RSS ${f(r.serverRssStartMB)} MB at window start, ` +
+      `peak ${f(r.serverRssPeakMB)} MB, ${r.serverThreads} threads; snapshots out ${f(r.eventMBPerSecond)} MB/s`,
+  );
+  console.log(
+    `driver: CPU ${f(r.driverCpuPercent)} % of a core, event-loop delay p99 ${f(r.driverLoopDelayP99Ms)} ms; ` +
+      `machine busy ${f(r.machineBusyPercent)} % of ${r.cores} cores, other programs ` +
+      `${f(r.machineBusyPercent * r.cores - r.serverCpuPercent - r.driverCpuPercent)} % of a core`,
+  );
+  const others = r.machineBusyPercent * r.cores - r.serverCpuPercent - r.driverCpuPercent;
+  if (others > 20) console.log(`  (other programs used ${f(others)} % of a core: these figures are disturbed)`);
+  console.log('server time per request (handler only, from its log):');
+  for (const h of r.serverHandlers.sort((a, b) => b.busyPercent - a.busyPercent))
+    console.log(
+      `  ${h.request.padEnd(28)} ${f(h.perSecond).padStart(7)}/s  p50 ${f(h.p50Ms, 2)} ms  p99 ${f(h.p99Ms, 2)} ms  ` +
+        `${f(h.busyPercent)} % of the window`,
+    );
+}
+
+function printTable(results) {
+  console.log(
+    '\n| sessions | writes/s answered (offered) | in time / late / failed | write→listener p50 / p99 ' +
+      '| server CPU | server RSS peak | driver CPU |',
+  );
+  console.log('|---|---|---|---|---|---|---|');
+  for (const r of results) {
+    const o = outcome(r);
+    console.log(
+      `| ${r.sessions} | ${f(r.answeredPerSecond)} (${f(r.offeredWritesPerSecond, 0)}) | ` +
+        `${o.onTime} / ${o.late} / ${o.failed} | ${f(r.latency.p50Ms)} / ${f(r.latency.p99Ms)} ms | ` +
+        `${f(r.serverCpuPercent)} % | ${f(r.serverRssPeakMB)} MB | ${f(r.driverCpuPercent)} % |`,
+    );
+  }
+  console.log('CPU in % of one core; the machine has ' + availableParallelism() + '.');
+}
+
+for (const signal of ['SIGINT', 'SIGTERM'])
+  process.on(signal, () => {
+    // The run's finally block stops the server and removes its folder.
+    if (interruption.signal.aborted) process.exit(130);
+    console.error(`\n${signal}: stopping`);
+    interruption.abort(new Error(`stopped by ${signal}`));
+    process.exitCode = 130;
+  });
+
+const results = [];
+console.log(
+  `tavrel-cloud load: ${args.server}\n${processCount} processes per list, ${warmupMs / 1000} s warm-up, ` +
+    `${durationMs / 1000} s measured per session count`,
+);
+for (const n of sessionCounts) {
+  let r;
+  try {
+    r = await runOnce(n, args.server);
+  } catch (error) {
+    if (!interruption.signal.aborted) throw error;
+    break;
+  }
+  printRun(r);
+  results.push(r);
+}
+printTable(results);
+if (args.json) writeFileSync(args.json, JSON.stringify(results, null, 2));

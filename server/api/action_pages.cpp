@@ -2,41 +2,17 @@
 // every outside value escaped.
 #include "server/api/accounts_endpoints.h"
 
+#include "server/html_escape.h"
+
 namespace tavrel::cloud::api {
 namespace {
-
-std::string escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 net::Response page(int status, const std::string& title, const std::string& body) {
   net::Response r = net::Response::text(
       status,
       "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
       "content=\"width=device-width, initial-scale=1\"><title>" +
-          escape(title) +
+          html_escape(title) +
           " - Tavrel</title><style>"
           "body{font-family:system-ui,sans-serif;background:#f8fafc;color:#0f172a;display:flex;justify-content:center;"
           "padding:4rem 1rem}main{background:#fff;border:1px solid #e2e8f0;border-radius:12px;padding:2rem;"
@@ -44,7 +20,7 @@ net::Response page(int status, const std::string& title, const std::string& body
           "box-sizing:border-box}button{background:#4f46e5;color:#fff;border:0;border-radius:8px;padding:.6rem 1rem}"
           "table{border-collapse:collapse;width:100%}td,th{border-bottom:1px solid #e2e8f0;padding:.4rem;"
           "text-align:left;vertical-align:top;word-break:break-all}</style></head><body><main><h1>" +
-          escape(title) + "</h1>" + body + "</main></body></html>",
+          html_escape(title) + "</h1>" + body + "</main></body></html>",
       "text/html; charset=utf-8");
   r.headers.emplace_back("Content-Security-Policy",
                          "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
@@ -82,20 +58,21 @@ net::Reply action_page(Services& s, const net::Request& r) {
   if (mode == "verifyEmail" && r.method == "GET") {
     return net::DeferredReply{[&accounts = s.accounts, code] {
       auto email = accounts.apply_verification(code);
-      if (!email) return page(400, "Email not verified", "<p>" + escape(explain(email.failure())) + "</p>");
-      return page(200, "Email verified",
-                  "<p>The email address " + escape(email.value()) + " is verified. You can now sign in to Tavrel.</p>");
+      if (!email) return page(400, "Email not verified", "<p>" + html_escape(explain(email.failure())) + "</p>");
+      return page(
+          200, "Email verified",
+          "<p>The email address " + html_escape(email.value()) + " is verified. You can now sign in to Tavrel.</p>");
     }};
   }
   if (mode == "resetPassword" && r.method == "GET") {
     return net::DeferredReply{[&accounts = s.accounts, code] {
       auto email = accounts.check_code(code, auth::ActionKind::ResetPassword);
-      if (!email) return page(400, "Password not reset", "<p>" + escape(explain(email.failure())) + "</p>");
+      if (!email) return page(400, "Password not reset", "<p>" + html_escape(explain(email.failure())) + "</p>");
       return page(200, "Choose a new password",
-                  "<p>For " + escape(email.value()) +
+                  "<p>For " + html_escape(email.value()) +
                       "</p><form method=\"post\" action=\"/__/auth/action\"><input type=\"hidden\" name=\"mode\" "
                       "value=\"resetPassword\"><input type=\"hidden\" name=\"oobCode\" value=\"" +
-                      escape(code) +
+                      html_escape(code) +
                       "\"><label for=\"p\">New password (at least 6 characters)</label><input id=\"p\" "
                       "type=\"password\" name=\"newPassword\" minlength=\"6\" required autocomplete=\"new-password\">"
                       "<button type=\"submit\">Save password</button></form>");
@@ -104,9 +81,10 @@ net::Reply action_page(Services& s, const net::Request& r) {
   if (mode == "resetPassword" && r.method == "POST") {
     return net::DeferredReply{[&accounts = s.accounts, code, password = form_value(r.body, "newPassword")] {
       auto email = accounts.apply_password_reset(code, password);
-      if (!email) return page(400, "Password not reset", "<p>" + escape(explain(email.failure())) + "</p>");
-      return page(200, "Password changed",
-                  "<p>The password of " + escape(email.value()) + " is changed. You can now sign in to Tavrel.</p>");
+      if (!email) return page(400, "Password not reset", "<p>" + html_escape(explain(email.failure())) + "</p>");
+      return page(
+          200, "Password changed",
+          "<p>The password of " + html_escape(email.value()) + " is changed. You can now sign in to Tavrel.</p>");
     }};
   }
   return page(400, "Unknown link", "<p>This link is not one Tavrel understands.</p>");
@@ -118,9 +96,10 @@ net::Reply outbox_page(Services& s, const net::Request& r) {
   std::string rows;
   for (const auto& entry : s.outbox->list()) {
     std::string links;
-    for (const auto& link : entry.links) links += "<a href=\"" + escape(link) + "\">" + escape(link) + "</a><br>";
-    rows += "<tr><td>" + escape(entry.date) + "</td><td>" + escape(entry.to) + "</td><td>" + escape(entry.subject) +
-            "</td><td>" + links + "</td></tr>";
+    for (const auto& link : entry.links)
+      links += "<a href=\"" + html_escape(link) + "\">" + html_escape(link) + "</a><br>";
+    rows += "<tr><td>" + html_escape(entry.date) + "</td><td>" + html_escape(entry.to) + "</td><td>" +
+            html_escape(entry.subject) + "</td><td>" + links + "</td></tr>";
   }
   if (rows.empty()) rows = "<tr><td colspan=\"4\">No messages yet.</td></tr>";
   return page(200, "Outbox",

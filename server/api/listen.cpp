@@ -10,7 +10,8 @@ std::string snapshot_event(Services& s, const std::vector<store::Document>& docu
   store::Json list = store::Json::array();
   for (const auto& d : documents) list.push_back(store::to_json(d, s.database()));
   const store::Json data = {{"documents", std::move(list)}, {"readTime", read_time()}};
-  std::string event = "event: snapshot\ndata: " + data.dump(-1, ' ', false, store::Json::error_handler_t::replace) + "\n\n";
+  std::string event =
+      "event: snapshot\ndata: " + data.dump(-1, ' ', false, store::Json::error_handler_t::replace) + "\n\n";
   s.last_snapshot = {std::move(signature), event};
   return event;
 }

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "server/auth/password_hash.h"
+#include "server/html_escape.h"
 
 namespace tavrel::cloud::auth {
 namespace {
@@ -36,29 +37,6 @@ bool valid_email(const std::string& email) {
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string html_escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 Json user_record(const Account& a) {

@@ -187,8 +187,10 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
   }
   if (auto s = exec("COMMIT"); !s) return fail(s.failure());
   for (auto& [key, document] : pending) {
-    if (document) cache_.insert_or_assign(key, std::move(*document));
-    else cache_.erase(key);
+    if (document)
+      cache_.insert_or_assign(key, std::move(*document));
+    else
+      cache_.erase(key);
   }
   if (on_commit_) on_commit_(result);
   return result;

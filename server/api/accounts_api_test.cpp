@@ -2,11 +2,14 @@
 // verify from the outbox, sign in, refresh, reset), and every refusal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "server/auth/account_store.h"
+#include "server/auth/password_hash.h"
 #include "server/testing/cloud_process.h"
 
 namespace tavrel::cloud {
@@ -173,6 +176,25 @@ TEST(AccountsApi, RefusesWithThePublicErrorMessages) {
                      "tavrel-local-api-key", "/identitytoolkit.googleapis.com")
                 .status,
             200);
+}
+
+TEST(AccountsApi, RefusesAnExpiredCode) {
+  CloudProcess cloud;
+  Accounts api{cloud};
+  const Json up = api.ok("accounts:signUp", {{"email", "kay@example.test"}, {"password", "secret1"}});
+  // A code whose time has passed, put where the server keeps its codes.
+  auto store = auth::AccountStore::open(cloud.data_dir() + "/accounts.sqlite3");
+  ASSERT_TRUE(store);
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  store.value()->add_action_code(auth::token_hash("expired-code"),
+                                 {up["localId"], auth::ActionKind::VerifyEmail, now - 1, false});
+  store.value()->add_action_code(auth::token_hash("expired-reset"),
+                                 {up["localId"], auth::ActionKind::ResetPassword, now - 1, false});
+  EXPECT_EQ(api.error("accounts:update", {{"oobCode", "expired-code"}}), "EXPIRED_OOB_CODE");
+  EXPECT_EQ(api.error("accounts:resetPassword", {{"oobCode", "expired-reset"}, {"newPassword", "secret9"}}),
+            "EXPIRED_OOB_CODE");
+  EXPECT_EQ(api.open("/__/auth/action?mode=verifyEmail&oobCode=expired-code").status, 400);
 }
 
 TEST(AccountsApi, SlowsDownRepeatedFailedSignIns) {

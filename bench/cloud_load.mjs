@@ -174,6 +174,15 @@ function machineBusy() {
 // Ctrl-C ends the run early, through its cleanup, rather than the process.
 const interruption = new AbortController();
 
+// What a run leaves behind if this process ends abruptly (a second Ctrl-C,
+// an exception): its server and its folder, removed on the way out.
+const leftovers = { child: null, dataDir: null };
+process.on('exit', () => {
+  if (leftovers.child && leftovers.child.exitCode === null && leftovers.child.signalCode === null)
+    leftovers.child.kill('SIGKILL');
+  if (leftovers.dataDir) rmSync(leftovers.dataDir, { recursive: true, force: true });
+});
+
 async function sleep(ms) {
   interruption.signal.throwIfAborted();
   await new Promise((resolvePromise, reject) => {
@@ -197,16 +206,22 @@ async function startServer(binary, dataDir) {
   const child = spawn(binary, ['--port', '0', '--data-dir', join(dataDir, 'data')], {
     stdio: ['ignore', 'ignore', log],
   });
+  leftovers.child = child;
   closeSync(log);
   let exited = null;
-  child.on('exit', (code, signal) => (exited = { code, signal }));
-  for (let i = 0; i < 200 && !exited; i++) {
-    const match = readFileSync(logFile, 'utf8').match(/serving (http:\/\/127\.0\.0\.1:(\d+))\//);
-    if (match) return { child, port: Number(match[2]), logFile, exited: () => exited };
-    await sleep(50);
+  const gone = new Promise((r) => child.on('exit', (code, signal) => r((exited = { code, signal }))));
+  try {
+    for (let i = 0; i < 200 && !exited; i++) {
+      const match = readFileSync(logFile, 'utf8').match(/serving (http:\/\/127\.0\.0\.1:(\d+))\//);
+      if (match) return { child, port: Number(match[2]), logFile, exited: () => exited };
+      await sleep(50);
+    }
+    throw new Error(`tavrel-cloud did not start: ${readFileSync(logFile, 'utf8').slice(-2000)}`);
+  } catch (error) {
+    child.kill('SIGKILL');
+    await gone;
+    throw error;
   }
-  child.kill('SIGKILL');
-  throw new Error(`tavrel-cloud did not start: ${readFileSync(logFile, 'utf8').slice(-2000)}`);
 }
 
 async function stopServer(server) {
@@ -609,6 +624,7 @@ async function runOnce(n, binary) {
     throw new Error(`${n} sessions need about ${4 * n + 100} open files; raise the limit (ulimit -n 8192) first`);
 
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-cloud-load-'));
+  leftovers.dataDir = dataDir;
   const run = {
     n,
     port: 0,
@@ -754,6 +770,7 @@ async function runOnce(n, binary) {
     run.writeAgent.destroy();
     if (server) await stopServer(server);
     rmSync(dataDir, { recursive: true, force: true });
+    leftovers.child = leftovers.dataDir = null;
   }
   return result;
 }

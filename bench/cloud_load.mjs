@@ -201,8 +201,8 @@ async function sleep(ms) {
 async function startServer(binary, dataDir) {
   const logFile = join(dataDir, 'server.log');
   const log = openSync(logFile, 'w');
-  // The log goes to a file: the server writes a line per request, and
-  // reading them through a pipe would cost this process as much as the rest.
+  // The log goes to a file, a line per request with its handling time; the
+  // run reads its window's lines afterwards instead of competing for them.
   const child = spawn(binary, ['--port', '0', '--data-dir', join(dataDir, 'data')], {
     stdio: ['ignore', 'ignore', log],
   });

@@ -1,5 +1,7 @@
 #include "server/auth/account_store.h"
 
+#include "common/text/ascii.h"
+
 #include "server/sqlite_statement.h"
 
 namespace tavrel::cloud::auth {
@@ -12,11 +14,6 @@ constexpr const char* kColumns =
 Account read_account(const Statement& row) {
   return {row.text(0),         row.text(1),    row.text(2),    row.text(3),   row.integer(4) != 0,
           row.integer(5) != 0, row.integer(6), row.integer(7), row.integer(8)};
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -56,7 +53,11 @@ ApiStatus AccountStore::create(const Account& a) {
   Statement insert(db_,
                    "INSERT INTO accounts (uid, email, email_key, display_name, password_hash, email_verified, "
                    "disabled, created_at, last_login_at, password_updated_at) VALUES (?,?,?,?,?,?,?,?,?,?)");
-  insert.bind(1, a.uid).bind(2, a.email).bind(3, lower(a.email)).bind(4, a.display_name).bind(5, a.password_hash);
+  insert.bind(1, a.uid)
+      .bind(2, a.email)
+      .bind(3, tavrel::text::ascii_lower(a.email))
+      .bind(4, a.display_name)
+      .bind(5, a.password_hash);
   insert.bind(6, int64_t{a.email_verified}).bind(7, int64_t{a.disabled}).bind(8, a.created_at_ms);
   insert.bind(9, a.last_login_at_ms).bind(10, a.password_updated_at_ms);
   const int result = insert.step();
@@ -68,7 +69,7 @@ ApiStatus AccountStore::create(const Account& a) {
 std::optional<Account> AccountStore::by_email(const std::string& email) {
   std::lock_guard lock(mutex_);
   Statement row(db_, (std::string("SELECT ") + kColumns + " FROM accounts WHERE email_key = ?").c_str());
-  row.bind(1, lower(email));
+  row.bind(1, tavrel::text::ascii_lower(email));
   if (row.step() != SQLITE_ROW) return std::nullopt;
   return read_account(row);
 }

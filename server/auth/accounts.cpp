@@ -1,5 +1,7 @@
 #include "server/auth/accounts.h"
 
+#include "common/text/ascii.h"
+
 #include <chrono>
 #include <regex>
 
@@ -32,11 +34,6 @@ std::string text(const Json& body, const char* name) {
 bool valid_email(const std::string& email) {
   static const std::regex shape(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
   return email.size() <= 254 && std::regex_match(email, shape);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 Json user_record(const Account& a) {
@@ -108,7 +105,7 @@ ApiResult<Json> Accounts::sign_up(const Json& body, const std::string&) {
 
   Account account;
   account.uid = random_id(28);
-  account.email = lower(email);
+  account.email = tavrel::text::ascii_lower(email);
   account.display_name = text(body, "displayName");
   account.password_hash = *hash;
   account.created_at_ms = account.last_login_at_ms = account.password_updated_at_ms = now_ms();
@@ -124,7 +121,7 @@ ApiResult<Json> Accounts::sign_in(const Json& body, const std::string& client) {
   if (email.empty()) return code("INVALID_EMAIL");
   if (password.empty()) return code("MISSING_PASSWORD");
   const int64_t now = now_seconds();
-  const std::string email_key = "email:" + lower(email), client_key = "client:" + client;
+  const std::string email_key = "email:" + tavrel::text::ascii_lower(email), client_key = "client:" + client;
   if (failures_by_email_.blocked(email_key, now) || failures_by_client_.blocked(client_key, now))
     return code(
         "TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled due to many "
@@ -201,13 +198,13 @@ ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string&) {
     account = store_.by_email(email);
     if (!account) {
       if (options_.reveal_unknown_accounts) return code("EMAIL_NOT_FOUND");
-      return Json{{"kind", answer_kind}, {"email", lower(email)}};
+      return Json{{"kind", answer_kind}, {"email", tavrel::text::ascii_lower(email)}};
     }
     kind = ActionKind::ResetPassword;
   } else {
     return code("INVALID_REQ_TYPE : " + type);
   }
-  const std::string mail_key = lower(account->email);
+  const std::string mail_key = tavrel::text::ascii_lower(account->email);
   if (mails_by_email_.blocked(mail_key, now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
   mails_by_email_.record(mail_key, now_seconds());
   if (auto sent = send_action_mail(*account, kind); !sent)
@@ -257,7 +254,7 @@ ApiResult<std::string> Accounts::apply_password_reset(const std::string& raw, co
   account->email_verified = true;
   store_.update(*account);
   store_.revoke_refresh_tokens(account->uid);
-  failures_by_email_.clear("email:" + lower(account->email));
+  failures_by_email_.clear("email:" + tavrel::text::ascii_lower(account->email));
   return account->email;
 }
 

@@ -1,5 +1,7 @@
 #include "server/functions/send_email.h"
 
+#include "common/text/ascii.h"
+
 #include <chrono>
 #include <regex>
 
@@ -10,11 +12,6 @@ namespace {
 
 constexpr size_t kBodyLimit = 256 * 1024;
 constexpr int64_t kInvitationWindow = 3600;
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A plain-text alternative for mail readers without HTML.
 std::string text_of(const std::string& html) {
@@ -39,9 +36,10 @@ bool SendEmail::invited_recently(const std::string& address) {
                                    ? time::parse_rfc3339((*created)["timestampValue"].get<std::string>())->seconds
                                    : record.create_time.seconds;
     if (created_at < since) continue;
-    if (lower(rules::string_field(record.fields, "expectedCandidateEmail")) == address) return true;
+    if (tavrel::text::ascii_lower(rules::string_field(record.fields, "expectedCandidateEmail")) == address) return true;
     for (const auto& v : rules::array_values(rules::field(record.fields, "expectedCandidateEmails")))
-      if (v.contains("stringValue") && lower(v["stringValue"].get<std::string>()) == address) return true;
+      if (v.contains("stringValue") && tavrel::text::ascii_lower(v["stringValue"].get<std::string>()) == address)
+        return true;
   }
   return false;
 }
@@ -64,7 +62,7 @@ net::Reply SendEmail::handle(const net::Request& request) {
   if (to.size() > 254 || !std::regex_match(to, std::regex(R"([^@\s<>]+@[^@\s<>]+\.[^@\s<>]+)")))
     return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
 
-  const std::string address = lower(to);
+  const std::string address = tavrel::text::ascii_lower(to);
   if (!invited_recently(address))
     return net::Response::error(ApiError::permission_denied(
         "Invitations go only to candidates of a session created in the last hour; " + to + " is not one."));

@@ -1,6 +1,8 @@
 // Beast and Asio stay in this file.
 #include <utility>  // before Boost: its coroutine headers need it with g++ 12
 
+#include "common/text/ascii.h"
+
 #include "server/net/http_server.h"
 
 #include <boost/asio.hpp>
@@ -30,12 +32,6 @@ constexpr auto kKeepAlive = std::chrono::seconds(15);
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 Request to_request(const http::request<http::string_body>& req, const std::string& client) {
   Request r;
   r.method = std::string(view(req.method_string()));
@@ -55,7 +51,7 @@ Request to_request(const http::request<http::string_body>& req, const std::strin
     }
   }
   for (const auto& field : req)
-    r.headers.emplace_back(lower(view(field.name_string())), std::string(view(field.value())));
+    r.headers.emplace_back(tavrel::text::ascii_lower(view(field.name_string())), std::string(view(field.value())));
   r.body = req.body();
   r.client_address = client;
   return r;

@@ -1,7 +1,9 @@
 #include "app/bridge/command_table.h"
 
 #include "app/cloud/invite_email.h"
+#include "app/cloud/process_analysis.h"
 #include "app/cloud/session_uplink.h"
+#include "app/cloud/video_room.h"
 #include "app/probes/process_list.h"
 #include "tavrel/settings.h"
 
@@ -50,6 +52,20 @@ Answer send_invite_email(const Arguments& args) {
   return from(cloud_connectors::send_invite_email(std::string(settings::functions_base_url), payload.value()));
 }
 
+Answer analyze_processes_with_ai(const Arguments& args) {
+  auto processes = args.process_list("processes");
+  if (!processes) return Answer::failure(processes.error());
+  auto items = cloud_connectors::analyze_processes_with_ai(std::string(settings::functions_base_url), processes.value());
+  if (!items) return Answer::failure(items.error());
+  return Answer::success(Json(items.value()));
+}
+
+Answer create_video_room(const Arguments& args) {
+  auto session_name = args.optional_string("sessionName");
+  if (!session_name) return Answer::failure(session_name.error());
+  return from(cloud_connectors::create_video_room(std::string(settings::functions_base_url), session_name.value()));
+}
+
 }  // namespace
 
 std::vector<Command> command_table() {
@@ -57,7 +73,9 @@ std::vector<Command> command_table() {
       {"list_processes", CommandKind::Immediate, list_processes},
       {"join_session_and_start_monitoring", CommandKind::Background, join_session_and_start_monitoring},
       {"update_candidate_processes", CommandKind::Background, update_candidate_processes},
+      {"analyze_processes_with_ai", CommandKind::Background, analyze_processes_with_ai},
       {"send_invite_email", CommandKind::Background, send_invite_email},
+      {"create_video_room", CommandKind::Background, create_video_room},
   };
 }
 

@@ -5,15 +5,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-data="${TAVREL_CLOUD_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/tavrel-cloud}"
+. "$root/scripts/local-paths.sh"
+data=$cloud_data
 
 if [ -z "${TAVREL_RUN_INNER:-}" ]; then
-  "$root/scripts/local-certs.sh" "$data/tls"
+  "$root/scripts/local-certs.sh" "$cloud_tls"
   if curl -sf https://127.0.0.1/healthz >/dev/null 2>&1; then
     echo "run: a tavrel-cloud already answers on https://127.0.0.1; using it."
   else
     "$build/server/tavrel-cloud" --port 443 --data-dir "$data" \
-      --tls-cert "$data/tls/server.pem" --tls-key "$data/tls/server-key.pem" 2>>"$data/tavrel-cloud.log" &
+      --tls-cert "$cloud_tls/server.pem" --tls-key "$cloud_tls/server-key.pem" 2>>"$data/tavrel-cloud.log" &
     cloud=$!
     trap 'kill "$cloud" 2>/dev/null || true; wait "$cloud" 2>/dev/null || true' EXIT
     for _ in $(seq 100); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done

@@ -11,4 +11,8 @@ echo "== interface tests (Vitest)"
 (cd "$root/ui" && TAVREL_CLOUD="$build/server/tavrel-cloud" npx vitest run)
 
 echo "== end to end (Playwright, Chromium, tavrel-devhost)"
-(cd "$root/ui" && TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$build/server/tavrel-cloud" node --test --test-concurrency=1 e2e/)
+# The journeys' cloud uses the machine's local certificate, which the
+# native side trusts as it does under `make run`.
+. "$root/scripts/local-paths.sh"
+"$root/scripts/local-certs.sh" "$cloud_tls"
+(cd "$root/ui" && TAVREL_TLS_DIR="$cloud_tls" TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$build/server/tavrel-cloud" node --test --test-concurrency=1 e2e/)

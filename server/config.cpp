@@ -1,5 +1,6 @@
 #include "server/config.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,13 @@
 
 namespace tavrel::cloud {
 namespace {
+
+// The first line of a file that holds a secret.
+Status read_secret(const std::string& file, std::string& secret) {
+  std::ifstream in(file);
+  if (!in || !std::getline(in, secret)) return Error{"cannot read the secret file " + file};
+  return Done{};
+}
 
 // Applies one option by name; the same names serve flags and the file.
 Status apply(Config& c, const std::string& name, const std::string& value) {
@@ -44,14 +52,34 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
   } else if (name == "smtp-password") {
     c.smtp_password = value;
   } else if (name == "smtp-password-file") {
-    std::ifstream in(value);
-    if (!in || !std::getline(in, c.smtp_password)) return Error{"cannot read the SMTP password file " + value};
+    if (auto s = read_secret(value, c.smtp_password); !s) return s;
   } else if (name == "smtp-tls") {
     if (value != "require" && value != "none") return Error{"--smtp-tls is require or none"};
     c.smtp_require_tls = value == "require";
   } else if (name == "reveal-unknown-accounts") {
     if (value != "true" && value != "false") return Error{"--reveal-unknown-accounts needs true or false"};
     c.reveal_unknown_accounts = value == "true";
+  } else if (name == "ai-provider") {
+    if (value != "offline" && value != "gemini" && value != "openai")
+      return Error{"--ai-provider is offline, gemini or openai"};
+    c.ai.provider = value;
+  } else if (name == "ai-model") {
+    c.ai.model = value;
+  } else if (name == "ai-base-url") {
+    c.ai.base_url = value;
+  } else if (name == "ai-api-key") {
+    c.ai.api_key = value;
+  } else if (name == "ai-api-key-file") {
+    if (auto s = read_secret(value, c.ai.api_key); !s) return s;
+  } else if (name == "video-provider") {
+    if (value != "daily" && value != "none") return Error{"--video-provider is daily or none"};
+    c.video.provider = value == "none" ? "" : value;
+  } else if (name == "daily-api-base") {
+    c.video.api_base = value;
+  } else if (name == "daily-api-key") {
+    c.video.api_key = value;
+  } else if (name == "daily-api-key-file") {
+    if (auto s = read_secret(value, c.video.api_key); !s) return s;
   } else {
     return Error{"unknown option --" + name};
   }
@@ -111,6 +139,26 @@ behind one HTTPS origin.
                         answer EMAIL_NOT_FOUND to a password reset for an
                         unknown address (default false: answer success, send
                         nothing, reveal nothing)
+  --ai-provider offline|gemini|openai
+                        who answers /analyzeProcesses and /askAIQuestion:
+                        "offline" (the default) is a built-in analyzer that
+                        needs no model; "gemini" calls Google's generateContent;
+                        "openai" calls any OpenAI-compatible chat completions
+                        API (for example a model server on this machine)
+    --ai-model NAME     the model (default gemini-2.0-flash for gemini;
+                        required for openai)
+    --ai-base-url URL   the API's base URL (default
+                        https://generativelanguage.googleapis.com/v1beta for
+                        gemini, https://api.openai.com/v1 for openai)
+    --ai-api-key-file FILE   the API key (or --ai-api-key, "ai-api-key" in the
+                        config file, or TAVREL_AI_API_KEY; never logged)
+  --video-provider daily|none
+                        who makes /createVideoRoom's rooms (default none: the
+                        function answers 503)
+    --daily-api-base URL     Daily's REST API (default https://api.daily.co/v1)
+    --daily-api-key-file FILE  Daily's API key (or --daily-api-key,
+                        "daily-api-key" in the config file, or
+                        TAVREL_DAILY_API_KEY; never logged)
   --config FILE         a JSON object with any of the options above by name
                         ("port": 8443, "allow-origin": [...]); flags win
   --help                this text
@@ -160,6 +208,19 @@ Result<Config> Config::from_args(int argc, char** argv) {
   if (c.project_id.empty()) c.project_id = settings::project_id;
   if (c.api_key.empty()) c.api_key = settings::api_key;
   if (c.public_origin.empty()) c.public_origin = settings::auth_origin;
+  if (c.ai.api_key.empty())
+    if (const char* key = std::getenv("TAVREL_AI_API_KEY")) c.ai.api_key = key;
+  if (c.video.api_key.empty())
+    if (const char* key = std::getenv("TAVREL_DAILY_API_KEY")) c.video.api_key = key;
+  if (c.ai.provider == "gemini") {
+    if (c.ai.model.empty()) c.ai.model = "gemini-2.0-flash";
+    if (c.ai.base_url.empty()) c.ai.base_url = "https://generativelanguage.googleapis.com/v1beta";
+    if (c.ai.api_key.empty()) return Error{"--ai-provider gemini needs an API key"};
+  } else if (c.ai.provider == "openai") {
+    if (c.ai.model.empty()) return Error{"--ai-provider openai needs --ai-model"};
+    if (c.ai.base_url.empty()) c.ai.base_url = "https://api.openai.com/v1";
+  }
+  if (c.video.provider == "daily" && c.video.api_key.empty()) return Error{"--video-provider daily needs an API key"};
   if (c.mail_transport == "smtp") {
     if (c.smtp_url.empty()) return Error{"--mail-transport smtp needs --smtp-url"};
     const bool local = c.smtp_url.find("://127.") != std::string::npos || c.smtp_url.find("://localhost") != std::string::npos;

@@ -10,6 +10,21 @@
 
 namespace tavrel::cloud {
 
+// Where the functions' answers come from. Keys come from the configuration
+// or the environment and are never logged.
+struct AiOptions {
+  std::string provider = "offline";  // offline | gemini | openai
+  std::string model;
+  std::string base_url;
+  std::string api_key;
+};
+
+struct VideoOptions {
+  std::string provider;  // empty: no video rooms; or "daily"
+  std::string api_base = "https://api.daily.co/v1";
+  std::string api_key;
+};
+
 struct Config {
   net::ServerOptions server;
   std::string data_dir = "tavrel-cloud-data";
@@ -23,6 +38,8 @@ struct Config {
   std::string smtp_password;
   bool smtp_require_tls = true;
   bool reveal_unknown_accounts = false;
+  AiOptions ai;
+  VideoOptions video;
   bool show_help = false;
 
   // Reads argv; defaults for the project id and API key come from the

@@ -4,6 +4,9 @@
 
 #include "server/api/routes.h"
 #include "server/config.h"
+#include "server/functions/analyze_processes.h"
+#include "server/functions/ask_ai_question.h"
+#include "server/functions/create_video_room.h"
 #include "server/functions/send_email.h"
 #include "server/mail/smtp.h"
 
@@ -48,21 +51,28 @@ int main(int argc, char** argv) {
                           {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
   store::ChangeFeed feed(*store.value());
   rules::AccessPolicy policy(*store.value());
+  api::Services services{*store.value(), feed, policy, key.value(), c.api_key, accounts, use_smtp ? nullptr : &outbox};
+
+  const functions::AiModel model(c.ai);
   functions::SendEmail send_email(*store.value(), mailer);
-  api::Services services{*store.value(),
-                         feed,
-                         policy,
-                         key.value(),
-                         c.api_key,
-                         accounts,
-                         use_smtp ? nullptr : &outbox,
-                         [&send_email](const net::Request& r) { return send_email.handle(r); }};
+  functions::AnalyzeProcesses analyze_processes(model);
+  functions::CreateVideoRoom create_video_room(c.video);
+  functions::AskAiQuestion ask_ai_question(*store.value(), model,
+                                           [&services](const net::Request& r) { return api::caller_of(services, r); });
+  services.functions = {
+      {"/sendEmail", [&](const net::Request& r) { return send_email.handle(r); }},
+      {"/analyzeProcesses", [&](const net::Request& r) { return analyze_processes.handle(r); }},
+      {"/createVideoRoom", [&](const net::Request& r) { return create_video_room.handle(r); }},
+      {"/askAIQuestion", [&](const net::Request& r) { return ask_ai_question.handle(r); }},
+  };
 
   net::HttpServer server(c.server, api::make_routes(services));
   if (auto listening = server.listen(); !listening) {
     std::fprintf(stderr, "tavrel-cloud: %s\n", listening.error().c_str());
     return 1;
   }
+  std::fprintf(stderr, "info: AI provider %s, video provider %s\n", c.ai.provider.c_str(),
+               c.video.provider.empty() ? "none" : c.video.provider.c_str());
   std::fprintf(stderr, "info: tavrel-cloud serving %s://%s:%u/ for project %s, data in %s\n",
                c.server.tls_certificate.empty() ? "http" : "https", c.server.address.c_str(), server.port(),
                c.project_id.c_str(), c.data_dir.c_str());

@@ -4,10 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cloud/fake_upstream.h"
+#include "common/testing/fake_upstream.h"
 
 namespace tavrel::cloud_connectors {
 namespace {
+
+using tavrel::testing::FakeUpstream;
+using tavrel::testing::http_answer;
 
 using Json = nlohmann::json;
 

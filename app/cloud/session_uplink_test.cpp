@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cloud/fake_upstream.h"
+#include "common/testing/fake_upstream.h"
 #include "server/testing/cloud_process.h"
 
 namespace tavrel::cloud_connectors {
 namespace {
+
+using tavrel::testing::FakeUpstream;
+using tavrel::testing::http_answer;
 
 using cloud::testing::CloudProcess;
 using cloud::testing::Json;

@@ -1,21 +1,7 @@
-#include <sodium.h>
-
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
 
 namespace tavrel::cloud::api {
-namespace {
-
-// 20 characters over A–Z, a–z, 0–9, like the ids the public service makes.
-std::string automatic_id() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string id(20, ' ');
-  for (char& c : id) c = kAlphabet[randombytes_uniform(62)];
-  return id;
-}
-
-}  // namespace
-
 net::Reply create_document(Services& s, const net::Request& r, const Segments& segments) {
   auto caller = caller_of(s, r);
   if (!caller) return net::Response::error(caller.failure());
@@ -26,7 +12,7 @@ net::Reply create_document(Services& s, const net::Request& r, const Segments& s
 
   Segments document_segments = segments;
   const auto id = r.param("documentId");
-  document_segments.push_back(id && !id->empty() ? *id : automatic_id());
+  document_segments.push_back(id && !id->empty() ? *id : store::automatic_id());
   auto path = store::DocumentPath::from_segments(document_segments);
   if (!path) return net::Response::error(path.failure());
 

@@ -115,7 +115,9 @@ constexpr Route kRoutes[] = {
 net::Handler make_routes(Services& s) {
   return [&s](const net::Request& r) -> net::Reply {
     if (r.path == "/healthz" && r.method == "GET") return net::Response::json({{"status", "ok"}});
-    if (r.path == "/sendEmail" && r.method == "POST") return s.send_email(r);
+    if (r.method == "POST")
+      for (const auto& [path, function] : s.functions)
+        if (r.path == path) return function(r);
     for (const auto& route : kRoutes)
       if (route.path == r.path && route.method == r.method) return route.endpoint(s, r);
 

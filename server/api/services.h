@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/auth/accounts.h"
 #include "server/auth/id_token.h"
@@ -20,7 +22,8 @@ struct Services {
   std::string api_key;
   auth::Accounts& accounts;
   mail::Outbox* outbox;  // when mail goes to the outbox folder
-  net::Handler send_email;
+  // The hosted functions by path ("/sendEmail"), all answering POST.
+  std::vector<std::pair<std::string, net::Handler>> functions = {};
 
   // The event text of the latest snapshot: a change is written out once for
   // all the listeners of that document, not once per listener.

@@ -72,6 +72,9 @@ struct StreamReply {
 // touch state that is safe to use from another thread.
 struct DeferredReply {
   std::function<Response()> work;
+  // Runs back on the network thread with the work's response, for what only
+  // that thread may touch (the store).
+  std::function<Response(Response)> finish = {};
 };
 
 using Reply = std::variant<Response, StreamReply, DeferredReply>;

@@ -205,7 +205,9 @@ struct HttpServer::Impl {
       const auto origin = request.method == "OPTIONS" ? std::nullopt : allowed_origin(request);
       if (auto* deferred = std::get_if<DeferredReply>(&reply)) {
         auto work = std::move(deferred->work);
+        auto finish = std::move(deferred->finish);
         reply = co_await asio::co_spawn(workers, run_deferred(std::move(work), &request), use_awaitable);
+        if (finish) reply = run_guarded([&] { return finish(std::get<Response>(std::move(reply))); }, request);
       }
       if (auto* response = std::get_if<Response>(&reply)) {
         if (origin) add_cors(response->headers, origin);

@@ -70,12 +70,7 @@ ApiStatus create_own_join(const Access& a) {
 
 ApiStatus session_participant(const Access& a) {
   if (!a.caller.signed_in() || !a.session) return ApiError::permission_denied();
-  const Json& session = a.session->fields;
-  const std::string& uid = a.caller.uid();
-  if (string_field(session, "userId") == uid || string_field(session, "candidateUserId") == uid) return Done{};
-  for (const auto& entry : array_values(field(session, "candidates")))
-    if (string_field(map_fields(entry), "userId") == uid) return Done{};
-  return ApiError::permission_denied();
+  return allow(takes_part_in_session(a.session->fields, a.caller.uid()));
 }
 
 // --- the policy table ---
@@ -136,6 +131,13 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
                       session_above(store_, write.path.parent_segments())};
   if (!change.after) return change.before ? policy->remove(access) : ApiStatus(Done{});
   return change.before ? policy->update(access) : policy->create(access);
+}
+
+bool takes_part_in_session(const store::Json& session, const std::string& uid) {
+  if (string_field(session, "userId") == uid || string_field(session, "candidateUserId") == uid) return true;
+  for (const auto& entry : array_values(field(session, "candidates")))
+    if (string_field(map_fields(entry), "userId") == uid) return true;
+  return false;
 }
 
 }  // namespace tavrel::cloud::rules

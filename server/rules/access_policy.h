@@ -21,4 +21,7 @@ class AccessPolicy {
   store::DocumentStore& store_;
 };
 
+// The session's owner, its locked-in candidate or one of its candidates.
+bool takes_part_in_session(const store::Json& session_fields, const std::string& uid);
+
 }  // namespace tavrel::cloud::rules

@@ -1,8 +1,17 @@
 #include "server/store/document_path.h"
 
+#include <sodium.h>
+
 #include "common/text/utf8.h"
 
 namespace tavrel::cloud::store {
+
+std::string automatic_id() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string id(20, ' ');
+  for (char& c : id) c = kAlphabet[randombytes_uniform(62)];
+  return id;
+}
 
 ApiStatus validate_segment(std::string_view s) {
   if (s.empty()) return ApiError::invalid_argument("Document and collection ids must not be empty.");

@@ -38,6 +38,10 @@ class DocumentPath {
 // Checks one collection or document id.
 ApiStatus validate_segment(std::string_view segment);
 
+// A new document's id when the client names none: 20 characters over
+// A–Z, a–z, 0–9, like the ids the public service makes.
+std::string automatic_id();
+
 // The resource names of one project's database.
 class Database {
  public:

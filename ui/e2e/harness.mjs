@@ -42,18 +42,25 @@ export async function startDevhost() {
   return { url: match[1], stop };
 }
 
-// The cloud of the local deployment, with a certificate of its own for this
-// run (the browser is told to accept it) and a fresh data folder.
+// The cloud of the local deployment with a fresh data folder. Its
+// certificate is the machine's local one when TAVREL_TLS_DIR names it (so
+// the native side, which trusts only the system's store, reaches it too);
+// otherwise one of its own for this run (the browser is told to accept it).
 export async function startCloud() {
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-e2e-cloud-'));
-  execFileSync('openssl', [
-    'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
-    '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
-    '-keyout', join(dataDir, 'key.pem'), '-out', join(dataDir, 'cert.pem'),
-  ], { stdio: 'ignore' });
+  const tls = process.env.TAVREL_TLS_DIR;
+  const certificate = tls ? join(tls, 'server.pem') : join(dataDir, 'cert.pem');
+  const key = tls ? join(tls, 'server-key.pem') : join(dataDir, 'key.pem');
+  if (!tls) {
+    execFileSync('openssl', [
+      'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
+      '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
+      '-keyout', key, '-out', certificate,
+    ], { stdio: 'ignore' });
+  }
   const { ready, stop } = startAndWatch(
     binary('TAVREL_CLOUD'),
-    ['--port', '443', '--data-dir', dataDir, '--tls-cert', join(dataDir, 'cert.pem'), '--tls-key', join(dataDir, 'key.pem')],
+    ['--port', '443', '--data-dir', dataDir, '--tls-cert', certificate, '--tls-key', key],
     'stderr',
     /serving https:\/\/127\.0\.0\.1:443\//,
   );

@@ -1,5 +1,5 @@
 // Test helper: one canned HTTP answer on a loopback port, and the request
-// that came in, for the error paths of the connectors.
+// that came in: the far end of an outgoing call, for tests of its paths.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::testing {
 
 class FakeUpstream {
  public:
@@ -61,4 +61,4 @@ inline std::string http_answer(int status, const std::string& type, const std::s
          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::testing

@@ -1,0 +1,28 @@
+#include "server/functions/function_gate.h"
+
+#include <chrono>
+
+namespace tavrel::cloud::functions {
+
+ApiResult<store::Json> FunctionGate::admit(const net::Request& request) {
+  const int64_t now = now_seconds();
+  if (per_client_.blocked(request.client_address, now))
+    return ApiError::resource_exhausted("Too many requests; try again in a minute.");
+  per_client_.record(request.client_address, now);
+  if (request.body.size() > body_limit_)
+    return ApiError::invalid_argument("The request is larger than " + std::to_string(body_limit_ / 1024) + " KiB.");
+  store::Json body = store::Json::parse(request.body, nullptr, false);
+  if (!body.is_object()) return ApiError::invalid_argument("The request body must be a JSON object.");
+  return body;
+}
+
+std::string string_member(const store::Json& object, const char* name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int64_t now_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace tavrel::cloud::functions

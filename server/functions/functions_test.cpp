@@ -1,0 +1,231 @@
+// The hosted functions against a real server, with fake model and video
+// providers on loopback.
+#include <gtest/gtest.h>
+
+#include "common/testing/fake_upstream.h"
+#include "server/functions/create_video_room.h"
+#include "server/functions/process_catalog.h"
+#include "server/testing/cloud_process.h"
+
+namespace tavrel::cloud::functions {
+namespace {
+
+using tavrel::testing::FakeUpstream;
+using tavrel::testing::http_answer;
+using testing::CloudProcess;
+using testing::Json;
+
+http::Response post(const CloudProcess& cloud, const std::string& path, const Json& body, const std::string& token = {}) {
+  http::Request request;
+  request.method = "POST";
+  request.url = cloud.base_url() + path;
+  request.headers = {{"Content-Type", "application/json"}};
+  if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+  request.body = body.dump();
+  return http::send(request).value();
+}
+
+std::string verdict_of(const http::Response& r) {
+  return Json::parse(r.body)["candidates"][0]["content"]["parts"][0]["text"];
+}
+
+std::string body_of(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+TEST(ProcessCatalog, MatchesWholeWordsOfTheCommandLine) {
+  struct Case {
+    std::string name;
+    std::string tool;  // empty: nothing found
+  };
+  for (const auto& c : std::vector<Case>{
+           {"/Applications/Cluely.app/Contents/MacOS/Cluely", "Cluely"},
+           {"/usr/bin/anydesk --service", "AnyDesk"},
+           {"/usr/bin/obs", "OBS Studio"},
+           {"/usr/lib/jobs-runner --obsolete", ""},
+           {"/usr/sbin/utmpd", ""},
+           {"/Applications/UTM.app/Contents/MacOS/UTM", "UTM"},
+           {"/opt/rustdesk/RustDesk --tray", "RustDesk"},
+           {"C:\\Program Files\\TeamViewer\\TeamViewer.exe", "TeamViewer"},
+           {"/usr/bin/qemu-system-x86_64 -m 4G", "QEMU"},
+           {"/System/Applications/Messages.app/Contents/MacOS/Messages", "Messages"},
+           {"/bin/zsh -l", ""},
+       }) {
+    const auto found = find_known_software({{"9", c.name}});
+    EXPECT_EQ(found.empty() ? "" : std::string(found.front().tool), c.tool) << c.name;
+  }
+}
+
+TEST(DailyRoomName, KeepsWhatDailyAcceptsAndAddsARandomTail) {
+  for (const auto& [session, base] : std::vector<std::pair<std::string, std::string>>{
+           {"Backend round #2 — Ada", "Backend-round-2-Ada-"},
+           {"", "tavrel-"},
+           {"///", "tavrel-"},
+           {std::string(60, 'x'), std::string(30, 'x') + "-"}}) {
+    const std::string name = daily_room_name(session);
+    EXPECT_TRUE(name.starts_with(base)) << name;
+    EXPECT_EQ(name.size(), base.size() + 10) << name;
+    EXPECT_LE(name.size(), 41u);
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"),
+              std::string::npos);
+  }
+  EXPECT_NE(daily_room_name("same"), daily_room_name("same"));
+}
+
+TEST(AnalyzeProcesses, OfflineWritesAHeadingAndOneDashLinePerFinding) {
+  CloudProcess cloud;
+  const Json processes = {{{"pid", "41"}, {"name", "/Applications/Cluely.app/Contents/MacOS/Cluely"}},
+                          {{"pid", "42"}, {"name", "/usr/bin/anydesk"}},
+                          {{"pid", "43"}, {"name", "/usr/bin/anydesk --tray"}},
+                          {{"pid", "44"}, {"name", "/bin/zsh"}}};
+  auto found = post(cloud, "/analyzeProcesses", {{"processes", processes}});
+  EXPECT_EQ(found.status, 200);
+  EXPECT_EQ(verdict_of(found),
+            "Offline analysis of 4 processes (no AI model is configured on this server):\n"
+            "- Interview-cheating assistant: Cluely is running (pid 41).\n"
+            "- Remote desktop: AnyDesk is running (pids 42, 43).\n");
+
+  const std::string clear = verdict_of(post(cloud, "/analyzeProcesses", {{"processes", Json::array()}}));
+  EXPECT_TRUE(clear.starts_with("Offline analysis of 0 processes")) << clear;
+  EXPECT_NE(clear.find("\n- No known interview-cheating assistants"), std::string::npos) << clear;
+
+  for (const Json& bad : {Json{{"processes", "x"}}, Json::array(), Json{{"processes", {1}}}})
+    EXPECT_EQ(post(cloud, "/analyzeProcesses", bad).status, 400) << bad;
+}
+
+TEST(AnalyzeProcesses, HostedModelsAnswerInTheSameShape) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string answer;
+    std::string request_line;
+    std::string credential;
+  };
+  const std::string gemini = Json{{"candidates", {{{"content", {{"parts", {{{"text", "Verdict\n- fine"}}}}}}}}}}.dump();
+  const std::string openai = Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", "Verdict\n- fine"}}}}}}}.dump();
+  for (const auto& c : std::vector<Case>{
+           {{"--ai-provider", "gemini", "--ai-model", "gemini-test", "--ai-api-key", "k-123"}, gemini,
+            "POST /models/gemini-test:generateContent HTTP/1.1", "x-goog-api-key: k-123"},
+           {{"--ai-provider", "openai", "--ai-model", "local-7b", "--ai-api-key", "k-456"}, openai,
+            "POST /chat/completions HTTP/1.1", "Authorization: Bearer k-456"},
+       }) {
+    FakeUpstream model(http_answer(200, "application/json", c.answer));
+    auto flags = c.flags;
+    flags.insert(flags.end(), {"--ai-base-url", model.origin()});
+    CloudProcess cloud(flags);
+    auto r = post(cloud, "/analyzeProcesses", {{"processes", {{{"pid", "7"}, {"name", "/usr/bin/zoom"}}}}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(verdict_of(r), "Verdict\n- fine");
+    EXPECT_TRUE(model.request().starts_with(c.request_line)) << model.request();
+    EXPECT_NE(model.request().find(c.credential + "\r\n"), std::string::npos);
+    EXPECT_NE(body_of(model.request()).find("7: /usr/bin/zoom"), std::string::npos);
+  }
+
+  FakeUpstream failing(http_answer(500, "application/json", R"({"error":{"message":"quota"}})"));
+  CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-api-key", "secret-key", "--ai-base-url",
+                      failing.origin()});
+  auto r = post(cloud, "/analyzeProcesses", {{"processes", Json::array()}});
+  EXPECT_EQ(r.status, 503);
+  EXPECT_NE(r.body.find("status 500: quota"), std::string::npos) << r.body;
+  EXPECT_EQ(r.body.find("secret-key"), std::string::npos);
+}
+
+TEST(CreateVideoRoom, AsksDailyForARoomOrSaysThereIsNoProvider) {
+  {
+    CloudProcess cloud;
+    auto r = post(cloud, "/createVideoRoom", {{"sessionName", "x"}});
+    EXPECT_EQ(r.status, 503);
+    EXPECT_NE(r.body.find("no video provider configured"), std::string::npos) << r.body;
+  }
+  FakeUpstream daily(http_answer(
+      200, "application/json", R"({"id":"1","name":"Interview-7-abc","url":"https://tavrel.daily.co/Interview-7-abc"})"));
+  CloudProcess cloud({"--video-provider", "daily", "--daily-api-key", "dk-1", "--daily-api-base", daily.origin()});
+  auto r = post(cloud, "/createVideoRoom", {{"sessionName", "Interview #7"}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(Json::parse(r.body)["room"]["url"], "https://tavrel.daily.co/Interview-7-abc");
+  EXPECT_TRUE(daily.request().starts_with("POST /rooms HTTP/1.1")) << daily.request();
+  EXPECT_NE(daily.request().find("Authorization: Bearer dk-1\r\n"), std::string::npos);
+  const Json sent = Json::parse(body_of(daily.request()));
+  EXPECT_TRUE(sent["name"].get<std::string>().starts_with("Interview-7-")) << sent;
+  EXPECT_GT(sent["properties"]["exp"].get<int64_t>(), 0);
+
+  FakeUpstream refusing(http_answer(400, "application/json", R"({"error":"invalid-request-error","info":"bad name"})"));
+  CloudProcess refused({"--video-provider", "daily", "--daily-api-key", "dk-1", "--daily-api-base", refusing.origin()});
+  auto failed = post(refused, "/createVideoRoom", {{"sessionName", "y"}});
+  EXPECT_EQ(failed.status, 503);
+  EXPECT_NE(failed.body.find("status 400: bad name"), std::string::npos) << failed.body;
+}
+
+TEST(AskAiQuestion, OnlyTheSessionsPeopleAskAndEachAnswerIsKept) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner"), candidate = cloud.token("cand"), stranger = cloud.token("eve");
+  const Json flagged = {{"mapValue",
+                         {{"fields",
+                           {{"pid", {{"stringValue", "41"}}},
+                            {"name", {{"stringValue", "/Applications/Cluely.app/Contents/MacOS/Cluely"}}},
+                            {"detectedAt", {{"timestampValue", "2026-12-15T05:00:00Z"}}}}}}}};
+  const Json entry = {{"mapValue",
+                       {{"fields",
+                         {{"userId", {{"stringValue", "cand"}}},
+                          {"email", {{"stringValue", "cand@example.test"}}},
+                          {"suspiciousProcessHistory", {{"arrayValue", {{"values", {flagged}}}}}}}}}}};
+  const Json session = {{"fields",
+                         {{"userId", {{"stringValue", "owner"}}},
+                          {"name", {{"stringValue", "Backend"}}},
+                          {"status", {{"stringValue", "waiting"}}},
+                          {"candidates", {{"arrayValue", {{"values", {entry}}}}}}}}};
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=S1", session, owner).status, 200);
+
+  const auto ask = [&](const std::string& token, const std::string& user, const std::string& id = "S1") {
+    return post(cloud, "/askAIQuestion", {{"question", "Anything flagged?"}, {"sessionId", id}, {"userId", user}}, token);
+  };
+  EXPECT_EQ(ask("", "owner").status, 401);
+  EXPECT_EQ(ask(cloud.token("owner", false), "owner").status, 401);
+  EXPECT_EQ(ask(owner, "cand").status, 403);
+  EXPECT_EQ(ask(stranger, "eve").status, 403);
+  EXPECT_EQ(ask(owner, "owner", "nope").status, 404);
+
+  for (const auto& [token, user] : {std::pair{owner, "owner"}, std::pair{candidate, "cand"}}) {
+    auto r = ask(token, user);
+    ASSERT_EQ(r.status, 200) << r.body;
+    const Json answer = Json::parse(r.body);
+    const std::string text = answer["answer"];
+    EXPECT_TRUE(text.starts_with("No AI model is configured on this server")) << text;
+    EXPECT_NE(text.find("/Applications/Cluely.app/Contents/MacOS/Cluely (pid 41) on cand@example.test's machine, "
+                        "first detected at 2026-12-15T05:00:00Z"),
+              std::string::npos)
+        << text;
+    const Json stored = Json::parse(cloud.call("GET", "/sessionJoins/S1/qna/" + answer["id"].get<std::string>(),
+                                               nullptr, owner).body)["fields"];
+    EXPECT_EQ(stored["question"]["stringValue"], "Anything flagged?");
+    EXPECT_EQ(stored["answer"]["stringValue"], text);
+    EXPECT_EQ(stored["askedBy"]["stringValue"], user);
+    EXPECT_TRUE(stored["createdAt"].contains("timestampValue"));
+  }
+}
+
+TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
+  FakeUpstream model(http_answer(
+      200, "application/json", Json{{"choices", {{{"message", {{"content", "Cluely was flagged."}}}}}}}.dump()));
+  CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-base-url", model.origin()});
+  const std::string owner = cloud.token("owner");
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=S2", {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}},
+                       owner).status,
+            200);
+  auto r = post(cloud, "/askAIQuestion", {{"question", "Verdict?"}, {"sessionId", "S2"}, {"userId", "owner"}}, owner);
+  ASSERT_EQ(r.status, 200) << r.body;
+  const Json answer = Json::parse(r.body);
+  EXPECT_EQ(answer["answer"], "Cluely was flagged.");
+  const Json stored =
+      Json::parse(cloud.call("GET", "/sessionJoins/S2/qna/" + answer["id"].get<std::string>(), nullptr, owner).body);
+  EXPECT_EQ(stored["fields"]["answer"]["stringValue"], "Cluely was flagged.");
+  EXPECT_NE(body_of(model.request()).find("Question: Verdict?"), std::string::npos);
+}
+
+TEST(HostedFunctions, LimitCallsPerClient) {
+  CloudProcess cloud;
+  int refused = 0;
+  for (int i = 0; i < 12; ++i)
+    if (post(cloud, "/createVideoRoom", {{"sessionName", "x"}}).status == 429) ++refused;
+  EXPECT_EQ(refused, 2);
+}
+
+}  // namespace
+}  // namespace tavrel::cloud::functions

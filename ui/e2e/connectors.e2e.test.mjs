@@ -1,0 +1,101 @@
+// The desktop app's cloud commands, run by the real command handler inside
+// tavrel-devhost against a real local tavrel-cloud: an invitation lands in
+// the outbox, the join and the process uplink land in the session record,
+// and the offline analyzer's verdict comes back as items.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+import { signedInUser } from './journeys.mjs';
+
+let devhost;
+let cloud;
+let chromium;
+
+before(async () => {
+  cloud = await startCloud();
+  devhost = await startDevhost();
+  chromium = await launchBrowser();
+});
+
+after(async () => {
+  await chromium?.close();
+  await devhost?.stop();
+  await cloud?.stop();
+});
+
+test('invitation, join, uplink and analysis go through the native side to the cloud', async (t) => {
+  if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await signedInUser(context, page, devhost.url, cloud.origin, 'Ian Interviewer', 'ian@example.test');
+
+  const outcome = await page.evaluate(async (origin) => {
+    const key = 'tavrel-local-api-key';
+    const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${key}`, {
+      method: 'POST',
+      body: JSON.stringify({ email: 'ian@example.test', password: 'secret1', returnSecureToken: true }),
+    }).then((r) => r.json());
+    const documents = `${origin}/v1/projects/tavrel-local/databases/(default)/documents`;
+    const auth = { Authorization: `Bearer ${signIn.idToken}` };
+    await fetch(`${documents}/sessionJoins?documentId=E2eSession01`, {
+      method: 'POST',
+      headers: auth,
+      body: JSON.stringify({
+        fields: {
+          userId: { stringValue: signIn.localId },
+          name: { stringValue: 'Backend' },
+          status: { stringValue: 'waiting' },
+          expectedCandidateEmail: { stringValue: 'cand@example.test' },
+        },
+      }),
+    });
+    const call = async (command, args) => {
+      const reply = await fetch('/__bridge', {
+        method: 'POST',
+        body: JSON.stringify({ token: window.__tavrelBridge.token, command, args }),
+      });
+      return reply.json();
+    };
+    const invite = await call('send_invite_email', {
+      payload: { to: 'cand@example.test', session_id: 'E2eSession01', session_name: 'Backend', inviter_name: 'Ian', session_password: 'Pw12' },
+    });
+    const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: 'cand-uid' });
+    const uplink = await call('update_candidate_processes', {
+      sessionId: 'E2eSession01',
+      processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' }],
+    });
+    const analysis = await call('analyze_processes_with_ai', {
+      processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' }, { pid: '7', name: '/bin/zsh' }],
+    });
+    const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
+    return { invite, join, uplink, analysis, record };
+  }, cloud.origin);
+
+  assert.deepEqual(outcome.invite, { ok: true, value: '✅ Email sent successfully' });
+  assert.deepEqual(outcome.join, { ok: true, value: 'Session joined and monitoring started' });
+  assert.equal(outcome.uplink.ok, true, JSON.stringify(outcome.uplink));
+  assert.deepEqual(outcome.analysis, { ok: true, value: ['Interview-cheating assistant: Cluely is running (pid 41).'] });
+
+  const fields = outcome.record.fields;
+  assert.equal(fields.candidateJoined.booleanValue, true);
+  assert.equal(fields.candidateUserId.stringValue, 'cand-uid');
+  const uploaded = fields.candidateProcesses.arrayValue.values[0].mapValue.fields;
+  assert.deepEqual(uploaded, {
+    pid: { stringValue: '41' },
+    name: { stringValue: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' },
+  });
+
+  const outbox = join(cloud.dataDir, 'outbox');
+  const message = readdirSync(outbox).map((f) => readFileSync(join(outbox, f), 'utf8')).find((m) => m.includes('To: cand@example.test'));
+  assert.ok(message, 'the invitation is in the outbox');
+  assert.match(message, /Subject: You're Invited to Join a Session on Tavrel/);
+  const html = Buffer.from(message.split(/Content-Type: text\/html[^\r]*\r\n(?:[^\r]+\r\n)*\r\n/)[1].split('--')[0], 'base64').toString('utf8');
+  const lines = html.split('\n');
+  assert.equal(lines.length, 23);
+  assert.equal(lines[3], '        <span style="color:#c084fc;">Ian</span> invited you to a session');
+  assert.equal(lines[13], '        E2eSession01');
+  assert.equal(lines[16], '      <p style="margin:12px 0;"><strong style="color:#c4b5fd;">Password:</strong><br />Pw12</p>');
+  await context.close();
+});

@@ -1,8 +1,10 @@
-// The session record as the monitors read it. Every field may be missing
+// The session record as the interface reads it. Every field may be missing
 // on a record another writer made, so readers test before they use.
 import type { Timestamp } from '../cloud/document-client';
 
 export const SESSIONS_COLLECTION = 'sessionJoins';
+/** The sub-collection of a session record that holds its join records. */
+export const JOINS_COLLECTION = 'joins';
 
 /** One running process as stored: the listing's own `pid` and `name`, both text. */
 export interface ProcessEntry {
@@ -37,7 +39,16 @@ export interface SessionRecord {
   userId?: string;
   status?: string;
   createdAt?: Timestamp;
+  /** The bcrypt hash of the session password; the plain password is never stored. */
+  password?: string;
+  isActive?: boolean;
+  candidateJoined?: boolean;
+  sessionStarted?: boolean;
+  candidateUserId?: string | null;
   expectedCandidateEmail?: string;
+  /** Video sessions name every invited candidate, each in lower case. */
+  expectedCandidateEmails?: string[];
+  sessionType?: string;
   candidates?: CandidateEntry[];
   customSuspiciousApps?: string[];
   embeddedUrl?: string;

@@ -2,23 +2,7 @@
 // Each route already has its place in the table and the sign-in gate in
 // front of it; until its screen lands, the route draws nothing.
 
-export function CreateSessionPending() {
-  return null;
-}
-
-export function JoinSessionPending() {
-  return null;
-}
-
-export function SessionWaitingRoomPending() {
-  return null;
-}
-
 export function VideoSessionWaitingRoomPending() {
-  return null;
-}
-
-export function LiveSessionMonitorPending() {
   return null;
 }
 

@@ -1,0 +1,6 @@
+// The session screens the shell and the dashboard draw.
+export { CreateSessionScreen } from './CreateSessionScreen';
+export { JoinSessionScreen } from './JoinSessionScreen';
+export { SessionWaitingRoom, type SessionWaitingRoomProps } from './SessionWaitingRoom';
+export type { SessionScreenProps } from './session-screen-props';
+export { MONITORING_WAITING_ROOM, VIDEO_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';

@@ -1,0 +1,151 @@
+// The "Join Session" screen: checks the session and the candidate in a fixed
+// order, records the join, asks the native side to start the uplink, marks
+// the record joined and opens the live monitor.
+import type { Invoke } from '../bridge/invoke';
+import { Timestamp } from '../cloud/document-client';
+import { ModelState } from '../shell/model-state';
+import type { Navigate } from '../shell/screen-props';
+import type { Clock } from './expire-session';
+import { joinDay, joinRecordId } from './join-record';
+import type { SessionRecord } from './session-record';
+import type { SessionDocuments } from './session-documents';
+import { monitorPath } from './session-paths';
+import { verifySessionPassword, type VerifyPassword } from './session-password';
+import type { SessionConsole } from './session-services';
+
+export const JOIN_MESSAGES = {
+  required: 'Session ID and password required',
+  notFound: 'Session not found',
+  ended: 'This session has ended and is no longer available',
+  wrongPassword: 'Incorrect password',
+  notInvited: "You're not authorized to join this session.",
+  locked: 'This session is already locked to another candidate.',
+  failed: 'Something went wrong. Please try again.',
+} as const;
+
+export interface JoinSessionState {
+  sessionId: string;
+  password: string;
+  message: string | null;
+  joining: boolean;
+}
+
+export interface JoiningUser {
+  uid: string;
+  email: string | null;
+}
+
+export interface JoinSessionDependencies {
+  user: JoiningUser;
+  documents: Pick<SessionDocuments, 'read' | 'update' | 'hasJoinRecord' | 'createJoinRecord'>;
+  invoke: Invoke;
+  navigate: Navigate;
+  console: SessionConsole;
+  clock: Clock;
+  verifyPassword?: VerifyPassword;
+}
+
+const FINISHED_STATUSES = new Set(['expired', 'ended']);
+
+function invited(record: SessionRecord, email: string | null): boolean {
+  const address = (email ?? '').toLowerCase();
+  if (record.expectedCandidateEmail) return record.expectedCandidateEmail.toLowerCase() === address;
+  if (Array.isArray(record.expectedCandidateEmails)) return record.expectedCandidateEmails.includes(address);
+  return true;
+}
+
+function messageOf(error: unknown): string {
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' && message !== '' ? message : JOIN_MESSAGES.failed;
+}
+
+export class JoinSessionModel extends ModelState<JoinSessionState> {
+  readonly #deps: JoinSessionDependencies;
+  readonly #verifyPassword: VerifyPassword;
+
+  constructor(deps: JoinSessionDependencies) {
+    super({ sessionId: '', password: '', message: null, joining: false });
+    this.#deps = deps;
+    this.#verifyPassword = deps.verifyPassword ?? verifySessionPassword;
+  }
+
+  setSessionId(sessionId: string): void {
+    this.update({ sessionId });
+  }
+
+  setPassword(password: string): void {
+    this.update({ password });
+  }
+
+  canJoin(): boolean {
+    const { joining, sessionId, password } = this.getState();
+    return !joining && sessionId !== '' && password !== '';
+  }
+
+  async join(): Promise<void> {
+    const { joining, password } = this.getState();
+    if (joining) return;
+    const sessionId = this.getState().sessionId.trim();
+    if (sessionId === '' || password === '') {
+      this.update({ message: JOIN_MESSAGES.required });
+      return;
+    }
+
+    this.update({ joining: true, message: null });
+    try {
+      const record = await this.#deps.documents.read(sessionId);
+      const refusal = await this.#refusal(record, password);
+      if (refusal !== null || record === null) {
+        this.update({ message: refusal });
+        return;
+      }
+      await this.#join(sessionId, record);
+      this.#deps.navigate(monitorPath(sessionId));
+    } catch (error) {
+      this.#deps.console.error('Join session error:', error);
+      this.update({ message: messageOf(error) });
+    } finally {
+      this.update({ joining: false });
+    }
+  }
+
+  /** The first check that fails decides the message; null when all pass. */
+  async #refusal(record: SessionRecord | null, password: string): Promise<string | null> {
+    const { user } = this.#deps;
+    if (!record) return JOIN_MESSAGES.notFound;
+    if (FINISHED_STATUSES.has(record.status ?? '')) return JOIN_MESSAGES.ended;
+    if (!(await this.#verifyPassword(password, record.password))) return JOIN_MESSAGES.wrongPassword;
+    if (!invited(record, user.email)) return JOIN_MESSAGES.notInvited;
+    if (record.candidateUserId && record.candidateUserId !== user.uid) return JOIN_MESSAGES.locked;
+    return null;
+  }
+
+  async #join(sessionId: string, record: SessionRecord): Promise<void> {
+    const { user, documents, invoke, console, clock } = this.#deps;
+    const day = joinDay(new Date(clock.now()));
+    const joinId = joinRecordId(user.uid, sessionId, day);
+    if (!(await documents.hasJoinRecord(sessionId, joinId))) {
+      const joinedAt = Timestamp.fromMillis(clock.now());
+      await documents.createJoinRecord(sessionId, joinId, { userId: user.uid, sessionId, joinedAt, date: day });
+    }
+
+    // The native side only adds this machine's list; the monitor page uploads it too.
+    try {
+      await invoke('join_session_and_start_monitoring', { sessionId, userId: user.uid });
+    } catch (error) {
+      console.warn('Native join invocation failed:', error);
+    }
+
+    const now = Timestamp.fromMillis(clock.now());
+    // status, sessionStarted and name go back unchanged: a join never moves the session on.
+    await documents.update(sessionId, {
+      candidateJoined: true,
+      candidateUserId: user.uid,
+      candidateJoinedAt: now,
+      lastUpdate: now,
+      status: record.status ?? 'waiting',
+      sessionStarted: record.sessionStarted ?? false,
+      name: record.name ?? 'Untitled Session',
+    });
+  }
+}

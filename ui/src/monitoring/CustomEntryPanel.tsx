@@ -1,4 +1,5 @@
 import { X } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { canAddTypedEntry, type CustomEntryPanelState } from './custom-entry-panel';
 import type { CustomEntryPanelTexts } from './local-page-texts';
 import { PageButton } from './PageButton';
@@ -10,9 +11,11 @@ interface CustomEntryPanelProps {
   onAdd(): void;
   onRemove(entry: string): void;
   onClose(): void;
+  /** Drawn between the entries and the note. */
+  children?: ReactNode;
 }
 
-export function CustomEntryPanel({ texts, panel, onInput, onAdd, onRemove, onClose }: CustomEntryPanelProps) {
+export function CustomEntryPanel({ texts, panel, onInput, onAdd, onRemove, onClose, children }: CustomEntryPanelProps) {
   return (
     <section className="rounded-lg border border-slate-200 bg-white p-4">
       <div className="flex items-center justify-between">
@@ -43,7 +46,13 @@ export function CustomEntryPanel({ texts, panel, onInput, onAdd, onRemove, onClo
             {panel.entries.map((entry) => (
               <span key={entry} className="inline-flex items-center gap-1 rounded-full bg-red-100 px-2 py-0.5 text-xs font-medium text-red-700">
                 {entry}
-                <button type="button" aria-label={`Remove ${entry}`} onClick={() => onRemove(entry)} className="hover:text-red-900">
+                <button
+                  type="button"
+                  aria-label={`Remove ${entry}`}
+                  title={texts.removeTooltip?.(entry)}
+                  onClick={() => onRemove(entry)}
+                  className="hover:text-red-900"
+                >
                   ×
                 </button>
               </span>
@@ -51,6 +60,7 @@ export function CustomEntryPanel({ texts, panel, onInput, onAdd, onRemove, onClo
           </div>
         </div>
       )}
+      {children}
       <p className="mt-3 text-xs text-slate-500">{texts.note}</p>
     </section>
   );

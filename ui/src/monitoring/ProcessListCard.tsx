@@ -6,14 +6,19 @@ interface ProcessListCardProps {
   emptyText?: string;
   isEmpty?: boolean;
   alarming?: boolean;
+  /** Drawn at the right of the title. */
+  aside?: ReactNode;
   children: ReactNode;
 }
 
-export function ProcessListCard({ title, emptyText, isEmpty = false, alarming = false, children }: ProcessListCardProps) {
+export function ProcessListCard({ title, emptyText, isEmpty = false, alarming = false, aside, children }: ProcessListCardProps) {
   return (
     <section className={`rounded-lg border bg-white ${alarming ? 'border-red-300' : 'border-slate-200'}`}>
-      <h2 className={`border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}>
-        {title}
+      <h2
+        className={`flex items-center justify-between gap-2 border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}
+      >
+        <span>{title}</span>
+        {aside}
       </h2>
       {isEmpty ? (
         <p className="px-4 py-6 text-center text-sm text-slate-500">{emptyText}</p>

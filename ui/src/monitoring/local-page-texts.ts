@@ -8,6 +8,8 @@ export interface CustomEntryPanelTexts {
   placeholder: string;
   listHeading: string;
   note: string;
+  /** The remove control's tooltip; none when omitted. */
+  removeTooltip?(entry: string): string;
 }
 
 export interface LocalPageTexts {

@@ -213,6 +213,25 @@ describe('candidate uploads', () => {
   });
 });
 
+describe('embedded address (live)', () => {
+  it('shows a saved link at once, keeps it through records without one and follows records with one', async () => {
+    const { engine, records } = open(CANDIDATE, record());
+    engine.start();
+    await settle();
+    expect(engine.getState().embeddedUrl).toBeNull();
+
+    engine.showEmbeddedUrl('https://pad.example/');
+    records.put('S', record({ name: 'renamed' }));
+    await settle();
+    expect(engine.getState().embeddedUrl).toBe('https://pad.example/');
+
+    records.put('S', record({ embeddedUrl: 'https://forms.example/' }));
+    await settle();
+    expect(engine.getState().embeddedUrl).toBe('https://forms.example/');
+    engine.dispose();
+  });
+});
+
 it('stops every timer and listener on dispose', async () => {
   const { engine, records, invoke } = open(CANDIDATE, record());
   engine.start();

@@ -118,6 +118,11 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.#set({ selectedCandidateId: userId, ...shownFor(state.session, userId, this.#viewer.uid, state.role) });
   }
 
+  /** The live monitor shows a saved link before the record catches up. */
+  showEmbeddedUrl(url: string): void {
+    this.#set({ embeddedUrl: url });
+  }
+
   /** The video monitor shows a new embed (or its removal) before the record catches up. */
   showEmbeddedContent(content: MonitorState['embeddedContent']): void {
     this.#set({ embeddedContent: content });

@@ -1,17 +1,14 @@
 import type { ComponentType } from 'react';
 import { AccountFlow } from './AccountFlow';
 import {
-  CreateSessionPending,
   CreateVideoSessionPending,
-  JoinSessionPending,
   JoinVideoSessionPending,
-  LiveSessionMonitorPending,
-  SessionWaitingRoomPending,
   VideoSessionMonitorPending,
   VideoSessionWaitingRoomPending,
 } from './PendingScreens';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
-import { SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
+import { CreateSessionScreen, JoinSessionScreen, SessionWaitingRoom } from '../sessions';
+import { SessionMonitorScreen, SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
 
 export type Route =
   | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }
@@ -24,11 +21,11 @@ const guarded = (pattern: string, Screen: ComponentType<GuardedScreenProps>): Ro
 export const ROUTES: readonly Route[] = [
   open('/', AccountFlow),
   open('/dashboard', AccountFlow),
-  guarded('/create-session', CreateSessionPending),
-  guarded('/join-session', JoinSessionPending),
-  guarded('/session-waiting/:sessionId', SessionWaitingRoomPending),
+  guarded('/create-session', CreateSessionScreen),
+  guarded('/join-session', JoinSessionScreen),
+  guarded('/session-waiting/:sessionId', SessionWaitingRoom),
   guarded('/video-session-waiting/:sessionId', VideoSessionWaitingRoomPending),
-  guarded('/monitor/:sessionId', LiveSessionMonitorPending),
+  guarded('/monitor/:sessionId', SessionMonitorScreen),
   guarded('/video-join', JoinVideoSessionPending),
   guarded('/monitor', SystemMonitorPage),
   guarded('/ai-session', SystemAnalyticsPage),

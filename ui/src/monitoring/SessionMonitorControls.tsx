@@ -1,0 +1,67 @@
+// The control row under the title: who is watched, the time left and what
+// either person may do.
+import { ArrowLeft, Clock, Link, Maximize2, Minimize2, Power, Settings } from 'lucide-react';
+import { Badge, Button } from '../shell/ui';
+import type { SessionMonitorScreenModel, SessionMonitorScreenState } from './session-monitor-screen-model';
+import type { MonitorState } from './session-monitor-state';
+import { clockText } from './session-monitor-texts';
+import { SessionMonitorCandidateSelector } from './SessionMonitorCandidateSelector';
+
+interface SessionMonitorControlsProps {
+  state: MonitorState;
+  screen: SessionMonitorScreenState;
+  model: SessionMonitorScreenModel;
+}
+
+export function SessionMonitorControls({ state, screen, model }: SessionMonitorControlsProps) {
+  const { engine } = model;
+  const owner = state.role === 'owner';
+  const candidates = state.session?.candidates ?? [];
+  const monitored = state.monitoredCandidate;
+  const embedded = state.embeddedUrl !== null;
+  return (
+    <>
+      {owner && candidates.length > 0 && (
+        <SessionMonitorCandidateSelector
+          candidates={candidates}
+          selectedId={state.selectedCandidateId}
+          onSelect={(userId) => engine.selectCandidate(userId)}
+        />
+      )}
+      {monitored && (
+        <span className="inline-flex items-center gap-2 rounded-md border border-blue-200 bg-blue-50 px-3 py-2 text-sm text-blue-800">
+          <span>Monitoring: {monitored.email}</span>
+          <Badge tone="blue">{(monitored.processes ?? []).length} processes</Badge>
+        </span>
+      )}
+      <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
+        <Clock aria-hidden className="h-4 w-4 text-slate-500" />
+        {clockText(state.remainingSeconds)}
+      </span>
+      {embedded && (
+        <Button variant="outline" onClick={() => model.toggleSidePanel()}>
+          {screen.sidePanelExpanded ? <Minimize2 aria-hidden className="h-4 w-4" /> : <Maximize2 aria-hidden className="h-4 w-4" />}
+          {screen.sidePanelExpanded ? 'Minimize' : 'Expand'}
+        </Button>
+      )}
+      <Button variant="outline" onClick={() => model.openLinkDialog()}>
+        <Link aria-hidden className="h-4 w-4" />
+        {embedded ? 'Change Link' : 'Add Link'}
+      </Button>
+      <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
+        <Power aria-hidden className="h-4 w-4" />
+        {state.ending ? 'Expiring...' : 'End Session'}
+      </Button>
+      {owner && (
+        <Button variant="outline" onClick={() => model.toggleCustomPanel()}>
+          <Settings aria-hidden className="h-4 w-4" />
+          Custom Apps
+        </Button>
+      )}
+      <Button variant="outline" onClick={() => model.goToDashboard()}>
+        <ArrowLeft aria-hidden className="h-4 w-4" />
+        Back to Dashboard
+      </Button>
+    </>
+  );
+}

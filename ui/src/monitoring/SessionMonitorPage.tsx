@@ -1,0 +1,68 @@
+// The live session monitor as drawn from its model: the engine's state and
+// view, and the screen's own panels and dialog.
+import { hostNameOf } from './embedded-link';
+import type { SessionMonitorScreenModel } from './session-monitor-screen-model';
+import { monitorFooter } from './session-monitor-texts';
+import { SessionMonitorControls } from './SessionMonitorControls';
+import { SessionMonitorCustomEntries } from './SessionMonitorCustomEntries';
+import { SessionMonitorEmbeddedContent } from './SessionMonitorEmbeddedContent';
+import { SessionMonitorHeader } from './SessionMonitorHeader';
+import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
+import { SessionMonitorPointerHighlight } from './SessionMonitorPointerHighlight';
+import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
+import { SessionMonitorError, SessionMonitorLoading } from './SessionMonitorStatus';
+import { useStoreState } from './use-store-state';
+
+export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
+  const { engine } = model;
+  const state = useStoreState(engine);
+  const screen = useStoreState(model);
+  const view = engine.view();
+
+  if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
+  if (state.session === null) return <SessionMonitorLoading />;
+
+  const address = state.embeddedUrl;
+  // Without a frame there is nothing to make room for: the panel stays.
+  const sidePanelShown = screen.sidePanelExpanded || address === null;
+  const footer = monitorFooter({
+    filteredCount: view.filtered.length,
+    shownCount: state.shownProcesses.length,
+    searchText: state.searchText,
+    viewingEmail: state.monitoredCandidate?.email ?? null,
+    candidateCount: state.session.candidates?.length ?? null,
+    contentHost: address === null ? null : hostNameOf(address),
+  });
+
+  return (
+    <SessionMonitorPointerHighlight>
+      <SessionMonitorHeader sessionName={state.session.name ?? ''} sessionId={state.sessionId}>
+        <SessionMonitorControls state={state} screen={screen} model={model} />
+      </SessionMonitorHeader>
+      <div className="space-y-6 p-6">
+        {state.role === 'owner' && screen.customPanelOpen && (
+          <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
+        )}
+        <div className="grid gap-6 lg:grid-cols-4">
+          <main className={sidePanelShown ? 'lg:col-span-3' : 'lg:col-span-4'}>
+            <SessionMonitorEmbeddedContent address={address} onAddLink={() => model.openLinkDialog()} />
+          </main>
+          {sidePanelShown && (
+            <aside className="lg:col-span-1">
+              <SessionMonitorSidePanel state={state} view={view} onSearch={(text) => engine.setSearchText(text)} />
+            </aside>
+          )}
+        </div>
+        <footer className="text-center text-xs text-slate-500">{footer}</footer>
+      </div>
+      {screen.linkDialogOpen && (
+        <SessionMonitorLinkDialog
+          input={screen.linkInput}
+          onInput={(text) => model.setLinkInput(text)}
+          onSave={() => void model.saveLink()}
+          onSkip={() => model.closeLinkDialog()}
+        />
+      )}
+    </SessionMonitorPointerHighlight>
+  );
+}

@@ -61,6 +61,11 @@ Window find_window(Display* display, Window parent, std::string_view title) {
   return found;
 }
 
+// The application makes and drops short-lived windows while it starts; one
+// that vanishes between listing and reading it is simply not the one looked
+// for, not a reason for Xlib's default handler to end the probe.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 int fail(const char* message) {
   std::fprintf(stderr, "x11_window_probe: %s\n", message);
   return 1;
@@ -68,7 +73,7 @@ int fail(const char* message) {
 
 int screenshot(Display* display, Window window, const char* file) {
   XWindowAttributes a;
-  XGetWindowAttributes(display, window, &a);
+  if (!XGetWindowAttributes(display, window, &a)) return fail("the window is gone");
   XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
   if (!image) return fail("cannot read the window's pixels");
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, a.width, a.height);
@@ -95,7 +100,7 @@ int count_pixels(Display* display, Window window, char** bounds) {
   int box[6];
   for (int i = 0; i < 6; ++i) box[i] = std::atoi(bounds[i]);
   XWindowAttributes a;
-  XGetWindowAttributes(display, window, &a);
+  if (!XGetWindowAttributes(display, window, &a)) return fail("the window is gone");
   XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
   if (!image) return fail("cannot read the window's pixels");
   long count = 0;
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
   const char* title = argv[2];
   Display* display = XOpenDisplay(nullptr);
   if (!display) return fail("cannot open the display");
+  XSetErrorHandler(ignore_x_error);
   const Window root = DefaultRootWindow(display);
 
   const double seconds = action == "wait" && argc > 3 ? std::atof(argv[3]) : 0;
@@ -136,8 +142,10 @@ int main(int argc, char** argv) {
   int status = 0;
   if (action == "wait") {
     XWindowAttributes a;
-    XGetWindowAttributes(display, window, &a);
-    std::printf("%dx%d\n", a.width, a.height);
+    if (XGetWindowAttributes(display, window, &a))
+      std::printf("%dx%d\n", a.width, a.height);
+    else
+      status = fail("the window is gone");
   } else if (action == "screenshot" && argc > 3) {
     status = screenshot(display, window, argv[3]);
   } else if (action == "count-pixels" && argc > 8) {

@@ -1,4 +1,7 @@
 // Steps a person takes again and again in the journeys.
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
 export async function signUp(page, devhostUrl, name, email, password) {
   await page.goto(devhostUrl);
   await page.getByRole('button', { name: 'Create Account' }).click();
@@ -35,4 +38,90 @@ export async function signedInUser(context, page, devhostUrl, cloudOrigin, name,
   await page.getByRole('button', { name: 'Sign In Now' }).click();
   await signIn(page, email, 'secret1');
   await page.getByTestId('signed-in-user').waitFor();
+}
+
+// The session id and password of the invitation to `email` in the cloud's
+// outbox (the last listed, should there be several). The HTML part travels
+// base64-encoded.
+export function invitationIn(outbox, email) {
+  const message = readdirSync(outbox)
+    .map((file) => readFileSync(join(outbox, file), 'utf8'))
+    .filter((message) => message.includes(`To: ${email}`))
+    .at(-1);
+  if (!message) throw new Error(`no invitation to ${email} in ${outbox}`);
+  const encoded = message.split(/Content-Type: text\/html[^\r]*\r\n(?:[^\r]+\r\n)*\r\n/)[1].split('--')[0];
+  const html = Buffer.from(encoded, 'base64').toString('utf8');
+  return {
+    sessionId: html.match(/Session ID:<\/strong><br \/>\s*(\S+)/)[1],
+    password: html.match(/Password:<\/strong><br \/>(.*?)<\/p>/)[1],
+  };
+}
+
+// Accepts every message box the page shows (notifications block until
+// dismissed) and keeps their texts, oldest first.
+export function acceptMessageBoxes(page) {
+  const texts = [];
+  page.on('dialog', (dialog) => {
+    texts.push(dialog.message());
+    void dialog.accept();
+  });
+  return texts;
+}
+
+// Resolves once the page shows a message box whose text is `text`; start
+// waiting before the step that shows it.
+export function messageBox(page, text) {
+  return page.waitForEvent('dialog', { predicate: (dialog) => dialog.message() === text });
+}
+
+function plainValue(value) {
+  if ('mapValue' in value) return plainFields(value.mapValue.fields);
+  if ('arrayValue' in value) return (value.arrayValue.values ?? []).map(plainValue);
+  if ('integerValue' in value) return Number(value.integerValue);
+  if ('nullValue' in value) return null;
+  return Object.values(value)[0];
+}
+
+function plainFields(fields = {}) {
+  return Object.fromEntries(Object.entries(fields).map(([name, value]) => [name, plainValue(value)]));
+}
+
+// The session record as the store holds it now, read with the account of
+// `email` (made by signedInUser), as plain values; timestamps stay text.
+export async function storedSession(page, cloudOrigin, email, sessionId) {
+  const document = await page.evaluate(
+    async ({ origin, email, sessionId }) => {
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=tavrel-local-api-key`, {
+        method: 'POST',
+        body: JSON.stringify({ email, password: 'secret1', returnSecureToken: true }),
+      }).then((reply) => reply.json());
+      const address = `${origin}/v1/projects/tavrel-local/databases/(default)/documents/sessionJoins/${sessionId}`;
+      return fetch(address, { headers: { Authorization: `Bearer ${signIn.idToken}` } }).then((reply) => reply.json());
+    },
+    { origin: cloudOrigin, email, sessionId },
+  );
+  if (!document.fields) throw new Error(`no session record ${sessionId}: ${JSON.stringify(document)}`);
+  return plainFields(document.fields);
+}
+
+// Reads the stored session until `accepts` says yes, and returns that copy.
+export async function storedSessionWhen(page, cloudOrigin, email, sessionId, accepts, what) {
+  let record;
+  for (let attempt = 0; attempt < 60; attempt += 1) {
+    record = await storedSession(page, cloudOrigin, email, sessionId);
+    if (accepts(record)) return record;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  throw new Error(`the stored session never showed ${what}: ${JSON.stringify(record)}`);
+}
+
+// A new session made on the create screen with the suggested password; the
+// interviewer lands in its waiting room. Resolves with the session id.
+export async function createSession(page, devhostUrl, candidateEmail) {
+  await page.goto(`${devhostUrl}create-session`);
+  await page.getByPlaceholder('e.g., Frontend Developer Interview').fill('Backend Pairing');
+  await page.getByPlaceholder('candidate@example.com').fill(candidateEmail);
+  await page.getByRole('button', { name: 'Create Session' }).click();
+  await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
+  return page.url().split('/').at(-1);
 }

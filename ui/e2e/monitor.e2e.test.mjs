@@ -56,3 +56,17 @@ test('flags the tool running from its bundle, a custom entry flags more, the sea
   assert.ok(Number(shown) >= 2 && Number(shown) < Number(all), `${shown} of ${all}`);
   await context.close();
 });
+
+test('the AI scan sends the local list to the cloud and shows its verdict', async (t) => {
+  if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  await signedInUser(context, page, devhost.url, cloud.origin, 'Sam Scanner', 'sam@example.test');
+  await page.goto(`${devhost.url}ai-session`);
+  await page.getByText(/Auto-refresh: 3s$/).waitFor();
+  await page.getByRole('button', { name: 'Run AI Scan' }).click();
+  const banner = page.getByText('AI Recommendation:').locator('..');
+  await banner.waitFor();
+  assert.match(await banner.textContent(), /Interview-cheating assistant: Cluely is running \(pids? [\d, ]+\)\./);
+  await context.close();
+});

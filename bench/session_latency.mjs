@@ -1,0 +1,82 @@
+#!/usr/bin/env node
+// From a process appearing on the candidate's machine to its flagged row
+// on the interviewer's screen, end to end: the candidate's monitor lists
+// the machine every second and writes its entry, the real tavrel-cloud
+// pushes the record to the interviewer's listener, whose monitor draws the
+// row. The machine's list is filled up to 300 processes first.
+//
+//   TAVREL_TLS_DIR=… TAVREL_DEVHOST=build/app/tavrel-devhost \
+//   TAVREL_CLOUD=build/server/tavrel-cloud node bench/session_latency.mjs [trials]
+//
+// It binds port 443 for the cloud, as the journeys do. It measures and
+// prints; it judges nothing.
+import { execFileSync, spawn } from 'node:child_process';
+import { launchBrowser, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
+import { acceptMessageBoxes, createSession, invitationIn, signedInUser } from '../ui/e2e/journeys.mjs';
+import { join } from 'node:path';
+
+const trials = Number(process.argv[2] ?? 20);
+const LIST_SIZE = 300;
+const TOOL = '/Applications/Cluely.app/Contents/MacOS/Cluely';
+const children = [];
+
+// A process named `commandLine` that lives until its input closes.
+function plant(commandLine) {
+  const child = spawn('cat', [], { argv0: commandLine, stdio: ['pipe', 'ignore', 'ignore'] });
+  children.push(child);
+  return child;
+}
+
+function processCount() {
+  return execFileSync('ps', ['-axo', 'pid'], { encoding: 'utf8' }).trim().split('\n').length - 1;
+}
+
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+
+const cloud = await startCloud();
+const devhost = await startDevhost();
+const chromium = await launchBrowser();
+try {
+  for (let i = processCount(); i < LIST_SIZE; i += 1) plant(`/usr/lib/filler/worker-${i} --idle`);
+
+  const interviewerContext = await chromium.newContext();
+  const candidateContext = await chromium.newContext();
+  const interviewer = await interviewerContext.newPage();
+  const candidate = await candidateContext.newPage();
+  acceptMessageBoxes(interviewer);
+  acceptMessageBoxes(candidate);
+  await signedInUser(interviewerContext, interviewer, devhost.url, cloud.origin, 'Ian Interviewer', 'ian@example.test');
+  const sessionId = await createSession(interviewer, devhost.url, 'cara@example.test');
+  const invitation = invitationIn(join(cloud.dataDir, 'outbox'), 'cara@example.test');
+  await signedInUser(candidateContext, candidate, devhost.url, cloud.origin, 'Cara Candidate', 'cara@example.test');
+  await candidate.goto(`${devhost.url}join-session`);
+  await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
+  await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
+  await candidate.getByRole('button', { name: 'Join Session' }).click();
+  for (const page of [interviewer, candidate]) {
+    await page.waitForURL(`${devhost.url}monitor/${sessionId}`);
+    await page.getByRole('button', { name: 'Skip for Now' }).click();
+  }
+
+  const latencies = [];
+  for (let trial = 0; trial < trials; trial += 1) {
+    const started = performance.now();
+    const tool = plant(TOOL);
+    const row = interviewer.getByText(`PID: ${tool.pid}`).first();
+    await row.waitFor({ timeout: 30000 });
+    latencies.push(performance.now() - started);
+    tool.kill('SIGKILL');
+    await row.waitFor({ state: 'detached', timeout: 30000 });
+  }
+  latencies.sort((a, b) => a - b);
+  console.log(
+    `process appears → flagged row on the interviewer's screen, ${LIST_SIZE}-process list, ${trials} trials: ` +
+      `median ${percentile(latencies, 50).toFixed(0)} ms, p95 ${percentile(latencies, 95).toFixed(0)} ms, ` +
+      `min ${latencies[0].toFixed(0)} ms, max ${latencies.at(-1).toFixed(0)} ms`,
+  );
+} finally {
+  for (const child of children) child.kill('SIGKILL');
+  await chromium.close();
+  await devhost.stop();
+  await cloud.stop();
+}

@@ -10,8 +10,8 @@
 //
 // It binds port 443 for the cloud, as the journeys do. It measures and
 // prints; it judges nothing.
-import { execFileSync, spawn } from 'node:child_process';
-import { launchBrowser, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { launchBrowser, plantProcess, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
 import { acceptMessageBoxes, createSession, invitationIn, signedInUser } from '../ui/e2e/journeys.mjs';
 import { join } from 'node:path';
 
@@ -20,9 +20,8 @@ const LIST_SIZE = 300;
 const TOOL = '/Applications/Cluely.app/Contents/MacOS/Cluely';
 const children = [];
 
-// A process named `commandLine` that lives until its input closes.
 function plant(commandLine) {
-  const child = spawn('cat', [], { argv0: commandLine, stdio: ['pipe', 'ignore', 'ignore'] });
+  const child = plantProcess(commandLine);
   children.push(child);
   return child;
 }

@@ -1,33 +1,19 @@
 // A person's road through the accounts, in Chromium against the development
 // host and a real tavrel-cloud delivering mail to its outbox.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+import { useStage } from './harness.mjs';
 import { outboxLink, signIn, signUp } from './journeys.mjs';
 
-let devhost;
-let cloud;
-let chromium;
-
-before(async () => {
-  cloud = await startCloud();
-  devhost = await startDevhost();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  await chromium?.close();
-  await devhost?.stop();
-  await cloud?.stop();
-});
+const stage = useStage();
 
 test('sign up, verify from the e-mail, sign in, sign out', async () => {
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signUp(page, devhost.url, 'Ada Lovelace', 'ada@example.test', 'secret1');
+  await signUp(page, stage.devhost.url, 'Ada Lovelace', 'ada@example.test', 'secret1');
   assert.ok(await page.getByText('Please verify your account before signing in.').isVisible());
 
-  const link = await outboxLink(context, cloud.origin, 'ada@example.test', 'verifyEmail');
+  const link = await outboxLink(context, stage.cloud.origin, 'ada@example.test', 'verifyEmail');
   assert.ok(link, 'a verification e-mail reached the outbox');
   const verify = await context.newPage();
   await verify.goto(link);
@@ -44,12 +30,12 @@ test('sign up, verify from the e-mail, sign in, sign out', async () => {
 });
 
 test('a guarded path while signed out lands on the landing screen for good', async () => {
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await page.goto(devhost.url);
+  await page.goto(stage.devhost.url);
   await page.getByRole('button', { name: 'Create Account' }).waitFor();
-  await page.goto(`${devhost.url}monitor`);
-  await page.waitForURL(devhost.url);
+  await page.goto(`${stage.devhost.url}monitor`);
+  await page.waitForURL(stage.devhost.url);
   await page.getByRole('button', { name: 'Create Account' }).waitFor();
   await page.goBack();
   assert.ok(!new URL(page.url()).pathname.startsWith('/monitor'), page.url());
@@ -57,9 +43,9 @@ test('a guarded path while signed out lands on the landing screen for good', asy
 });
 
 test('signing in before verifying is refused with the reason', async () => {
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signUp(page, devhost.url, 'Bob Unverified', 'bob@example.test', 'secret1');
+  await signUp(page, stage.devhost.url, 'Bob Unverified', 'bob@example.test', 'secret1');
   await page.getByRole('button', { name: 'Sign In Now' }).click();
   await signIn(page, 'bob@example.test', 'secret1');
   await page.getByText('Please verify your email before accessing the app.').waitFor();

@@ -2,34 +2,19 @@
 // tavrel-devhost against a real local tavrel-cloud: an invitation lands in
 // the outbox, the join and the process uplink land in the session record,
 // and the offline analyzer's verdict comes back as items.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
-import { signedInUser } from './journeys.mjs';
+import { useStage } from './harness.mjs';
+import { invitationHtml, signedInUser } from './journeys.mjs';
 
-let devhost;
-let cloud;
-let chromium;
-
-before(async () => {
-  cloud = await startCloud();
-  devhost = await startDevhost();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  await chromium?.close();
-  await devhost?.stop();
-  await cloud?.stop();
-});
+const stage = useStage();
 
 test('invitation, join, uplink and analysis go through the native side to the cloud', async (t) => {
   if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signedInUser(context, page, devhost.url, cloud.origin, 'Ian Interviewer', 'ian@example.test');
+  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Ian Interviewer', 'ian@example.test');
 
   const outcome = await page.evaluate(async (origin) => {
     const key = 'tavrel-local-api-key';
@@ -71,7 +56,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
     });
     const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
     return { invite, join, uplink, analysis, record };
-  }, cloud.origin);
+  }, stage.cloud.origin);
 
   assert.deepEqual(outcome.invite, { ok: true, value: '✅ Email sent successfully' });
   assert.deepEqual(outcome.join, { ok: true, value: 'Session joined and monitoring started' });
@@ -87,11 +72,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
     name: { stringValue: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' },
   });
 
-  const outbox = join(cloud.dataDir, 'outbox');
-  const message = readdirSync(outbox).map((f) => readFileSync(join(outbox, f), 'utf8')).find((m) => m.includes('To: cand@example.test'));
-  assert.ok(message, 'the invitation is in the outbox');
-  assert.match(message, /Subject: You're Invited to Join a Session on Tavrel/);
-  const html = Buffer.from(message.split(/Content-Type: text\/html[^\r]*\r\n(?:[^\r]+\r\n)*\r\n/)[1].split('--')[0], 'base64').toString('utf8');
+  const html = invitationHtml(join(stage.cloud.dataDir, 'outbox'), 'cand@example.test');
   const lines = html.split('\n');
   assert.equal(lines.length, 23);
   assert.equal(lines[3], '        <span style="color:#c084fc;">Ian</span> invited you to a session');

@@ -6,6 +6,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 function binary(variable) {
@@ -95,4 +96,38 @@ export async function launchBrowser() {
     newContext: () => browser.newContext({ ignoreHTTPSErrors: true }),
     close: () => browser.close(),
   };
+}
+
+// A process whose whole command line is `commandLine`. It is started under
+// that name directly (no shell whose own command line would name it a
+// moment earlier) and lives until it is killed or its input closes.
+export function plantProcess(commandLine) {
+  return spawn('cat', [], { argv0: commandLine, stdio: ['pipe', 'ignore', 'ignore'] });
+}
+
+// What a file of journeys runs against: the cloud, the devhost and the
+// browser, started before its tests and stopped after them, together with
+// the processes planted through it.
+export function useStage() {
+  const planted = [];
+  const stage = {
+    // The planted process's pid, as the pages show it.
+    plant(commandLine) {
+      const child = plantProcess(commandLine);
+      planted.push(child);
+      return String(child.pid);
+    },
+  };
+  before(async () => {
+    stage.cloud = await startCloud();
+    stage.devhost = await startDevhost();
+    stage.chromium = await launchBrowser();
+  });
+  after(async () => {
+    for (const child of planted) child.kill('SIGKILL');
+    await stage.chromium?.close();
+    await stage.devhost?.stop();
+    await stage.cloud?.stop();
+  });
+  return stage;
 }

@@ -40,17 +40,21 @@ export async function signedInUser(context, page, devhostUrl, cloudOrigin, name,
   await page.getByTestId('signed-in-user').waitFor();
 }
 
-// The session id and password of the invitation to `email` in the cloud's
-// outbox (the last listed, should there be several). The HTML part travels
-// base64-encoded.
-export function invitationIn(outbox, email) {
+// The HTML of the invitation to `email` in the cloud's outbox (the last
+// listed, should there be several); it travels base64-encoded.
+export function invitationHtml(outbox, email) {
   const message = readdirSync(outbox)
     .map((file) => readFileSync(join(outbox, file), 'utf8'))
     .filter((message) => message.includes(`To: ${email}`))
     .at(-1);
   if (!message) throw new Error(`no invitation to ${email} in ${outbox}`);
   const encoded = message.split(/Content-Type: text\/html[^\r]*\r\n(?:[^\r]+\r\n)*\r\n/)[1].split('--')[0];
-  const html = Buffer.from(encoded, 'base64').toString('utf8');
+  return Buffer.from(encoded, 'base64').toString('utf8');
+}
+
+// The session id and password of the invitation to `email`.
+export function invitationIn(outbox, email) {
+  const html = invitationHtml(outbox, email);
   return {
     sessionId: html.match(/Session ID:<\/strong><br \/>\s*(\S+)/)[1],
     password: html.match(/Password:<\/strong><br \/>(.*?)<\/p>/)[1],

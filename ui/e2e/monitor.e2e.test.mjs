@@ -1,42 +1,22 @@
 // The System Monitor in Chromium, signed in through the real cloud, over
 // this machine's real process list with two planted processes.
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+import { useStage } from './harness.mjs';
 import { signedInUser } from './journeys.mjs';
 
-let devhost;
-let cloud;
-let chromium;
-const planted = [];
+const stage = useStage();
 
-// A sleeping process whose command line reads as `commandLine`.
-function plant(commandLine) {
-  const child = spawn('bash', ['-c', `exec -a "${commandLine}" sleep 600`], { stdio: 'ignore' });
-  planted.push(child);
-}
-
-before(async () => {
-  plant('/Applications/Cluely.app/Contents/MacOS/Cluely');
-  plant('/opt/editor/bin/editor --open notes-about-cluely.txt');
-  cloud = await startCloud();
-  devhost = await startDevhost();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  for (const child of planted) child.kill('SIGKILL');
-  await chromium?.close();
-  await devhost?.stop();
-  await cloud?.stop();
+before(() => {
+  stage.plant('/Applications/Cluely.app/Contents/MacOS/Cluely');
+  stage.plant('/opt/editor/bin/editor --open notes-about-cluely.txt');
 });
 
 test('flags the tool running from its bundle, a custom entry flags more, the search narrows', async () => {
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signedInUser(context, page, devhost.url, cloud.origin, 'Carol Candidate', 'carol@example.test');
-  await page.goto(`${devhost.url}monitor`);
+  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Carol Candidate', 'carol@example.test');
+  await page.goto(`${stage.devhost.url}monitor`);
 
   await page.getByText('1 suspicious process detected! Cluely or related applications found on your system.').waitFor();
   const suspiciousCard = page.locator('section, div', { has: page.getByText('Suspicious Processes Detected', { exact: true }) }).last();
@@ -59,10 +39,10 @@ test('flags the tool running from its bundle, a custom entry flags more, the sea
 
 test('the AI scan sends the local list to the cloud and shows its verdict', async (t) => {
   if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signedInUser(context, page, devhost.url, cloud.origin, 'Sam Scanner', 'sam@example.test');
-  await page.goto(`${devhost.url}ai-session`);
+  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Sam Scanner', 'sam@example.test');
+  await page.goto(`${stage.devhost.url}ai-session`);
   await page.getByText(/Auto-refresh: 3s$/).waitFor();
   await page.getByRole('button', { name: 'Run AI Scan' }).click();
   const banner = page.getByText('AI Recommendation:').locator('..');

@@ -2,11 +2,10 @@
 // their own, against tavrel-devhost and a real local tavrel-cloud: the
 // invitation from the outbox, the join, the waiting room, the live monitor
 // over this machine's real process list, and both ways a session ends.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { join } from 'node:path';
-import { launchBrowser, startCloud, startDevhost } from './harness.mjs';
+import { useStage } from './harness.mjs';
 import {
   acceptMessageBoxes,
   createSession,
@@ -23,33 +22,8 @@ const PAD = 'https://pad.example.test/room/42';
 const SESSION_EXPIRED = 'Session Expired\nThe monitoring session has expired and will auto-delete in 24 hours.';
 const EXPIRED_ERROR = 'This session has expired and can be deleted from the dashboard.';
 
-let devhost;
-let cloud;
-let chromium;
-const planted = [];
+const stage = useStage();
 
-// A process whose whole command line is `commandLine`. It is started
-// under that name directly (no shell whose own command line would name it
-// a moment earlier) and lives until its input closes, so it cannot outlast
-// this run.
-function plant(commandLine) {
-  const child = spawn('cat', [], { argv0: commandLine, stdio: ['pipe', 'ignore', 'ignore'] });
-  planted.push(child);
-  return String(child.pid);
-}
-
-before(async () => {
-  cloud = await startCloud();
-  devhost = await startDevhost();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  for (const child of planted) child.kill('SIGKILL');
-  await chromium?.close();
-  await devhost?.stop();
-  await cloud?.stop();
-});
 
 // The rows of the side panel's "Suspicious Processes" card.
 function flaggedRows(page) {
@@ -58,9 +32,9 @@ function flaggedRows(page) {
 
 test('invite, join, wait, watch the flagged tools and the shared link, end from the candidate', async (t) => {
   if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
-  const whisperPid = plant(PAIR_WHISPER);
-  const interviewerContext = await chromium.newContext();
-  const candidateContext = await chromium.newContext();
+  const whisperPid = stage.plant(PAIR_WHISPER);
+  const interviewerContext = await stage.chromium.newContext();
+  const candidateContext = await stage.chromium.newContext();
   for (const context of [interviewerContext, candidateContext]) {
     await context.route(`${new URL(PAD).origin}/**`, (route) =>
       route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Pad</title><p>Shared pad</p>' }),
@@ -72,28 +46,28 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   acceptMessageBoxes(candidate);
 
   // 1. The interviewer creates the session; the invitation carries id and password.
-  await signedInUser(interviewerContext, interviewer, devhost.url, cloud.origin, 'Ian Interviewer', 'ian@example.test');
-  const sessionId = await createSession(interviewer, devhost.url, 'Cara@Example.test');
+  await signedInUser(interviewerContext, interviewer, stage.devhost.url, stage.cloud.origin, 'Ian Interviewer', 'ian@example.test');
+  const sessionId = await createSession(interviewer, stage.devhost.url, 'Cara@Example.test');
   assert.ok(interviewerBoxes.includes('Session Created\nInvite sent to candidate.'), interviewerBoxes.join(' | '));
   await interviewer.getByText('Waiting for Candidate').waitFor();
-  const invitation = invitationIn(join(cloud.dataDir, 'outbox'), 'Cara@Example.test');
+  const invitation = invitationIn(join(stage.cloud.dataDir, 'outbox'), 'Cara@Example.test');
   assert.equal(invitation.sessionId, sessionId);
 
   // 2. The candidate joins: a wrong password is refused, the right one lets in.
-  await signedInUser(candidateContext, candidate, devhost.url, cloud.origin, 'Cara Candidate', 'cara@example.test');
-  await candidate.goto(`${devhost.url}join-session`);
+  await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud.origin, 'Cara Candidate', 'cara@example.test');
+  await candidate.goto(`${stage.devhost.url}join-session`);
   await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
   await candidate.getByPlaceholder('Enter session password').fill(`${invitation.password}x`);
   await candidate.getByRole('button', { name: 'Join Session' }).click();
   await candidate.getByText('Incorrect password', { exact: true }).waitFor();
   await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
   await candidate.getByRole('button', { name: 'Join Session' }).click();
-  await candidate.waitForURL(`${devhost.url}monitor/${sessionId}`);
+  await candidate.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
 
   // 3. The waiting room sees the join, counts down and opens the monitor.
   await interviewer.getByText('Candidate Connected').waitFor();
   await interviewer.getByText(/^Monitoring will start automatically in [1-5] seconds\.\.\.$/).waitFor();
-  await interviewer.waitForURL(`${devhost.url}monitor/${sessionId}`);
+  await interviewer.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
   assert.ok(interviewerBoxes.includes('Monitoring Started\nSession is now actively monitoring processes.'));
   for (const page of [interviewer, candidate]) {
     await page.getByRole('heading', { name: 'Interactive Session Monitor' }).waitFor();
@@ -104,10 +78,10 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   }
 
   // 4. A tool started now is flagged for the interviewer and recorded once.
-  const cluelyPid = plant(CLUELY);
+  const cluelyPid = stage.plant(CLUELY);
   const rows = flaggedRows(interviewer);
   await rows.filter({ hasText: 'Cluely' }).filter({ hasText: `PID: ${cluelyPid}` }).getByText('ALERT').waitFor();
-  let record = await storedSessionWhen(interviewer, cloud.origin, 'ian@example.test', sessionId,
+  let record = await storedSessionWhen(interviewer, stage.cloud.origin, 'ian@example.test', sessionId,
     (r) => r.candidates?.[0]?.suspiciousProcessHistory?.length > 0, 'a history entry');
   const [entry] = record.candidates;
   assert.deepEqual(
@@ -116,7 +90,7 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   );
   await interviewer.getByText('Suspicious activity detected: 1 flagged processes across all candidates').waitFor();
   // The candidate's machine sends the same list through the native uplink too.
-  await storedSessionWhen(interviewer, cloud.origin, 'ian@example.test', sessionId,
+  await storedSessionWhen(interviewer, stage.cloud.origin, 'ian@example.test', sessionId,
     (r) => r.candidateProcesses?.some(({ pid, name }) => pid === cluelyPid && name === CLUELY), 'the tool in the uplinked list');
 
   // 5. A custom entry flags another planted process, for the record as well.
@@ -129,7 +103,7 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   await rows.filter({ hasText: 'Pair-whisper' }).filter({ hasText: `PID: ${whisperPid}` }).getByText('ALERT').waitFor();
   await interviewer.getByText('Suspicious activity detected: 2 flagged processes across all candidates').waitFor();
   await candidate.getByText('Custom Suspicious Apps:').waitFor();
-  record = await storedSessionWhen(interviewer, cloud.origin, 'ian@example.test', sessionId,
+  record = await storedSessionWhen(interviewer, stage.cloud.origin, 'ian@example.test', sessionId,
     (r) => r.candidates[0].suspiciousProcessHistory.length > 1, 'a second history entry');
   assert.deepEqual(record.customSuspiciousApps, ['pair-whisper']);
   assert.deepEqual(
@@ -157,10 +131,10 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
 
   // 7. The candidate ends the session; it is over for both.
   await Promise.all([messageBox(candidate, SESSION_EXPIRED), candidate.getByRole('button', { name: 'End Session' }).click()]);
-  await candidate.waitForURL(`${devhost.url}dashboard`);
+  await candidate.waitForURL(`${stage.devhost.url}dashboard`);
   await interviewer.getByText('Session Error').waitFor();
   await interviewer.getByText(EXPIRED_ERROR, { exact: true }).waitFor();
-  record = await storedSession(interviewer, cloud.origin, 'ian@example.test', sessionId);
+  record = await storedSession(interviewer, stage.cloud.origin, 'ian@example.test', sessionId);
   assert.equal(record.status, 'expired');
   assert.equal(record.manuallyExpired, true);
   assert.equal(record.endedBy, record.candidateUserId);
@@ -170,20 +144,20 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
 });
 
 test('the hour runs out on a monitor whose clock is moved forward, and the session expires by itself', async () => {
-  const context = await chromium.newContext();
+  const context = await stage.chromium.newContext();
   await context.clock.install();
   const page = await context.newPage();
   const boxes = acceptMessageBoxes(page);
-  await signedInUser(context, page, devhost.url, cloud.origin, 'Ivy Interviewer', 'ivy@example.test');
-  const sessionId = await createSession(page, devhost.url, 'nobody@example.test');
+  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Ivy Interviewer', 'ivy@example.test');
+  const sessionId = await createSession(page, stage.devhost.url, 'nobody@example.test');
   await page.getByRole('button', { name: 'Start Without Candidate' }).click();
-  await page.waitForURL(`${devhost.url}monitor/${sessionId}`);
+  await page.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
   await page.getByRole('button', { name: 'Skip for Now' }).click();
   await page.getByRole('timer').filter({ hasText: /^00:5\d:\d\d$/ }).waitFor();
 
   await Promise.all([messageBox(page, SESSION_EXPIRED), page.clock.fastForward('01:00:00')]);
-  await page.waitForURL(`${devhost.url}dashboard`);
-  const record = await storedSession(page, cloud.origin, 'ivy@example.test', sessionId);
+  await page.waitForURL(`${stage.devhost.url}dashboard`);
+  const record = await storedSession(page, stage.cloud.origin, 'ivy@example.test', sessionId);
   assert.equal(record.status, 'expired');
   assert.equal(record.autoExpired, true);
   assert.equal(record.manuallyExpired, undefined);

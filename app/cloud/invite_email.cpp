@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "common/http/http_client.h"
+#include "app/cloud/function_call.h"
 
 namespace tavrel::cloud_connectors {
 
@@ -47,17 +47,9 @@ std::string invitation_body(const EmailPayload& p) {
 }
 
 Result<std::string> send_invite_email(const std::string& functions_base_url, const EmailPayload& payload) {
-  http::Request request;
-  request.method = "POST";
-  request.url = functions_base_url + "/sendEmail";
-  request.headers = {{"Content-Type", "application/json"}};
-  nlohmann::ordered_json body = {
+  const nlohmann::ordered_json body = {
       {"html", invitation_body(payload)}, {"subject", kInvitationSubject}, {"to", payload.to}};
-  request.body = body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  // A mail function that never answers must not hold a worker thread forever.
-  request.connect_timeout = std::chrono::seconds(15);
-  request.total_timeout = std::chrono::seconds(120);
-  auto response = http::send(request);
+  auto response = call_function(functions_base_url, "/sendEmail", body, std::chrono::seconds(120));
   if (!response) return Error{"❌ Failed to call sendEmail: " + response.error()};
   if (response.value().status >= 200 && response.value().status <= 299) return std::string("✅ Email sent successfully");
   return Error{"❌ sendEmail failed: " + response.value().body};

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/http/http_client.h"
+#include "app/cloud/function_call.h"
 #include "common/text/utf8.h"
 
 namespace tavrel::cloud_connectors {
@@ -50,16 +50,8 @@ Result<std::vector<std::string>> analyze_processes_with_ai(const std::string& fu
                                                            const std::vector<probes::ProcessInfo>& processes) {
   Json list = Json::array();
   for (const auto& p : processes) list.push_back(Json{{"pid", p.pid}, {"name", p.name}});
-  http::Request request;
-  request.method = "POST";
-  request.url = functions_base_url + "/analyzeProcesses";
-  request.headers = {{"Content-Type", "application/json"}};
-  request.body = Json{{"processes", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-  // A model that never answers must not hold a worker thread forever; the
-  // bound is generous because a hosted model may think for a while.
-  request.connect_timeout = std::chrono::seconds(15);
-  request.total_timeout = std::chrono::seconds(180);
-  auto response = http::send(request);
+  // A hosted model may think for a while, hence the generous bound.
+  auto response = call_function(functions_base_url, "/analyzeProcesses", Json{{"processes", list}}, std::chrono::seconds(180));
   if (!response) return Error{"❌ Cloud function error: " + response.error()};
 
   Json answer;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "common/http/http_client.h"
+#include "app/cloud/function_call.h"
 
 namespace tavrel::cloud_connectors {
 
@@ -14,14 +14,8 @@ Result<std::string> create_video_room(const std::string& functions_base_url,
       std::chrono::system_clock::now().time_since_epoch());
   const std::string room_name = session_name.value_or("tavrel-" + std::to_string(now.count()));
 
-  http::Request request;
-  request.method = "POST";
-  request.url = functions_base_url + "/createVideoRoom";
-  request.headers = {{"Content-Type", "application/json"}};
-  request.body = Json{{"sessionName", room_name}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-  request.connect_timeout = std::chrono::seconds(15);
-  request.total_timeout = std::chrono::seconds(60);
-  auto response = http::send(request);
+  auto response = call_function(functions_base_url, "/createVideoRoom", Json{{"sessionName", room_name}},
+                                std::chrono::seconds(60));
   if (!response) return Error{"❌ Failed to call createVideoRoom: " + response.error()};
   const http::Response& r = response.value();
   // The body always arrives as bytes here, so it can always be read.

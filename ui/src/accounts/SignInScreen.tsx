@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useModelState } from '../shell/use-model-state';
+import { useStoreState } from '../shell/use-store-state';
 import type { SignInAuth } from './account-auth';
 import { AccountCardHeader } from './AccountCardHeader';
 import { SignInModel } from './sign-in-model';
@@ -13,7 +13,7 @@ export interface SignInScreenProps {
 
 export function SignInScreen({ auth, onBack, onSignUp }: SignInScreenProps) {
   const [model] = useState(() => new SignInModel({ auth }));
-  const { email, password, error, success, signingIn, sendingReset } = useModelState(model);
+  const { email, password, error, success, signingIn, sendingReset } = useStoreState(model);
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useModelState } from '../shell/use-model-state';
+import { useStoreState } from '../shell/use-store-state';
 import type { SignUpAuth } from './account-auth';
 import { AccountCardHeader } from './AccountCardHeader';
 import { SignUpModel } from './sign-up-model';
@@ -16,7 +16,7 @@ export interface SignUpScreenProps {
 
 export function SignUpScreen({ auth, webDashboardUrl, onBack, onSignIn }: SignUpScreenProps) {
   const [model] = useState(() => new SignUpModel({ auth }));
-  const { fullName, email, password, confirmPassword, error, succeeded, working } = useModelState(model);
+  const { fullName, email, password, confirmPassword, error, succeeded, working } = useStoreState(model);
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();

@@ -11,7 +11,7 @@ import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
 import { SessionMonitorPointerHighlight } from './SessionMonitorPointerHighlight';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
 import { SessionMonitorError, SessionMonitorLoading } from './SessionMonitorStatus';
-import { useStoreState } from './use-store-state';
+import { useStoreState } from '../shell/use-store-state';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
   const { engine } = model;

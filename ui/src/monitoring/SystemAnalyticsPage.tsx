@@ -16,7 +16,7 @@ import { ScanOverlay } from './ScanOverlay';
 import { SystemAnalyticsModel } from './system-analytics-model';
 import { SYSTEM_ANALYTICS_TEXTS } from './system-analytics-texts';
 import { usePageModel } from './use-page-model';
-import { useStoreState } from './use-store-state';
+import { useStoreState } from '../shell/use-store-state';
 
 export function SystemAnalyticsPage({ user, navigate, embedded = false, services }: LocalPageProps) {
   const model = usePageModel(() => new SystemAnalyticsModel({ ...browserServices, ...services, navigate }), user !== null);

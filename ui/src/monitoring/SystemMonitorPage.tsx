@@ -13,7 +13,7 @@ import { RefreshButton } from './RefreshButton';
 import { SystemMonitorModel } from './system-monitor-model';
 import { SYSTEM_MONITOR_TEXTS } from './system-monitor-texts';
 import { usePageModel } from './use-page-model';
-import { useStoreState } from './use-store-state';
+import { useStoreState } from '../shell/use-store-state';
 
 export function SystemMonitorPage({ user, navigate, embedded = false, services }: LocalPageProps) {
   const model = usePageModel(() => new SystemMonitorModel({ ...browserServices, ...services, navigate }), user !== null);

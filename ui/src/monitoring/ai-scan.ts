@@ -2,7 +2,7 @@
 // hosted analysis, and its lines come back as recommendations.
 import type { PageServices } from './page-services';
 import type { ProcessInfo } from './process';
-import { StateStore, type Listener, type ReadableStore } from './state-store';
+import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 
 export const SCAN_FAILED_ALERT = 'Server overloaded. Please wait a few seconds and try again.';
 

@@ -3,7 +3,7 @@
 // as the page is open.
 import type { IntervalHandle, PageServices } from './page-services';
 import type { ProcessInfo } from './process';
-import { StateStore, type Listener, type ReadableStore } from './state-store';
+import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 
 export const LISTING_INTERVAL_MS = 3000;
 

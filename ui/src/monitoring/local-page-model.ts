@@ -10,7 +10,7 @@ import {
 } from './custom-entry-panel';
 import { LocalListingLoop, type ListingDependencies, type ListingState } from './local-listing-loop';
 import { localProcessView, type LocalProcessView } from './local-process-view';
-import { StateStore, type Listener, type ReadableStore } from './state-store';
+import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 
 export interface LocalPageState {
   listing: ListingState;

@@ -24,7 +24,7 @@ import {
   type MonitorViewer,
 } from './session-monitor-services';
 import { initialMonitorState, monitorView, sessionRules, shownFor, type MonitorState, type MonitorView, type ViewerRole } from './session-monitor-state';
-import { StateStore, type Listener, type ReadableStore } from './state-store';
+import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 
 export const CANDIDATE_UPLOAD_INTERVAL_MS = 1000;
 export const NATIVE_UPLINK_INTERVAL_MS = 3000;

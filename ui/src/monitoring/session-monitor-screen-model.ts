@@ -10,7 +10,7 @@ import { embeddableAddress } from './embedded-link';
 import type { Navigate, PageConsole } from './page-services';
 import { SessionMonitorEngine } from './session-monitor-engine';
 import type { MonitorEngineDependencies } from './session-monitor-services';
-import { StateStore, type Listener, type ReadableStore } from './state-store';
+import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 import { DASHBOARD_PATH } from './system-monitor-model';
 
 export type SessionMonitorScreenDependencies = Omit<MonitorEngineDependencies, 'kind'>;

@@ -3,7 +3,7 @@
 import { MonitorPlay, Plus } from 'lucide-react';
 import { useState } from 'react';
 import { Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useModelState } from '../shell/use-model-state';
+import { useStoreState } from '../shell/use-store-state';
 import { CreateSessionModel } from './create-session-model';
 import { SessionFormCard } from './SessionFormCard';
 import type { SessionScreenProps } from './session-screen-props';
@@ -14,7 +14,7 @@ const Required = () => <span className="text-red-500">*</span>;
 export function CreateSessionScreen({ user, navigate, embedded = false, services }: SessionScreenProps) {
   const { documents, invoke, notify, console, clock } = useSessionServices(services);
   const [model] = useState(() => new CreateSessionModel({ user, documents, invoke, notify, navigate, console, clock }));
-  const { sessionName, candidateEmail, password, creating } = useModelState(model);
+  const { sessionName, candidateEmail, password, creating } = useStoreState(model);
 
   return (
     <SessionFormCard icon={MonitorPlay} title="Create Monitoring Session" subtitle="Set up a new process monitoring session" embedded={embedded}>

@@ -2,7 +2,7 @@
 import { LogIn, Users } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useModelState } from '../shell/use-model-state';
+import { useStoreState } from '../shell/use-store-state';
 import { JoinSessionModel } from './join-session-model';
 import { SessionFormCard } from './SessionFormCard';
 import type { SessionScreenProps } from './session-screen-props';
@@ -11,7 +11,7 @@ import { useSessionServices } from './use-session-services';
 export function JoinSessionScreen({ user, navigate, embedded = false, services }: SessionScreenProps) {
   const { documents, invoke, console, clock } = useSessionServices(services);
   const [model] = useState(() => new JoinSessionModel({ user, documents, invoke, navigate, console, clock }));
-  const { sessionId, password, message, joining } = useModelState(model);
+  const { sessionId, password, message, joining } = useStoreState(model);
 
   // Enter joins from either input, even an empty one: the model says what is missing.
   const joinOnEnter = (event: KeyboardEvent<HTMLInputElement>) => {

@@ -3,7 +3,7 @@
 import { ArrowLeft, Check, Clock, Copy, Play, UserCheck, Video } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../shell/ui';
-import { useModelState } from '../shell/use-model-state';
+import { useStoreState } from '../shell/use-store-state';
 import type { SessionScreenProps } from './session-screen-props';
 import { useSessionServices } from './use-session-services';
 import { WaitingRoomModel } from './waiting-room-model';
@@ -40,7 +40,7 @@ export function SessionWaitingRoom({ params, navigate, services, variant = MONIT
     model.open();
     return () => model.close();
   }, [model]);
-  const state = useModelState(model);
+  const state = useStoreState(model);
   const { record, loading, error, copied, counting, countdown, starting } = state;
 
   if (loading) {

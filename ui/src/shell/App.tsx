@@ -7,7 +7,7 @@ import { RouteView } from './RouteView';
 import { ShellContext } from './shell-context';
 import { shellServices, type ShellServices } from './shell-services';
 import { SignInGate } from './sign-in-gate';
-import { useModelState } from './use-model-state';
+import { useStoreState } from './use-store-state';
 
 export interface AppProps {
   /** Stand-ins for the deployment's clients; the real ones otherwise. */
@@ -21,7 +21,7 @@ export function App({ services, location }: AppProps) {
   const [gate] = useState(() => new SignInGate(shell.auth));
   useEffect(() => gate.start(), [gate]);
 
-  const { loading, currentUser } = useModelState(gate);
+  const { loading, currentUser } = useStoreState(gate);
   const path = useSyncExternalStore(browserLocation.subscribe, browserLocation.getPath);
   const context = useMemo(() => ({ ...shell, navigate: browserLocation.navigate }), [shell, browserLocation]);
 

@@ -1,26 +1,18 @@
-// The observable state of a screen model: React reads it through
-// useSyncExternalStore, tests read it directly. Every change makes a new
-// state object, so readers tell changes apart by identity alone.
+// The base of a screen model whose state only the model itself changes.
+import { StateStore, type Listener, type ReadableStore } from './state-store';
 
-export type Listener = () => void;
-
-export class ModelState<S> {
-  #state: S;
-  readonly #listeners = new Set<Listener>();
+export class ModelState<S> implements ReadableStore<S> {
+  readonly #store: StateStore<S>;
 
   constructor(initial: S) {
-    this.#state = initial;
+    this.#store = new StateStore(initial);
   }
 
-  readonly getState = (): S => this.#state;
+  readonly getState = (): S => this.#store.getState();
 
-  readonly subscribe = (listener: Listener): (() => void) => {
-    this.#listeners.add(listener);
-    return () => void this.#listeners.delete(listener);
-  };
+  readonly subscribe = (listener: Listener): (() => void) => this.#store.subscribe(listener);
 
   protected update(change: Partial<S>): void {
-    this.#state = { ...this.#state, ...change };
-    for (const listener of [...this.#listeners]) listener();
+    this.#store.update(change);
   }
 }

@@ -1,4 +1,4 @@
-// The smallest observable the page models need: React reads it through
+// The smallest observable the models need: React reads it through
 // useSyncExternalStore, tests read it directly. Every change makes a new
 // state object, so a reader can tell changes apart by identity alone.
 

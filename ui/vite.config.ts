@@ -13,7 +13,8 @@ export default defineConfig({
   server: { port: 5173, strictPort: true },
   build: { chunkSizeWarningLimit: 2000 },
   test: {
-    environment: 'jsdom',
+    // Models and clients run in Node; files that draw ask for a DOM themselves.
+    environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
   },
 });

@@ -16,7 +16,7 @@ net::Reply delete_document(Services& s, const net::Request& r, const Segments& s
   write.kind = store::Write::Kind::Delete;
   write.path = path.value();
   write.precondition = precondition.value();
-  auto result = commit_as(s, caller.value(), {write});
+  auto result = commit_as(s, caller.value(), writes_of(std::move(write)));
   if (!result) return net::Response::error(result.failure());
   return net::Response::json(store::Json::object());
 }

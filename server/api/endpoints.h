@@ -23,6 +23,14 @@ net::Reply listen(Services& s, const net::Request& r, const Segments& segments);
 // Parses the request body as JSON; anything but an object is refused.
 ApiResult<store::Json> json_body(const net::Request& r);
 
+// One write as a commit's list, moved rather than copied: the fields of a
+// large record are costly to copy.
+inline std::vector<store::Write> writes_of(store::Write write) {
+  std::vector<store::Write> writes;
+  writes.push_back(std::move(write));
+  return writes;
+}
+
 // Commits writes on behalf of `caller`, each checked by the access policy.
 ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller,
                                          const std::vector<store::Write>& writes);

@@ -8,7 +8,7 @@ net::Reply get_document(Services& s, const net::Request& r, const Segments& segm
   auto path = store::DocumentPath::from_segments(segments);
   if (!path) return net::Response::error(path.failure());
   auto document = s.store.get(path.value());
-  if (auto allowed = s.policy.can_read(caller.value(), path.value(), document); !allowed)
+  if (auto allowed = s.policy.can_read(caller.value(), path.value(), document ? &*document : nullptr); !allowed)
     return net::Response::error(allowed.failure());
   if (!document)
     return net::Response::error(ApiError::not_found("Document \"" + s.database().name(path.value()) + "\" not found."));

@@ -29,11 +29,7 @@ struct Listener {
   ApiStatus allowed(const std::vector<store::Document>& state) const {
     if (caller.claims && caller.claims->expires_at <= time::Instant::now().seconds)
       return ApiError::unauthenticated("TOKEN_EXPIRED");
-    if (document) {
-      std::optional<store::Document> current;
-      if (!state.empty()) current = state.front();
-      return services.policy.can_read(caller, *document, current);
-    }
+    if (document) return services.policy.can_read(caller, *document, state.empty() ? nullptr : &state.front());
     return services.policy.can_query(caller, *query);
   }
 };

@@ -26,7 +26,7 @@ net::Reply patch_document(Services& s, const net::Request& r, const Segments& se
     if (!mask) return net::Response::error(mask.failure());
     write.mask = std::move(mask).value();
   }
-  auto result = commit_as(s, caller.value(), {write});
+  auto result = commit_as(s, caller.value(), writes_of(std::move(write)));
   if (!result) return net::Response::error(result.failure());
   return net::Response::json(store::to_json(*result.value().changes.front().after, s.database()));
 }

@@ -16,8 +16,8 @@ using store::Json;
 struct Access {
   const Caller& caller;
   const DocumentPath* path;               // the document, for reads and writes
-  const std::optional<Document>* before;  // reads: the document; writes: as it was
-  const std::optional<Document>* after;   // writes: as it would be
+  const Document* before;  // reads: the document; writes: as it was (null: none)
+  const Document* after;   // writes: as it would be (null: none)
   const store::Write* write;
   const store::Query* query;
   std::optional<Document> session;  // the session record above a sub-collection
@@ -34,7 +34,7 @@ ApiStatus nobody(const Access&) { return ApiError::permission_denied(); }
 ApiStatus signed_in(const Access& a) { return allow(a.caller.signed_in()); }
 
 ApiStatus owner(const Access& a) {
-  return allow(a.caller.signed_in() && *a.before && string_field((*a.before)->fields, "userId") == a.caller.uid());
+  return allow(a.caller.signed_in() && a.before && string_field(a.before->fields, "userId") == a.caller.uid());
 }
 
 // The 12-character session id is the capability to read a record; listing
@@ -47,25 +47,25 @@ ApiStatus filtered_by_own_user_id(const Access& a) {
 }
 
 ApiStatus create_own_waiting_session(const Access& a) {
-  const Json& fields = (*a.after)->fields;
+  const Json& fields = a.after->fields;
   return allow(a.caller.signed_in() && string_field(fields, "userId") == a.caller.uid() &&
                string_field(fields, "status") == "waiting");
 }
 
 ApiStatus update_session(const Access& a) {
-  return check_session_update(a.caller, *a.write, (*a.before)->fields, (*a.after)->fields);
+  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields);
 }
 
 // A join record names its user; its id starts with that user's id, which
 // lets the user look for a record that does not exist yet.
 ApiStatus read_own_join(const Access& a) {
   if (!a.caller.signed_in()) return ApiError::permission_denied();
-  if (*a.before) return allow(string_field((*a.before)->fields, "userId") == a.caller.uid());
+  if (a.before) return allow(string_field(a.before->fields, "userId") == a.caller.uid());
   return allow(a.path->id().starts_with(a.caller.uid() + "_"));
 }
 
 ApiStatus create_own_join(const Access& a) {
-  return allow(a.caller.signed_in() && string_field((*a.after)->fields, "userId") == a.caller.uid());
+  return allow(a.caller.signed_in() && string_field(a.after->fields, "userId") == a.caller.uid());
 }
 
 ApiStatus session_participant(const Access& a) {
@@ -105,18 +105,16 @@ std::optional<Document> session_above(store::DocumentStore& store, const std::ve
 
 }  // namespace
 
-ApiStatus AccessPolicy::can_read(const Caller& caller, const DocumentPath& path, const std::optional<Document>& doc) {
+ApiStatus AccessPolicy::can_read(const Caller& caller, const DocumentPath& path, const Document* doc) {
   const CollectionPolicy* policy = policy_for(path.parent_segments(), path.collection_id());
   if (!policy) return ApiError::permission_denied();
-  const std::optional<Document> none;
-  return policy->read({caller, &path, &doc, &none, nullptr, nullptr, session_above(store_, path.parent_segments())});
+  return policy->read({caller, &path, doc, nullptr, nullptr, nullptr, session_above(store_, path.parent_segments())});
 }
 
 ApiStatus AccessPolicy::can_query(const Caller& caller, const store::Query& query) {
   const CollectionPolicy* policy = policy_for(query.parent, query.collection_id);
   if (!policy) return ApiError::permission_denied();
-  const std::optional<Document> none;
-  return policy->query({caller, nullptr, &none, &none, nullptr, &query, session_above(store_, query.parent)});
+  return policy->query({caller, nullptr, nullptr, nullptr, nullptr, &query, session_above(store_, query.parent)});
 }
 
 ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& write, const store::Change& change) {
@@ -124,8 +122,8 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
   if (!policy) return ApiError::permission_denied();
   const Access access{caller,
                       &write.path,
-                      &change.before,
-                      &change.after,
+                      change.before ? &*change.before : nullptr,
+                      change.after ? &*change.after : nullptr,
                       &write,
                       nullptr,
                       session_above(store_, write.path.parent_segments())};

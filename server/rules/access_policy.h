@@ -13,7 +13,8 @@ class AccessPolicy {
   // Some rules look at the session record above the document in question.
   explicit AccessPolicy(store::DocumentStore& store) : store_(store) {}
 
-  ApiStatus can_read(const Caller& caller, const store::DocumentPath& path, const std::optional<store::Document>& doc);
+  // `doc` is the document as stored, or null when there is none.
+  ApiStatus can_read(const Caller& caller, const store::DocumentPath& path, const store::Document* doc);
   ApiStatus can_query(const Caller& caller, const store::Query& query);
   ApiStatus can_write(const Caller& caller, const store::Write& write, const store::Change& change);
 

@@ -68,15 +68,16 @@ void ChangeFeed::publish(const CommitResult& commit) {
         by_collection_.equal_range(collection_key(change.path.parent_segments(), change.path.collection_id()));
     for (auto it = qb; it != qe; ++it) query_watches.insert(it->second);
   }
+  // Every watcher of a document gets the same state, made once.
+  std::unordered_map<const Change*, std::vector<Document>> states;
+  for (const auto& [id, change] : latest)
+    if (auto& state = states[change]; state.empty() && change->after) state.push_back(*change->after);
   // A sink may stop its own or another watch, so each is looked up again.
   for (Id id : document_watches) {
     auto it = watches_.find(id);
     if (it == watches_.end()) continue;
-    const Change& change = *latest[id];
-    std::vector<Document> state;
-    if (change.after) state.push_back(*change.after);
     auto sink = it->second.sink;  // the sink may stop this watch while it runs
-    sink(state);
+    sink(states[latest[id]]);
   }
   for (Id id : query_watches) {
     auto it = watches_.find(id);

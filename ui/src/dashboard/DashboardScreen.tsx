@@ -1,32 +1,57 @@
-// Stands in for the dashboard until the dashboard work lands: it shows who
-// is signed in and lets them sign out, so the account flow can be used end
-// to end. The session list, side bar and views replace all of this.
-import { LogOut } from 'lucide-react';
+// The dashboard, the account flow's screen for a signed-in user: the side
+// bar, a header and the content area of the selected view.
 import type { User } from '../cloud/auth-client';
-import { Button, Card, CardContent } from '../shell/ui';
+import { usePageModel } from '../monitoring/use-page-model';
+import type { Navigate } from '../shell/screen-props';
+import { useShell } from '../shell/use-shell';
+import { useStoreState } from '../shell/use-store-state';
+import { DashboardContent } from './DashboardContent';
+import { DashboardModel } from './dashboard-model';
+import { dashboardServices, type DashboardServices } from './dashboard-services';
+import { DashboardSideBar } from './DashboardSideBar';
+import { viewInfo } from './dashboard-views';
 import { displayNameOf } from './display-name';
 
 export interface DashboardScreenProps {
   user: User;
+  navigate: Navigate;
   onSignOut: () => void;
+  /** Stand-ins for the store, notify, message box, console or clock; the shell's otherwise. */
+  services?: Partial<DashboardServices>;
 }
 
-export function DashboardScreen({ user, onSignOut }: DashboardScreenProps) {
+export function DashboardScreen(props: DashboardScreenProps) {
+  // Another account gets a dashboard of its own: the first view, its own list and clean-up.
+  return <Dashboard key={props.user.uid} {...props} />;
+}
+
+function Dashboard({ user, navigate, onSignOut, services }: DashboardScreenProps) {
+  const shell = useShell();
+  const model = usePageModel(() => new DashboardModel({ ...dashboardServices(shell, services), user, navigate }), true);
+  const state = useStoreState(model);
+  const { title, line } = viewInfo(state.view);
+
   return (
-    <main className="flex min-h-screen items-center justify-center bg-slate-50 p-4">
-      <Card className="w-full max-w-md">
-        <CardContent className="flex flex-col items-center gap-4 pt-6 text-center">
-          <img src="/logo.png" alt="Logo" className="h-12 w-12" />
-          <p className="text-lg font-semibold" data-testid="signed-in-user">
-            {displayNameOf(user)}
-          </p>
-          <p className="text-sm text-slate-600">{user.email}</p>
-          <Button variant="outline" onClick={onSignOut}>
-            <LogOut aria-hidden className="h-4 w-4" />
-            Sign Out
-          </Button>
-        </CardContent>
-      </Card>
-    </main>
+    <div className="flex h-screen bg-slate-50 text-slate-900">
+      <DashboardSideBar
+        collapsed={state.collapsed}
+        view={state.view}
+        isBlocked={(view) => model.isBlocked(view)}
+        onSelect={(view) => model.selectView(view)}
+        onToggleCollapsed={() => model.toggleCollapsed()}
+        displayName={displayNameOf(user)}
+        email={user.email}
+        onSignOut={onSignOut}
+      />
+      <main className="flex min-w-0 flex-1 flex-col">
+        <header className="border-b border-slate-200 bg-white px-6 py-4">
+          <h2 className="text-2xl font-semibold text-slate-900">{title}</h2>
+          <p className="text-sm text-slate-500">{line}</p>
+        </header>
+        <div className="flex-1 overflow-y-auto p-6">
+          <DashboardContent model={model} state={state} user={user} navigate={navigate} />
+        </div>
+      </main>
+    </div>
   );
 }

@@ -11,7 +11,7 @@ import { signOutOfAccount } from './sign-out';
 import { useShell } from './use-shell';
 
 /** "/" and "/dashboard": landing, sign-in and sign-up while signed out, the dashboard while signed in. */
-export function AccountFlow({ user }: OpenScreenProps) {
+export function AccountFlow({ user, navigate }: OpenScreenProps) {
   const { auth } = useShell();
   const accountAuth = useMemo(() => accountAuthFor(auth), [auth]);
   const [subScreen, setSubScreen] = useState<SubScreen>(() => subScreenFor(user));
@@ -38,6 +38,10 @@ export function AccountFlow({ user }: OpenScreenProps) {
         />
       );
     case 'dashboard':
-      return user && <DashboardScreen user={user} onSignOut={() => signOutOfAccount(auth, () => setSubScreen('welcome'))} />;
+      return (
+        user && (
+          <DashboardScreen user={user} navigate={navigate} onSignOut={() => signOutOfAccount(auth, () => setSubScreen('welcome'))} />
+        )
+      );
   }
 }

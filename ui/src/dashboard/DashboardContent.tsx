@@ -1,0 +1,35 @@
+// The content area: the session list, or a working screen drawn inside the
+// dashboard. When such a screen navigates (to a waiting room, say), the
+// dashboard is left.
+import type { User } from '../cloud/auth-client';
+import { SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
+import { CreateSessionScreen, JoinSessionScreen } from '../sessions';
+import type { Navigate } from '../shell/screen-props';
+import type { DashboardModel, DashboardState } from './dashboard-model';
+import { SessionList } from './SessionList';
+
+export interface DashboardContentProps {
+  model: DashboardModel;
+  state: DashboardState;
+  user: User;
+  navigate: Navigate;
+}
+
+export function DashboardContent({ model, state, user, navigate }: DashboardContentProps) {
+  switch (state.view) {
+    case 'dashboard':
+      return <SessionList model={model} state={state} />;
+    case 'monitor':
+      return <SystemMonitorPage user={user} navigate={navigate} embedded />;
+    case 'ai-session':
+      return <SystemAnalyticsPage user={user} navigate={navigate} embedded />;
+    case 'create-session':
+      return <CreateSessionScreen user={user} navigate={navigate} embedded />;
+    case 'join-session':
+      return <JoinSessionScreen user={user} navigate={navigate} embedded />;
+    // The video screens come with video sessions; until then the header stands alone.
+    case 'create-video-session':
+    case 'join-video-session':
+      return null;
+  }
+}

@@ -1,0 +1,75 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { User } from '../cloud/auth-client';
+import { Timestamp } from '../cloud/document-client';
+import { ShellContext, type ShellContextValue } from '../shell/shell-context';
+import { DashboardScreen } from './DashboardScreen';
+import type { DashboardServices } from './dashboard-services';
+import { FakeDashboardSessions } from './fake-dashboard-sessions';
+
+afterEach(cleanup);
+
+const NOW = Date.UTC(2025, 2, 4, 10);
+const user = { uid: 'owner', email: 'ada@example.test', displayName: 'Ada King Lovelace' } as User;
+
+function openDashboard() {
+  const sessions = new FakeDashboardSessions([
+    { id: 'AbCdEfGhIjKl', userId: 'owner', status: 'waiting', name: 'Frontend', createdAt: Timestamp.fromMillis(NOW - 30 * 60_000) },
+    { id: 'ZzExpired001', userId: 'owner', status: 'expired', manuallyExpired: true, suspiciousProcessHistory: [{}, {}] },
+  ]);
+  const records = {
+    update: async (id: string, fields: Record<string, unknown>) => sessions.patch(id, fields),
+  };
+  const services: Partial<DashboardServices> = {
+    sessions,
+    records,
+    notify: vi.fn(),
+    showMessageBox: vi.fn(),
+    console: { log: vi.fn(), error: vi.fn() },
+    clock: { now: () => NOW },
+  };
+  const shell = { db: null, auth: null, notify: vi.fn(), showMessageBox: vi.fn(), navigate: vi.fn() } as unknown as ShellContextValue;
+  const navigate = vi.fn();
+  render(
+    <ShellContext.Provider value={shell}>
+      <DashboardScreen user={user} navigate={navigate} onSignOut={vi.fn()} services={services} />
+    </ShellContext.Provider>,
+  );
+  return { navigate };
+}
+
+describe('the dashboard', () => {
+  it('lists the sessions with their texts, and switches to the join view once none runs', async () => {
+    const { navigate } = openDashboard();
+    expect(screen.getByTestId('signed-in-user').textContent).toBe('Ada King Lovelace');
+    expect(screen.getByText('AK')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Sign Out' })).toBeTruthy();
+    expect(screen.getByText('Manage your monitoring sessions')).toBeTruthy();
+
+    expect(await screen.findByText('2 sessions')).toBeTruthy();
+    const cardOf = (name: string) => screen.getByRole('article', { name });
+    const running = cardOf('Frontend');
+    expect(within(running).getByText('Active')).toBeTruthy();
+    expect(within(running).getByText('30 minutes ago')).toBeTruthy();
+    expect(within(running).getByText('Time remaining: 00:30:00')).toBeTruthy();
+    const ended = cardOf('Unnamed Session');
+    expect(within(ended).getByText('Manually expired')).toBeTruthy();
+    expect(within(ended).getByText('2 suspicious')).toBeTruthy();
+    expect(within(ended).getByRole('img', { name: 'Suspicious activity' })).toBeTruthy();
+
+    fireEvent.click(within(running).getByRole('button', { name: 'View' }));
+    expect(navigate).toHaveBeenCalledWith('/monitor/AbCdEfGhIjKl');
+
+    const join = screen.getByRole('button', { name: 'Join Session' }) as HTMLButtonElement;
+    expect(join.disabled).toBe(true);
+    await act(async () => fireEvent.click(within(running).getByRole('button', { name: 'End' })));
+    expect(within(cardOf('Frontend')).getByText('Manually expired')).toBeTruthy();
+    expect(join.disabled).toBe(false);
+
+    fireEvent.click(join);
+    expect(screen.getByText('Join an existing monitoring session')).toBeTruthy();
+    expect(screen.getByLabelText('Session ID')).toBeTruthy();
+    expect(screen.queryByText('Recent Sessions')).toBeNull();
+  });
+});

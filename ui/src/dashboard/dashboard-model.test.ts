@@ -1,0 +1,202 @@
+import { describe, expect, it, vi } from 'vitest';
+import { Timestamp } from '../cloud/document-client';
+import { DashboardModel } from './dashboard-model';
+import { DASHBOARD_VIEWS } from './dashboard-views';
+import { FakeDashboardSessions } from './fake-dashboard-sessions';
+import type { ListedSession } from './listed-session';
+
+const NOW = Date.UTC(2025, 2, 4, 10);
+const MINUTE = 60_000;
+const ago = (ms: number) => Timestamp.fromMillis(NOW - ms);
+
+function session(id: string, fields: Partial<ListedSession> = {}): ListedSession {
+  return { id, userId: 'owner', status: 'waiting', name: id, createdAt: ago(5 * MINUTE), ...fields };
+}
+
+function dashboard(records: ListedSession[]) {
+  const sessions = new FakeDashboardSessions(records);
+  const lines: unknown[][] = [];
+  const log = (...args: unknown[]) => void lines.push(args);
+  const deps = {
+    user: { uid: 'owner' },
+    sessions,
+    records: { update: vi.fn(async (_id: string, _fields: Record<string, unknown>): Promise<void> => undefined) },
+    notify: vi.fn(),
+    showMessageBox: vi.fn(),
+    navigate: vi.fn(),
+    console: { log, error: log },
+    clock: { now: () => NOW },
+  };
+  return { model: new DashboardModel(deps), lines, ...deps };
+}
+
+const listedIds = (model: DashboardModel) => model.getState().sessions.map((s) => s.id);
+
+function deferred() {
+  let resolve!: () => void;
+  const promise = new Promise<void>((r) => (resolve = r));
+  return { promise, resolve };
+}
+
+describe('loading the session list', () => {
+  it('keeps expired and young records in query order, deletes the unexpired over an hour old, and says so', async () => {
+    const { model, sessions, lines } = dashboard([
+      session('A-young', { createdAt: ago(59 * MINUTE + 30_000) }),
+      session('B-hour-old', { status: 'active', createdAt: ago(60 * MINUTE) }),
+      session('C-expired-old', { status: 'expired', createdAt: ago(5 * 60 * MINUTE), expiredAt: ago(60 * MINUTE) }),
+      session('D-no-created-at', { createdAt: undefined }),
+      session('E-ended-old', { status: 'ended', createdAt: ago(2 * 60 * MINUTE) }),
+      session('F-someone-else', { userId: 'other', createdAt: ago(2 * 60 * MINUTE) }),
+    ]);
+    await model.loadSessions();
+
+    expect(listedIds(model)).toEqual(['A-young', 'C-expired-old', 'D-no-created-at']);
+    expect(sessions.removed.sort()).toEqual(['B-hour-old', 'E-ended-old']);
+    expect(model.getState().loading).toBe(false);
+    expect(model.cards()[0]).toMatchObject({ badge: { label: 'Active' }, timeRemaining: '00:00:30', action: 'End' });
+    expect(lines).toEqual([
+      ['✅ Fetching sessions for user:', 'owner'],
+      ['📦 Sessions found:', 5],
+      ['🧹 Deleting expired session: B-hour-old'],
+      ['🧹 Deleting expired session: E-ended-old'],
+      ['📥 Remaining sessions:', model.getState().sessions],
+    ]);
+  });
+
+  it.each([
+    ['the query', 'recentSessionsOf' as const],
+    ['the deletion of an over-age record', 'remove' as const],
+  ])('reports a failure of %s in a message box and empties the list', async (_, operation) => {
+    const { model, sessions, lines, showMessageBox } = dashboard([session('Kept'), session('Old', { createdAt: ago(2 * 60 * MINUTE) })]);
+    await model.loadSessions();
+    expect(listedIds(model)).toEqual(['Kept']);
+
+    sessions.put(session('Old', { createdAt: ago(2 * 60 * MINUTE) }));
+    sessions.failures.set(operation, new Error('Missing or insufficient permissions.'));
+    await model.loadSessions();
+    expect(showMessageBox).toHaveBeenCalledWith('Failed to fetch sessions: Missing or insufficient permissions.');
+    expect(lines.at(-1)).toEqual(['🔥 Error fetching user sessions:', 'Missing or insufficient permissions.']);
+    expect(model.getState()).toMatchObject({ sessions: [], loading: false });
+  });
+});
+
+describe('opening the dashboard', () => {
+  it('starts the 24-hour clean-up without waiting for the list', async () => {
+    const { model, sessions, lines } = dashboard([
+      session('Day-old', { status: 'expired', expiredAt: ago(25 * 60 * MINUTE) }),
+      session('Fresh', { status: 'expired', expiredAt: ago(MINUTE) }),
+    ]);
+    const listAnswered = deferred();
+    const list = sessions.recentSessionsOf.bind(sessions);
+    sessions.recentSessionsOf = async (owner) => (await listAnswered.promise, list(owner));
+
+    const opened = model.open();
+    await vi.waitFor(() => expect(sessions.removed).toEqual(['Day-old']));
+    expect(model.getState().loading).toBe(true);
+    expect(lines).toContainEqual(['Auto-deleted 1 expired sessions']);
+
+    listAnswered.resolve();
+    await opened;
+    expect(listedIds(model)).toEqual(['Fresh']);
+  });
+});
+
+describe('the side bar', () => {
+  it('refuses the create and join views while a listed session has not finished, and only those', async () => {
+    const { model, sessions } = dashboard([session('Running', { createdAt: ago(2 * MINUTE) })]);
+    await model.loadSessions();
+    for (const { view, blockedWhileSessionRuns } of DASHBOARD_VIEWS) {
+      model.selectView('dashboard');
+      model.selectView(view);
+      expect(model.getState().view, view).toBe(blockedWhileSessionRuns ? 'dashboard' : view);
+    }
+
+    for (const status of ['expired', 'ended']) {
+      sessions.put(session('Running', { status }));
+      await model.loadSessions();
+      model.selectView('join-session');
+      expect(model.getState().view, status).toBe('join-session');
+    }
+  });
+
+  it('collapses and expands', () => {
+    const { model } = dashboard([]);
+    model.toggleCollapsed();
+    expect(model.getState().collapsed).toBe(true);
+    model.toggleCollapsed();
+    expect(model.getState().collapsed).toBe(false);
+  });
+});
+
+describe('End, Delete and View on a card', () => {
+  it('ends a running session as a manual expiry by the user, tells the user and lists again', async () => {
+    const { model, sessions, records, notify } = dashboard([session('Running')]);
+    await model.loadSessions();
+    const ending = model.endSession('Running');
+    expect(model.getState().busySessionId).toBe('Running');
+    await ending;
+
+    const [id, fields] = records.update.mock.calls[0];
+    expect(id).toBe('Running');
+    expect(fields).toEqual({
+      status: 'expired',
+      expiredAt: Timestamp.fromMillis(NOW),
+      lastUpdate: Timestamp.fromMillis(NOW),
+      endedBy: 'owner',
+      manuallyExpired: true,
+    });
+    expect(notify).toHaveBeenCalledWith('Session Expired', 'Session will auto-delete in 24 hours.');
+    expect(sessions.listCalls).toBe(2);
+    expect(model.getState().busySessionId).toBeNull();
+  });
+
+  it('deletes an expired session, tells the user and lists again', async () => {
+    const { model, sessions, notify } = dashboard([session('Done', { status: 'expired' })]);
+    await model.loadSessions();
+    await model.deleteSession('Done');
+    expect(sessions.removed).toEqual(['Done']);
+    expect(notify).toHaveBeenCalledWith('Session Deleted', 'Expired session removed.');
+    expect(model.getState()).toMatchObject({ sessions: [], busySessionId: null });
+  });
+
+  it('reports failures with an error notification and leaves the list as it was', async () => {
+    const { model, sessions, records, notify, lines } = dashboard([session('Running'), session('Done', { status: 'expired' })]);
+    await model.loadSessions();
+    records.update.mockRejectedValueOnce(new Error('offline'));
+    await model.endSession('Running');
+    sessions.failures.set('remove', new Error('offline'));
+    await model.deleteSession('Done');
+
+    expect(notify.mock.calls).toEqual([
+      ['Error', 'Failed to expire session.', 'destructive'],
+      ['Error', 'Failed to delete session.', 'destructive'],
+    ]);
+    expect(lines.slice(-2).map(([line]) => line)).toEqual(['Error expiring session:', 'Error deleting session:']);
+    expect(sessions.listCalls).toBe(1);
+    expect(model.getState()).toMatchObject({ busySessionId: null });
+    expect(listedIds(model)).toEqual(['Done', 'Running']);
+  });
+
+  it('moves the busy mark to the card started last; the first to finish clears it', async () => {
+    const { model, records } = dashboard([session('Running'), session('Done', { status: 'expired' })]);
+    await model.loadSessions();
+    const written = deferred();
+    records.update.mockImplementationOnce(() => written.promise);
+
+    const ending = model.endSession('Running');
+    expect(model.getState().busySessionId).toBe('Running');
+    const deleting = model.deleteSession('Done');
+    expect(model.getState().busySessionId).toBe('Done');
+    await deleting;
+    expect(model.getState().busySessionId).toBeNull();
+    written.resolve();
+    await ending;
+    expect(model.getState().busySessionId).toBeNull();
+  });
+
+  it("opens a session's live monitor", () => {
+    const { model, navigate } = dashboard([]);
+    model.viewSession('AbCdEfGhIjKl');
+    expect(navigate).toHaveBeenCalledWith('/monitor/AbCdEfGhIjKl');
+  });
+});

@@ -1,0 +1,157 @@
+// The dashboard: the user's recent sessions with End and Delete, the
+// selected view and the side bar's width. Opening it loads the list and
+// runs the 24-hour clean-up side by side.
+import { ModelState } from '../shell/model-state';
+import type { Navigate } from '../shell/screen-props';
+import { expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
+import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
+import { monitorPath } from '../sessions/session-paths';
+import type { DashboardServices } from './dashboard-services';
+import { viewInfo, type DashboardView } from './dashboard-views';
+import { anySessionUnfinished, createdAtMillis, type ListedSession } from './listed-session';
+import { sessionCard, type SessionCardView } from './session-card-facts';
+
+export interface DashboardState {
+  sessions: ListedSession[];
+  loading: boolean;
+  /** The card whose End or Delete runs; one at a time, the latest started wins. */
+  busySessionId: string | null;
+  view: DashboardView;
+  collapsed: boolean;
+}
+
+export interface DashboardDependencies extends DashboardServices {
+  user: { uid: string };
+  navigate: Navigate;
+}
+
+const INITIAL_STATE: DashboardState = { sessions: [], loading: true, busySessionId: null, view: 'dashboard', collapsed: false };
+
+function messageOf(error: unknown): string {
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' ? message : String(error);
+}
+
+export class DashboardModel extends ModelState<DashboardState> {
+  readonly #deps: DashboardDependencies;
+  /**
+   * Counts list loads: only the latest may show its outcome, so a slow load
+   * never overwrites the one an End or Delete started after it, and nothing
+   * lands once the dashboard has closed.
+   */
+  #loadNumber = 0;
+
+  constructor(deps: DashboardDependencies) {
+    super(INITIAL_STATE);
+    this.#deps = deps;
+  }
+
+  /** Starts the list load and the clean-up together; resolves when both are done. */
+  open(): Promise<void> {
+    const { sessions, user, clock, console } = this.#deps;
+    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(sessions, user.uid, clock, console)]).then(() => undefined);
+  }
+
+  close(): void {
+    this.#loadNumber++;
+  }
+
+  /** Never rejects: a failure is reported and leaves the list empty. */
+  async loadSessions(): Promise<void> {
+    const { sessions, user, console, showMessageBox } = this.#deps;
+    const loadNumber = ++this.#loadNumber;
+    const isLatest = () => loadNumber === this.#loadNumber;
+    this.update({ loading: true });
+    try {
+      console.log('✅ Fetching sessions for user:', user.uid);
+      const found = await sessions.recentSessionsOf(user.uid);
+      console.log('📦 Sessions found:', found.length);
+      const kept = await Promise.all(found.map((session) => this.#keepOrDelete(session)));
+      const remaining = kept.filter((session): session is ListedSession => session !== null);
+      console.log('📥 Remaining sessions:', remaining);
+      if (isLatest()) this.update({ sessions: remaining });
+    } catch (error) {
+      const message = messageOf(error);
+      console.error('🔥 Error fetching user sessions:', message);
+      if (isLatest()) {
+        showMessageBox('Failed to fetch sessions: ' + message);
+        this.update({ sessions: [] });
+      }
+    } finally {
+      if (isLatest()) this.update({ loading: false });
+    }
+  }
+
+  // A record past its hour that nobody expired (no monitor was open when
+  // the hour ran out) has no other way to end, so the list load removes it.
+  async #keepOrDelete(session: ListedSession): Promise<ListedSession | null> {
+    if (session.status === 'expired') return session;
+    const created = createdAtMillis(session);
+    if (created === undefined || this.#deps.clock.now() - created < SESSION_TIME_LIMIT_SECONDS * 1000) return session;
+    this.#deps.console.log('🧹 Deleting expired session: ' + session.id);
+    await this.#deps.sessions.remove(session.id);
+    return null;
+  }
+
+  /** The cards as of now; times are worked out on each drawing, never by a timer. */
+  cards(): SessionCardView[] {
+    const now = this.#deps.clock.now();
+    return this.getState().sessions.map((session) => sessionCard(session, now));
+  }
+
+  /** The create and join views are refused while one of the listed sessions has not finished. */
+  isBlocked(view: DashboardView): boolean {
+    return viewInfo(view).blockedWhileSessionRuns && anySessionUnfinished(this.getState().sessions);
+  }
+
+  selectView(view: DashboardView): void {
+    if (!this.isBlocked(view)) this.update({ view });
+  }
+
+  toggleCollapsed(): void {
+    this.update({ collapsed: !this.getState().collapsed });
+  }
+
+  endSession(sessionId: string): Promise<void> {
+    const { records, clock, user, notify } = this.#deps;
+    return this.#runOnCard(sessionId, {
+      run: async () => {
+        await expireSession({ records, clock }, { sessionId, trigger: 'manual', userId: user.uid });
+        notify('Session Expired', 'Session will auto-delete in 24 hours.');
+      },
+      logLine: 'Error expiring session:',
+      failure: 'Failed to expire session.',
+    });
+  }
+
+  deleteSession(sessionId: string): Promise<void> {
+    const { sessions, notify } = this.#deps;
+    return this.#runOnCard(sessionId, {
+      run: async () => {
+        await sessions.remove(sessionId);
+        notify('Session Deleted', 'Expired session removed.');
+      },
+      logLine: 'Error deleting session:',
+      failure: 'Failed to delete session.',
+    });
+  }
+
+  viewSession(sessionId: string): void {
+    this.#deps.navigate(monitorPath(sessionId));
+  }
+
+  // The busy mark holds one id: a second card's operation moves it, and
+  // whichever operation finishes first clears it.
+  async #runOnCard(sessionId: string, action: { run: () => Promise<void>; logLine: string; failure: string }): Promise<void> {
+    this.update({ busySessionId: sessionId });
+    try {
+      await action.run();
+      await this.loadSessions();
+    } catch (error) {
+      this.#deps.console.error(action.logLine, error);
+      this.#deps.notify('Error', action.failure, 'destructive');
+    } finally {
+      this.update({ busySessionId: null });
+    }
+  }
+}

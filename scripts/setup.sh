@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libbrotli-dev libsodium-dev nlohmann-json3-dev
   libboost-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates openssl
-  libgtest-dev googletest libx11-dev
+  libgtest-dev googletest libx11-dev libxtst-dev
   minisign xvfb xauth fonts-dejavu-core curl
   chromium
 )

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The desktop app for real under a virtual display: its window appears with
 # the right title and size, the built-in interface loads and shows its
-# landing screen, and closing the window ends the process with status 0.
-# Keeps a screenshot.
-#   desktop_smoke_test.sh TAVREL PROBE SCREENSHOT.png
+# landing screen; a candidate signs in against a local tavrel-cloud and
+# joins an interviewer's session from the join screen, which runs the
+# native join; closing the window ends the process with status 0. Keeps
+# screenshots.
+#   desktop_smoke_test.sh TAVREL PROBE TAVREL-CLOUD SCREENSHOT.png
 set -euo pipefail
-tavrel=$(realpath "$1") probe=$(realpath "$2") screenshot=$(realpath -m "$3")
+tavrel=$(realpath "$1") probe=$(realpath "$2") cloud_binary=$(realpath "$3") screenshot=$(realpath -m "$4")
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ -z "${TAVREL_SMOKE_INNER:-}" ]; then
   exec env TAVREL_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
@@ -22,7 +25,53 @@ echo "without a display: status 101, \"$fatal\""
 
 workdir=$(mktemp -d)
 log="$workdir/tavrel.log"
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
+pid="" cloud=""
+trap 'kill $pid $cloud 2>/dev/null || true; rm -rf "$workdir"' EXIT
+
+# The app's settings point at https://127.0.0.1, so the cloud listens there
+# with the machine's local certificate, which the web view trusts.
+. "$root/scripts/local-paths.sh"
+"$root/scripts/local-certs.sh" "$cloud_tls" >/dev/null
+origin=https://127.0.0.1
+if curl -sf "$origin/healthz" >/dev/null 2>&1; then
+  echo "FAIL: a tavrel-cloud already serves $origin; stop it (make run) and test again"; exit 1
+fi
+"$cloud_binary" --port 443 --data-dir "$workdir/cloud" --tls-cert "$cloud_tls/server.pem" \
+  --tls-key "$cloud_tls/server-key.pem" 2>"$workdir/cloud.log" &
+cloud=$!
+for _ in $(seq 100); do curl -sf "$origin/healthz" >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Accounts as a person makes them: sign up, then follow the e-mailed link.
+api() { curl -sf "$origin/$1?key=tavrel-local-api-key" -H 'Content-Type: application/json' -d "$2"; }
+member() { python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+verified_account() {  # EMAIL -> "ID_TOKEN USER_ID"
+  local answer token link
+  answer=$(api v1/accounts:signUp "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
+  token=$(member idToken <<<"$answer")
+  api v1/accounts:sendOobCode "{\"requestType\":\"VERIFY_EMAIL\",\"idToken\":\"$token\"}" >/dev/null
+  link=$(curl -sf "$origin/__/outbox" | grep -o "<tr>.*</tr>" | sed 's|</tr>|&\n|g' | grep -F "<td>$1</td>" |
+    grep -o "href=\"[^\"]*mode=verifyEmail[^\"]*\"" | head -1 | sed 's/^href="//; s/"$//; s/&amp;/\&/g')
+  curl -sf "$link" >/dev/null
+  # A token minted after the verification carries it.
+  answer=$(api v1/accounts:signInWithPassword "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
+  echo "$(member idToken <<<"$answer") $(member localId <<<"$answer")"
+}
+read -r owner_token owner_id < <(verified_account owner@example.test)
+read -r _ candidate_id < <(verified_account cara@example.test)
+
+# The interviewer's session, as the create screen stores it.
+session=SmokeSess001
+hash=$(cd "$root/ui" && node -e 'console.log(require("bcryptjs").hashSync(process.argv[1], 10))' pw4321)
+now=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+record="$origin/v1/projects/tavrel-local/databases/(default)/documents/sessionJoins"
+curl -sf "$record?documentId=$session" -H "Authorization: Bearer $owner_token" -H 'Content-Type: application/json' -d "{\"fields\":{
+  \"name\":{\"stringValue\":\"Smoke\"},\"userId\":{\"stringValue\":\"$owner_id\"},\"status\":{\"stringValue\":\"waiting\"},
+  \"password\":{\"stringValue\":\"$hash\"},\"expectedCandidateEmail\":{\"stringValue\":\"cara@example.test\"},
+  \"candidateUserId\":{\"nullValue\":null},\"createdAt\":{\"timestampValue\":\"$now\"},
+  \"updatedAt\":{\"timestampValue\":\"$now\"},\"processes\":{\"arrayValue\":{}},\"isActive\":{\"booleanValue\":false},
+  \"refreshRate\":{\"integerValue\":\"1\"},\"candidateJoined\":{\"booleanValue\":false},
+  \"sessionStarted\":{\"booleanValue\":false}}}" >/dev/null
+echo "accounts and a waiting session are in the local cloud"
 
 # G_MESSAGES_DEBUG makes the host log page loads and the commands it answers.
 (cd "$workdir" && G_MESSAGES_DEBUG=tavrel exec "$tavrel") >"$log" 2>&1 &
@@ -46,10 +95,55 @@ for _ in $(seq 150); do
   [ "$logo" -gt 1500 ] && break
   sleep 0.2
 done
-"$probe" screenshot Tavrel "$screenshot"
-echo "screenshot: $screenshot"
+"$probe" screenshot Tavrel "${screenshot%.png}-landing.png"
 [ "$logo" -gt 1500 ] || { cat "$log"; echo "FAIL: the landing screen did not appear ($logo logo pixels)"; exit 1; }
 echo "the landing screen shows ($logo logo pixels)"
+
+# Waits until the rectangle X Y W H of the window holds more than N pixels
+# of the slate-900 used by primary buttons and the side bar.
+wait_dark() {
+  for _ in $(seq 100); do
+    [ "$("$probe" count-pixels Tavrel 0 40 0 45 15 65 "$@" 2>/dev/null | tail -1)" -gt "$N" ] 2>/dev/null && return 0
+    sleep 0.2
+  done
+  "$probe" screenshot Tavrel "${screenshot%.png}-stuck.png"; cat "$log"; echo "FAIL: $what did not appear"; exit 1
+}
+
+"$probe" click Tavrel 400 352  # "Sign In"
+N=8000 what="the sign-in form" wait_dark 201 390 398 36
+"$probe" click Tavrel 400 236 && "$probe" type Tavrel cara@example.test
+"$probe" click Tavrel 380 316 && "$probe" type Tavrel 'secret1\n'
+N=6000 what="the dashboard" wait_dark 8 103 238 36  # its side bar, "Dashboard" selected
+echo "signed in as the candidate: the dashboard shows"
+
+"$probe" click Tavrel 90 253  # "Join Session" in the side bar
+N=6000 what="the join screen" wait_dark 8 235 238 36
+echo "the join screen shows inside tavrel"
+"$probe" click Tavrel 500 314 && "$probe" type Tavrel "$session"
+"$probe" click Tavrel 500 394 && "$probe" type Tavrel 'pw4321\n'  # Return joins
+
+# The join reaches the native side, whose write lands in the record; then
+# the candidate's monitor runs and adds its entry with this machine's list.
+joined='command join_session_and_start_monitoring answered: {"ok":true'
+for _ in $(seq 150); do grep -qF "$joined" "$log" && break; sleep 0.2; done
+grep -qF "$joined" "$log" || { "$probe" screenshot Tavrel "$screenshot"; cat "$log"; echo "FAIL: joining did not run the native join"; exit 1; }
+check='
+import json, sys
+fields = json.load(sys.stdin)["fields"]
+assert fields["candidateJoined"]["booleanValue"] is True
+assert fields["candidateUserId"]["stringValue"] == sys.argv[1]
+assert fields["candidateProcesses"]["arrayValue"]["values"]
+entry = fields["candidates"]["arrayValue"]["values"][0]["mapValue"]["fields"]
+assert entry["userId"]["stringValue"] == sys.argv[1]
+assert entry["processes"]["arrayValue"]["values"]'
+for _ in $(seq 100); do
+  fields=$(curl -sf "$record/$session" -H "Authorization: Bearer $owner_token")
+  python3 -c "$check" "$candidate_id" <<<"$fields" 2>/dev/null && break
+  sleep 0.2
+done
+"$probe" screenshot Tavrel "$screenshot"
+python3 -c "$check" "$candidate_id" <<<"$fields" || { cat "$log"; echo "FAIL: the record does not show the join and the monitor's upload"; exit 1; }
+echo "joined: the native join answered, and the candidate's monitor uploads this machine's processes"
 
 "$probe" close Tavrel
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -1,14 +1,20 @@
 // Test helper for the desktop smoke test: finds a top-level window by its
-// title, reports its size, saves a screenshot of it, and asks it to close
-// the way a window manager would (WM_DELETE_WINDOW).
+// title, reports its size, saves a screenshot of it, clicks and types into
+// it as a person would (XTest), and asks it to close the way a window
+// manager would (WM_DELETE_WINDOW).
 //   x11_window_probe wait TITLE SECONDS   -> prints "WIDTHxHEIGHT"
 //   x11_window_probe screenshot TITLE FILE.png
-//   x11_window_probe count-pixels TITLE RMIN RMAX GMIN GMAX BMIN BMAX
-//                                           -> prints how many pixels fall in the box
+//   x11_window_probe count-pixels TITLE RMIN RMAX GMIN GMAX BMIN BMAX [X Y W H]
+//                                           -> prints how many pixels (of the window,
+//                                              or of the rectangle) fall in the box
+//   x11_window_probe click TITLE X Y      (inside the window)
+//   x11_window_probe type TITLE TEXT      (printable ASCII; "\n" presses Return)
 //   x11_window_probe close TITLE
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
@@ -96,16 +102,22 @@ int screenshot(Display* display, Window window, const char* file) {
   return 0;
 }
 
-int count_pixels(Display* display, Window window, char** bounds) {
+int count_pixels(Display* display, Window window, char** bounds, char** rectangle) {
   int box[6];
   for (int i = 0; i < 6; ++i) box[i] = std::atoi(bounds[i]);
   XWindowAttributes a;
   if (!XGetWindowAttributes(display, window, &a)) return fail("the window is gone");
-  XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  int area[4] = {0, 0, a.width, a.height};
+  if (rectangle)
+    for (int i = 0; i < 4; ++i) area[i] = std::atoi(rectangle[i]);
+  if (area[0] < 0 || area[1] < 0 || area[2] <= 0 || area[3] <= 0 || area[0] + area[2] > a.width ||
+      area[1] + area[3] > a.height)
+    return fail("the rectangle is not inside the window");
+  XImage* image = XGetImage(display, window, area[0], area[1], area[2], area[3], AllPlanes, ZPixmap);
   if (!image) return fail("cannot read the window's pixels");
   long count = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
+  for (int y = 0; y < area[3]; ++y) {
+    for (int x = 0; x < area[2]; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
       const int rgb[3] = {static_cast<int>((p & image->red_mask) >> 16), static_cast<int>((p & image->green_mask) >> 8),
                           static_cast<int>(p & image->blue_mask)};
@@ -116,6 +128,48 @@ int count_pixels(Display* display, Window window, char** bounds) {
   }
   XDestroyImage(image);
   std::printf("%ld\n", count);
+  return 0;
+}
+
+int click(Display* display, Window window, int x, int y) {
+  int screen_x, screen_y;
+  Window child;
+  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &screen_x, &screen_y, &child))
+    return fail("the window is gone");
+  XTestFakeMotionEvent(display, -1, screen_x, screen_y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return 0;
+}
+
+// Presses and releases one key, with Shift when the character needs it.
+void press(Display* display, KeySym symbol) {
+  KeyCode code = XKeysymToKeycode(display, symbol);
+  const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+  XFlush(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Keys go where the pointer is, as there is no window manager to give focus.
+int type(Display* display, std::string_view text) {
+  for (const char c : text) {
+    if (c == '\n')
+      press(display, XK_Return);
+    else if (c >= ' ' && c <= '~')
+      press(display, static_cast<KeySym>(c));  // printable ASCII keysyms equal their codes
+    else
+      return fail("only printable ASCII and line feeds can be typed");
+  }
+  // The web view handles input on another process; give it time to take
+  // the last keys before whatever comes next (a click elsewhere) arrives.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   return 0;
 }
 
@@ -149,7 +203,13 @@ int main(int argc, char** argv) {
   } else if (action == "screenshot" && argc > 3) {
     status = screenshot(display, window, argv[3]);
   } else if (action == "count-pixels" && argc > 8) {
-    status = count_pixels(display, window, argv + 3);
+    status = count_pixels(display, window, argv + 3, argc > 12 ? argv + 9 : nullptr);
+  } else if (action == "click" && argc > 4) {
+    status = click(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
+  } else if (action == "type" && argc > 3) {
+    std::string text = argv[3];
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+    status = type(display, text);
   } else if (action == "close") {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ void report(const char* what, int rounds, F&& once) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Failures throw, so the server of the bench is stopped on the way out.
+int run(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
   CloudProcess cloud;
   const Json session = {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}};
@@ -55,10 +57,7 @@ int main(int argc, char** argv) {
   const tavrel::cloud_connectors::UplinkDependencies uplink{[] { return processes(0); }};
   report("update_candidate_processes, 300 processes", rounds, [&] {
     auto written = tavrel::cloud_connectors::update_candidate_processes(store, "BenchSession", list, uplink);
-    if (!written) {
-      std::fprintf(stderr, "%s\n", written.error().c_str());
-      std::exit(1);
-    }
+    if (!written) throw std::runtime_error(written.error());
   });
 
   // Through HTTP the function admits 30 calls a minute from one client, so
@@ -78,15 +77,22 @@ int main(int argc, char** argv) {
     const std::string label = "/analyzeProcesses offline over HTTP, " + std::to_string(count);
     report(label.c_str(), 14, [&] {
       auto answer = tavrel::http::send(request);
-      if (!answer || answer.value().status != 200) {
-        std::fprintf(stderr, "%s\n", answer ? answer.value().body.c_str() : answer.error().c_str());
-        std::exit(1);
-      }
+      if (!answer || answer.value().status != 200)
+        throw std::runtime_error(answer ? answer.value().body : answer.error());
     });
     const std::string inner = "offline analyzer alone, " + std::to_string(count);
     report(inner.c_str(), rounds, [&] {
-      if (tavrel::cloud::functions::offline_verdict(entries).empty()) std::exit(1);
+      if (tavrel::cloud::functions::offline_verdict(entries).empty()) throw std::runtime_error("no verdict");
     });
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "connectors_bench: %s\n", e.what());
+    return 1;
+  }
 }

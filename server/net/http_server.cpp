@@ -10,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -143,6 +144,23 @@ struct HttpServer::Impl {
     co_return !ec && keep_alive;
   }
 
+  // Closing while the client is still sending a refused body makes the kernel
+  // reset the connection, and the client loses the answer already sent. Read
+  // and drop what keeps coming for a bounded time, as web servers linger.
+  template <class Stream>
+  awaitable<void> discard_unread_body(Stream& stream) {
+    constexpr size_t kMaxDiscarded = 64 * 1024 * 1024;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::array<char, 64 * 1024> sink;
+    size_t discarded = 0;
+    while (discarded < kMaxDiscarded && std::chrono::steady_clock::now() < deadline) {
+      beast::get_lowest_layer(stream).expires_at(deadline);
+      beast::error_code ec;
+      discarded += co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(use_awaitable, ec));
+      if (ec) break;
+    }
+  }
+
   template <class Stream>
   awaitable<void> write_stream(Stream& stream, const StreamReply& reply) {
     std::string head =
@@ -195,6 +213,7 @@ struct HttpServer::Impl {
         const auto error = ApiError::invalid_argument(
             "Request payload size exceeds the limit: " + std::to_string(options.body_limit) + " bytes.");
         co_await write_response(stream, Response::error(error), 11, false);
+        co_await discard_unread_body(stream);
         co_return;
       }
       if (ec) co_return;

@@ -18,7 +18,7 @@ net::Reply batch_get(Services& s, const net::Request& r, const Segments&) {
     auto path = s.database().parse_name(name.get<std::string>());
     if (!path) return net::Response::error(path.failure());
     auto document = s.store.get(path.value());
-    if (auto allowed = s.policy.can_read(caller.value(), path.value(), document ? &*document : nullptr); !allowed)
+    if (auto allowed = s.policy.can_read(caller.value(), path.value(), document.get()); !allowed)
       return net::Response::error(allowed.failure());
     if (document)
       results.push_back({{"found", store::to_json(*document, s.database())}, {"readTime", now}});

@@ -23,6 +23,11 @@ net::Reply listen(Services& s, const net::Request& r, const Segments& segments);
 // Parses the request body as JSON; anything but an object is refused.
 ApiResult<store::Json> json_body(const net::Request& r);
 
+// An answer whose JSON is already text, such as a stored document's.
+inline net::Response json_text(std::string body) {
+  return net::Response::text(200, std::move(body), "application/json; charset=UTF-8");
+}
+
 // One write as a commit's list, moved rather than copied: the fields of a
 // large record are costly to copy.
 inline std::vector<store::Write> writes_of(store::Write write) {

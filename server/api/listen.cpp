@@ -3,15 +3,18 @@
 namespace tavrel::cloud::api {
 namespace {
 
-std::string snapshot_event(Services& s, const std::vector<store::Document>& documents) {
+// The data is {"documents":[…],"readTime":"…"}, put together from the
+// documents' stored text rather than serialized again for every event.
+std::string snapshot_event(Services& s, const std::vector<store::DocumentRef>& documents) {
   std::string signature;
-  for (const auto& d : documents) signature += d.path.key() + "@" + std::to_string(d.update_time.micros()) + "\n";
+  for (const auto& d : documents) signature += d->path.key() + "@" + std::to_string(d->update_time.micros()) + "\n";
   if (!signature.empty() && signature == s.last_snapshot.signature) return s.last_snapshot.event;
-  store::Json list = store::Json::array();
-  for (const auto& d : documents) list.push_back(store::to_json(d, s.database()));
-  const store::Json data = {{"documents", std::move(list)}, {"readTime", read_time()}};
-  std::string event =
-      "event: snapshot\ndata: " + data.dump(-1, ' ', false, store::Json::error_handler_t::replace) + "\n\n";
+  std::string event = "event: snapshot\ndata: {\"documents\":[";
+  for (size_t i = 0; i < documents.size(); ++i) {
+    if (i) event += ',';
+    event += store::to_json_text(*documents[i], s.database());
+  }
+  event += "],\"readTime\":\"" + read_time() + "\"}\n\n";
   s.last_snapshot = {std::move(signature), event};
   return event;
 }
@@ -26,10 +29,10 @@ struct Listener {
   std::optional<store::DocumentPath> document;
   std::optional<store::Query> query;
 
-  ApiStatus allowed(const std::vector<store::Document>& state) const {
+  ApiStatus allowed(const std::vector<store::DocumentRef>& state) const {
     if (caller.claims && caller.claims->expires_at <= time::Instant::now().seconds)
       return ApiError::unauthenticated("TOKEN_EXPIRED");
-    if (document) return services.policy.can_read(caller, *document, state.empty() ? nullptr : &state.front());
+    if (document) return services.policy.can_read(caller, *document, state.empty() ? nullptr : state.front().get());
     return services.policy.can_query(caller, *query);
   }
 };
@@ -46,7 +49,7 @@ net::Reply listen(Services& s, const net::Request& r, const Segments&) {
   auto listener = std::make_shared<Listener>(Listener{s, caller.value(), std::nullopt, std::nullopt});
   const store::Json& b = body.value();
 
-  std::vector<store::Document> state;
+  std::vector<store::DocumentRef> state;
   if (b.contains("documents")) {
     const store::Json& names = b["documents"];
     if (!names.is_array() || names.size() != 1 || !names[0].is_string())
@@ -54,7 +57,7 @@ net::Reply listen(Services& s, const net::Request& r, const Segments&) {
     auto path = s.database().parse_name(names[0].get<std::string>());
     if (!path) return net::Response::error(path.failure());
     listener->document = path.value();
-    if (auto d = s.store.get(path.value())) state.push_back(std::move(*d));
+    if (auto d = s.store.get(path.value())) state.push_back(std::move(d));
   } else if (b.contains("query")) {
     const store::Json& q = b["query"];
     if (!q.is_object() || !q.contains("parent") || !q["parent"].is_string() || !q.contains("structuredQuery"))
@@ -73,7 +76,7 @@ net::Reply listen(Services& s, const net::Request& r, const Segments&) {
   auto events = std::make_shared<net::EventStream>();
   events->send_latest(snapshot_event(s, state));
   std::weak_ptr<net::EventStream> weak = events;
-  auto sink = [listener, weak](const std::vector<store::Document>& documents) {
+  auto sink = [listener, weak](const std::vector<store::DocumentRef>& documents) {
     auto stream = weak.lock();
     if (!stream) return;
     if (auto ok = listener->allowed(documents); !ok) {

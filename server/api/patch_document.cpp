@@ -28,7 +28,7 @@ net::Reply patch_document(Services& s, const net::Request& r, const Segments& se
   }
   auto result = commit_as(s, caller.value(), writes_of(std::move(write)));
   if (!result) return net::Response::error(result.failure());
-  return net::Response::json(store::to_json(*result.value().changes.front().after, s.database()));
+  return json_text(store::to_json_text(*result.value().changes.front().after, s.database()));
 }
 
 }  // namespace tavrel::cloud::api

@@ -19,7 +19,7 @@ net::Reply run_query(Services& s, const net::Request& r, const Segments& segment
   const std::string now = read_time();
   store::Json results = store::Json::array();
   for (const auto& document : store::run_query(s.store, query.value()))
-    results.push_back({{"document", store::to_json(document, s.database())}, {"readTime", now}});
+    results.push_back({{"document", store::to_json(*document, s.database())}, {"readTime", now}});
   if (results.empty()) results.push_back({{"readTime", now}});
   return net::Response::json(results);
 }

@@ -20,7 +20,7 @@ struct Access {
   const Document* after;   // writes: as it would be (null: none)
   const store::Write* write;
   const store::Query* query;
-  std::optional<Document> session;  // the session record above a sub-collection
+  store::DocumentRef session;  // the session record above a sub-collection
 };
 
 using Rule = ApiStatus (*)(const Access&);
@@ -97,10 +97,10 @@ const CollectionPolicy* policy_for(const std::vector<std::string>& parent, const
   return nullptr;
 }
 
-std::optional<Document> session_above(store::DocumentStore& store, const std::vector<std::string>& parent) {
-  if (parent.size() != 2) return std::nullopt;
+store::DocumentRef session_above(store::DocumentStore& store, const std::vector<std::string>& parent) {
+  if (parent.size() != 2) return nullptr;
   auto path = DocumentPath::from_segments(parent);
-  return path ? store.get(path.value()) : std::nullopt;
+  return path ? store.get(path.value()) : nullptr;
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
   if (!policy) return ApiError::permission_denied();
   const Access access{caller,
                       &write.path,
-                      change.before ? &*change.before : nullptr,
-                      change.after ? &*change.after : nullptr,
+                      change.before.get(),
+                      change.after.get(),
                       &write,
                       nullptr,
                       session_above(store_, write.path.parent_segments())};

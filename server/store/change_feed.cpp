@@ -10,9 +10,9 @@ std::string collection_key(const std::vector<std::string>& parent, const std::st
 }
 
 // Names and versions: equal exactly when the query's answer is unchanged.
-std::string results_signature(const std::vector<Document>& documents) {
+std::string results_signature(const std::vector<DocumentRef>& documents) {
   std::string signature;
-  for (const auto& d : documents) signature += d.path.key() + "@" + std::to_string(d.update_time.micros()) + "\n";
+  for (const auto& d : documents) signature += d->path.key() + "@" + std::to_string(d->update_time.micros()) + "\n";
   return signature;
 }
 
@@ -66,12 +66,19 @@ void ChangeFeed::publish(const CommitResult& commit) {
     }
     auto [qb, qe] =
         by_collection_.equal_range(collection_key(change.path.parent_segments(), change.path.collection_id()));
-    for (auto it = qb; it != qe; ++it) query_watches.insert(it->second);
+    for (auto it = qb; it != qe; ++it) {
+      // A document that is in the query's results neither before nor after
+      // the change leaves them as they were.
+      const Query& query = *watches_.at(it->second).query;
+      if ((change.before && matches_filters(query, *change.before)) ||
+          (change.after && matches_filters(query, *change.after)))
+        query_watches.insert(it->second);
+    }
   }
-  // Every watcher of a document gets the same state, made once.
-  std::unordered_map<const Change*, std::vector<Document>> states;
+  // Every watcher of a document gets the same state.
+  std::unordered_map<const Change*, std::vector<DocumentRef>> states;
   for (const auto& [id, change] : latest)
-    if (auto& state = states[change]; state.empty() && change->after) state.push_back(*change->after);
+    if (auto& state = states[change]; state.empty() && change->after) state.push_back(change->after);
   // A sink may stop its own or another watch, so each is looked up again.
   for (Id id : document_watches) {
     auto it = watches_.find(id);
@@ -82,7 +89,7 @@ void ChangeFeed::publish(const CommitResult& commit) {
   for (Id id : query_watches) {
     auto it = watches_.find(id);
     if (it == watches_.end()) continue;
-    std::vector<Document> results = run_query(store_, *it->second.query);
+    std::vector<DocumentRef> results = run_query(store_, *it->second.query);
     std::string signature = results_signature(results);
     if (signature == it->second.last_results) continue;
     it->second.last_results = std::move(signature);

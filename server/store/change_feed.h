@@ -15,7 +15,7 @@ class ChangeFeed {
  public:
   // Receives the full current state: the watched document (or nothing when
   // it does not exist), or the query's results.
-  using Sink = std::function<void(const std::vector<Document>&)>;
+  using Sink = std::function<void(const std::vector<DocumentRef>&)>;
   using Id = uint64_t;
 
   explicit ChangeFeed(DocumentStore& store);

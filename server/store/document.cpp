@@ -10,4 +10,21 @@ Json to_json(const Document& document, const Database& database) {
   return out;
 }
 
+std::string to_json_text(const Document& document, const Database& database) {
+  // Members in the order the JSON library writes them: by name.
+  std::string out;
+  out.reserve(document.fields_text.size() + 256);
+  out += "{\"createTime\":\"" + time::format_rfc3339(document.create_time) + "\"";
+  if (!document.fields.empty()) {
+    out += ",\"fields\":";
+    if (document.fields_text.empty())
+      out += document.fields.dump();
+    else
+      out += document.fields_text;
+  }
+  out += ",\"name\":" + Json(database.name(document.path)).dump();
+  out += ",\"updateTime\":\"" + time::format_rfc3339(document.update_time) + "\"}";
+  return out;
+}
+
 }  // namespace tavrel::cloud::store

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/time/rfc3339.h"
@@ -15,10 +17,18 @@ struct Document {
   Json fields;  // canonical typed values
   time::Instant create_time;
   time::Instant update_time;
+  // `fields` as JSON text when the store has it: a version is serialized
+  // once, however many listeners and answers carry it.
+  std::string fields_text;
 };
+
+// Stored versions never change, so readers share them instead of copying.
+using DocumentRef = std::shared_ptr<const Document>;
 
 // The Document JSON of the public API: name, fields, createTime, updateTime.
 Json to_json(const Document& document, const Database& database);
+// The same, as text: what to_json(…).dump() gives.
+std::string to_json_text(const Document& document, const Database& database);
 
 // A condition on the stored document that a write needs to hold.
 struct Precondition {

@@ -9,12 +9,14 @@ namespace {
 
 std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
 
-Document read_row(const Statement& row, const DocumentPath& path) {
-  return {path, Json::parse(row.text(1)), time::Instant::from_micros(row.integer(2)),
-          time::Instant::from_micros(row.integer(3))};
+DocumentRef read_row(const Statement& row, const DocumentPath& path) {
+  std::string text = row.text(1);
+  Json fields = Json::parse(text);
+  return std::make_shared<const Document>(Document{path, std::move(fields), time::Instant::from_micros(row.integer(2)),
+                                                   time::Instant::from_micros(row.integer(3)), std::move(text)});
 }
 
-ApiStatus check_precondition(const Precondition& p, const std::optional<Document>& before, const std::string& name) {
+ApiStatus check_precondition(const Precondition& p, const DocumentRef& before, const std::string& name) {
   if (p.exists == true && !before) return ApiError::not_found("No document to update: " + name);
   if (p.exists == false && before) return ApiError::already_exists("Document already exists: " + name);
   if (p.update_time) {
@@ -87,29 +89,34 @@ time::Instant DocumentStore::next_commit_time() {
   return time::Instant::from_micros(last_commit_micros_);
 }
 
-std::optional<Document> DocumentStore::get(const DocumentPath& path) { return current(path, {}); }
+DocumentRef DocumentStore::get(const DocumentPath& path) { return current(path, {}); }
 
-std::optional<Document> DocumentStore::current(
-    const DocumentPath& path, const std::unordered_map<std::string, std::optional<Document>>& pending) {
+DocumentRef DocumentStore::current(const DocumentPath& path,
+                                   const std::unordered_map<std::string, DocumentRef>& pending) {
   const std::string key = path.key();
   if (auto it = pending.find(key); it != pending.end()) return it->second;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   Statement row(db_, "SELECT key, fields, create_time, update_time FROM documents WHERE key = ?");
   row.bind(1, key);
-  if (row.step() != SQLITE_ROW) return std::nullopt;
-  Document document = read_row(row, path);
+  if (row.step() != SQLITE_ROW) return nullptr;
+  DocumentRef document = read_row(row, path);
   cache_.emplace(key, document);
   return document;
 }
 
-std::vector<Document> DocumentStore::list(const std::vector<std::string>& parent, const std::string& collection_id) {
+std::vector<DocumentRef> DocumentStore::list(const std::vector<std::string>& parent, const std::string& collection_id) {
   Statement rows(db_,
                  "SELECT key, fields, create_time, update_time FROM documents "
                  "WHERE parent = ? AND collection = ? ORDER BY key");
   rows.bind(1, parent_key(parent)).bind(2, collection_id);
-  std::vector<Document> documents;
+  std::vector<DocumentRef> documents;
   while (rows.step() == SQLITE_ROW) {
-    auto path = DocumentPath::from_segments(DocumentPath::split(rows.text(0)));
+    const std::string key = rows.text(0);
+    if (auto cached = cache_.find(key); cached != cache_.end()) {
+      documents.push_back(cached->second);
+      continue;
+    }
+    auto path = DocumentPath::from_segments(DocumentPath::split(key));
     if (path) documents.push_back(read_row(rows, path.value()));
   }
   return documents;
@@ -118,14 +125,14 @@ std::vector<Document> DocumentStore::list(const std::vector<std::string>& parent
 ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, const WriteCheck& check) {
   if (auto s = exec("BEGIN IMMEDIATE"); !s) return s.failure();
   CommitResult result{next_commit_time(), {}, {}};
-  std::unordered_map<std::string, std::optional<Document>> pending;
+  std::unordered_map<std::string, DocumentRef> pending;
   auto fail = [&](ApiError error) -> ApiResult<CommitResult> {
     (void)exec("ROLLBACK");  // the error being reported matters more than a failed rollback
     return error;
   };
 
   for (const Write& write : writes) {
-    Change change{write.path, current(write.path, pending), std::nullopt};
+    Change change{write.path, current(write.path, pending), nullptr};
     const std::string name = write.path.key();
     if (auto s = check_precondition(write.precondition, change.before, database_.name(write.path)); !s)
       return fail(s.failure());
@@ -155,8 +162,10 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
       }
       // The stored fields, the written values and the transforms' values are
       // each canonical already, so the merge is too.
-      change.after = Document{write.path, std::move(fields),
-                              change.before ? change.before->create_time : result.commit_time, result.commit_time};
+      std::string text = fields.dump();
+      change.after = std::make_shared<const Document>(
+          Document{write.path, std::move(fields), change.before ? change.before->create_time : result.commit_time,
+                   result.commit_time, std::move(text)});
     }
     if (check) {
       if (auto s = check(write, change); !s) return fail(s.failure());
@@ -170,7 +179,7 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
       upsert.bind(1, name)
           .bind(2, parent_key(write.path.parent_segments()))
           .bind(3, write.path.collection_id())
-          .bind(4, change.after->fields.dump())
+          .bind(4, change.after->fields_text)
           .bind(5, change.after->create_time.micros())
           .bind(6, change.after->update_time.micros());
       if (upsert.step() != SQLITE_DONE)
@@ -188,7 +197,7 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
   if (auto s = exec("COMMIT"); !s) return fail(s.failure());
   for (auto& [key, document] : pending) {
     if (document)
-      cache_.insert_or_assign(key, std::move(*document));
+      cache_.insert_or_assign(key, std::move(document));
     else
       cache_.erase(key);
   }

@@ -20,8 +20,8 @@ namespace tavrel::cloud::store {
 // document did not exist before or was deleted.
 struct Change {
   DocumentPath path;
-  std::optional<Document> before;
-  std::optional<Document> after;
+  DocumentRef before;
+  DocumentRef after;
 };
 
 struct CommitResult {
@@ -41,10 +41,10 @@ class DocumentStore {
   const Database& database() const { return database_; }
   ~DocumentStore();
 
-  std::optional<Document> get(const DocumentPath& path);
+  DocumentRef get(const DocumentPath& path);
   // The documents of one collection under `parent` (segments of the parent
   // document, empty for the root), ordered by document key.
-  std::vector<Document> list(const std::vector<std::string>& parent, const std::string& collection_id);
+  std::vector<DocumentRef> list(const std::vector<std::string>& parent, const std::string& collection_id);
 
   ApiResult<CommitResult> commit(const std::vector<Write>& writes, const WriteCheck& check);
 
@@ -58,15 +58,14 @@ class DocumentStore {
 
   // The document as stored, from the cache or the database; `pending`
   // holds what the commit in progress has written so far.
-  std::optional<Document> current(const DocumentPath& path,
-                                  const std::unordered_map<std::string, std::optional<Document>>& pending);
+  DocumentRef current(const DocumentPath& path, const std::unordered_map<std::string, DocumentRef>& pending);
 
   sqlite3* db_;
   Database database_;
-  // Every document read or written, as parsed JSON: a write then costs no
-  // parse of the stored text, and listeners read the state for free. The
-  // records here are few and small enough to keep.
-  std::unordered_map<std::string, Document> cache_;
+  // Every document read or written, parsed and with its text: a write then
+  // costs no parse of the stored text, and listeners read the state for
+  // free. The records here are few and small enough to keep.
+  std::unordered_map<std::string, DocumentRef> cache_;
   int64_t last_commit_micros_ = 0;
   std::function<void(const CommitResult&)> on_commit_;
 };

@@ -110,13 +110,35 @@ TEST_F(DocumentStoreTest, KeepsSubCollectionsAndIdsWithSlashesApart) {
   EXPECT_EQ(store_->list({}, "s").size(), 1u);
 }
 
+// Readers get a version's text as stored rather than serializing it again;
+// it must be exactly what serializing the parsed document gives, fresh from a
+// write and after reopening alike.
+TEST_F(DocumentStoreTest, ServesEachVersionAsTheTextItSerializesTo) {
+  const Json nested = {{"mapValue", {{"fields", {{"name", {{"stringValue", "a \"quoted\" \\ name\n é"}}}}}}}};
+  ASSERT_TRUE(commit({update(path({"s", "with \"quote\" é"}), {{"b", kOne}, {"a", nested}}),
+                      update(path({"s", "empty"}), Json::object())}));
+  ASSERT_TRUE(commit({update(path({"s", "with \"quote\" é"}), {{"c", kTwo}}, std::vector<FieldPath>{{"c"}, {"b"}})}));
+  const Database database("p");
+  auto check = [&] {
+    for (const char* id : {"with \"quote\" é", "empty"}) {
+      const DocumentRef document = store_->get(path({"s", id}));
+      ASSERT_TRUE(document) << id;
+      EXPECT_EQ(to_json_text(*document, database), to_json(*document, database).dump()) << id;
+    }
+  };
+  check();
+  store_ = std::move(DocumentStore::open(file_, Database("p")).value());
+  check();
+  EXPECT_EQ(store_->get(path({"s", "with \"quote\" é"}))->fields, (Json{{"a", nested}, {"c", kTwo}}));
+}
+
 TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {
   for (const auto& [id, user, n] : {std::tuple{"a", "u1", 3}, {"b", "u2", 1}, {"c", "u1", 2}, {"d", "u1", 1}})
     ASSERT_TRUE(commit({update(path({"s", id}),
                                {{"userId", {{"stringValue", user}}}, {"n", {{"integerValue", std::to_string(n)}}}})}));
   auto ids = [&](const Json& structured) {
     std::vector<std::string> out;
-    for (auto& d : run_query(*store_, parse_structured_query(structured, {}).value())) out.push_back(d.path.id());
+    for (auto& d : run_query(*store_, parse_structured_query(structured, {}).value())) out.push_back(d->path.id());
     return out;
   };
   const Json from = {{"collectionId", "s"}};

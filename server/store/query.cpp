@@ -126,14 +126,14 @@ bool matches_filters(const Query& query, const Document& document) {
   return true;
 }
 
-std::vector<Document> run_query(DocumentStore& store, const Query& query) {
+std::vector<DocumentRef> run_query(DocumentStore& store, const Query& query) {
   // A scan of one collection: collections here hold sessions, joins and
   // questions, and an index per field would cost every write.
-  std::vector<Document> found;
+  std::vector<DocumentRef> found;
   for (auto& document : store.list(query.parent, query.collection_id))
-    if (matches_filters(query, document)) found.push_back(std::move(document));
+    if (matches_filters(query, *document)) found.push_back(std::move(document));
   std::stable_sort(found.begin(), found.end(),
-                   [&](const Document& a, const Document& b) { return compare_documents(query, a, b) < 0; });
+                   [&](const DocumentRef& a, const DocumentRef& b) { return compare_documents(query, *a, *b) < 0; });
   const size_t begin = std::min(found.size(), static_cast<size_t>(query.offset));
   found.erase(found.begin(), found.begin() + static_cast<long>(begin));
   if (query.limit && found.size() > static_cast<size_t>(*query.limit)) found.resize(static_cast<size_t>(*query.limit));

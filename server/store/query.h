@@ -29,6 +29,6 @@ ApiResult<Query> parse_structured_query(const Json& structured_query, std::vecto
 // Whether a document belongs in the query's results, ignoring order and limit.
 bool matches_filters(const Query& query, const Document& document);
 
-std::vector<Document> run_query(DocumentStore& store, const Query& query);
+std::vector<DocumentRef> run_query(DocumentStore& store, const Query& query);
 
 }  // namespace tavrel::cloud::store

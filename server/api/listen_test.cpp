@@ -124,6 +124,9 @@ TEST(Listen, FollowsAQueryAndSkipsChangesOutsideIt) {
   const Json second = snapshot_of(reader.event(1));
   ASSERT_EQ(second["documents"].size(), 1u);  // "theirs" sent no event of its own
   EXPECT_NE(second["documents"][0]["name"].get<std::string>().find("/mine"), std::string::npos);
+  // Leaving the results changes them too.
+  ASSERT_EQ(cloud.call("DELETE", "/sessionJoins/mine", nullptr, owner).status, 200);
+  EXPECT_TRUE(snapshot_of(reader.event(2))["documents"].empty());
 }
 
 TEST(Listen, RefusesBeforeStreamingAndEndsTheStreamWhenAccessIsLost) {

@@ -7,6 +7,13 @@
 namespace tavrel::cloud::store {
 namespace {
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS documents ("
+    "  key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
+    "  fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL)";
+constexpr const char* kCreateIndex =
+    "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(parent, collection, key)";
+
 std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
 
 DocumentRef read_row(const Statement& row, const DocumentPath& path) {
@@ -57,12 +64,11 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
   // WAL with synchronous=NORMAL: a commit is in the log, in the operating
   // system's hands, before it is acknowledged, so it survives a crash of this
   // process; only a crash of the machine itself may lose the last commits.
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000",
-                          "CREATE TABLE IF NOT EXISTS documents ("
-                          "  key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
-                          "  fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL"
-                          ") WITHOUT ROWID",
-                          "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(parent, collection, key)"}) {
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000"}) {
+    if (auto s = store->exec(sql); !s) return s.failure();
+  }
+  if (auto s = store->move_to_rowid_table(); !s) return s.failure();
+  for (const char* sql : {kCreateTable, kCreateIndex}) {
     if (auto s = store->exec(sql); !s) return s.failure();
   }
   Statement latest(db, "SELECT MAX(update_time) FROM documents");
@@ -71,6 +77,29 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
 }
 
 DocumentStore::~DocumentStore() { sqlite3_close(db_); }
+
+// Data folders made before kept the documents in a WITHOUT ROWID table, where
+// a record larger than a page is read whole at every lookup of its key: a
+// write of a large record cost about twice what it does in an ordinary table.
+// They move over once, in one transaction.
+ApiStatus DocumentStore::move_to_rowid_table() {
+  const std::string table = [&] {
+    Statement schema(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'documents'");
+    return schema.step() == SQLITE_ROW ? schema.text(0) : std::string();
+  }();
+  if (table.find("WITHOUT ROWID") == std::string::npos) return Done{};
+  for (const char* sql : {"BEGIN IMMEDIATE", "ALTER TABLE documents RENAME TO documents_without_rowid",
+                          "DROP INDEX IF EXISTS documents_in_collection", kCreateTable, kCreateIndex,
+                          "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
+                          "SELECT key, parent, collection, fields, create_time, update_time FROM documents_without_rowid",
+                          "DROP TABLE documents_without_rowid", "COMMIT"}) {
+    if (auto s = exec(sql); !s) {
+      (void)exec("ROLLBACK");  // the data stays as it was
+      return s.failure();
+    }
+  }
+  return Done{};
+}
 
 ApiStatus DocumentStore::exec(const char* sql) {
   char* message = nullptr;

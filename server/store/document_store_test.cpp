@@ -132,6 +132,30 @@ TEST_F(DocumentStoreTest, ServesEachVersionAsTheTextItSerializesTo) {
   EXPECT_EQ(store_->get(path({"s", "with \"quote\" é"}))->fields, (Json{{"a", nested}, {"c", kTwo}}));
 }
 
+TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTable) {
+  store_.reset();
+  std::filesystem::remove(file_);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  for (const char* sql :
+       {"CREATE TABLE documents (key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
+        " fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL) WITHOUT ROWID",
+        "CREATE INDEX documents_in_collection ON documents(parent, collection, key)",
+        R"(INSERT INTO documents VALUES ('s/a', '', 's', '{"v":{"integerValue":"1"}}', 10, 20))"})
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+
+  store_ = std::move(DocumentStore::open(file_, Database("p")).value());
+  const DocumentRef kept = store_->get(path({"s", "a"}));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->fields, (Json{{"v", kOne}}));
+  EXPECT_EQ(kept->update_time.micros(), 20);
+  ASSERT_TRUE(commit({update(path({"s", "b"}), {{"v", kTwo}})}));
+  EXPECT_EQ(store_->list({}, "s").size(), 2u);
+  store_ = std::move(DocumentStore::open(file_, Database("p")).value());  // opening again changes nothing
+  EXPECT_EQ(store_->list({}, "s").size(), 2u);
+}
+
 TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {
   for (const auto& [id, user, n] : {std::tuple{"a", "u1", 3}, {"b", "u2", 1}, {"c", "u1", 2}, {"d", "u1", 1}})
     ASSERT_TRUE(commit({update(path({"s", id}),

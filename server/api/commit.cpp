@@ -13,16 +13,18 @@ net::Reply commit(Services& s, const net::Request& r, const Segments&) {
   if (body.value().contains("transaction"))
     return net::Response::error(ApiError::invalid_argument(
         "Transactions are not supported by this server; use preconditions (currentDocument.updateTime)."));
-  const store::Json list = body.value().value("writes", store::Json::array());
+  store::Json& root = body.value();
+  const auto found = root.find("writes");
+  store::Json list = found == root.end() ? store::Json::array() : std::move(*found);
   if (!list.is_array()) return net::Response::error(ApiError::invalid_argument("writes must be an array."));
 
   std::vector<store::Write> writes;
-  for (const auto& w : list) {
-    auto write = parse_write(w, s.database());
+  for (auto& w : list) {
+    auto write = parse_write(std::move(w), s.database());
     if (!write) return net::Response::error(write.failure());
     writes.push_back(std::move(write).value());
   }
-  auto result = commit_as(s, caller.value(), writes);
+  auto result = commit_as(s, caller.value(), std::move(writes));
   if (!result) return net::Response::error(result.failure());
 
   const auto& committed = result.value();

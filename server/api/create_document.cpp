@@ -7,7 +7,7 @@ net::Reply create_document(Services& s, const net::Request& r, const Segments& s
   if (!caller) return net::Response::error(caller.failure());
   auto body = json_body(r);
   if (!body) return net::Response::error(body.failure());
-  auto fields = fields_of(body.value());
+  auto fields = fields_of(std::move(body).value());
   if (!fields) return net::Response::error(fields.failure());
 
   Segments document_segments = segments;

@@ -37,7 +37,6 @@ inline std::vector<store::Write> writes_of(store::Write write) {
 }
 
 // Commits writes on behalf of `caller`, each checked by the access policy.
-ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller,
-                                         const std::vector<store::Write>& writes);
+ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller, std::vector<store::Write> writes);
 
 }  // namespace tavrel::cloud::api

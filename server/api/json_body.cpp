@@ -10,9 +10,8 @@ ApiResult<store::Json> json_body(const net::Request& r) {
   return body;
 }
 
-ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller,
-                                         const std::vector<store::Write>& writes) {
-  return s.store.commit(writes, [&](const store::Write& write, const store::Change& change) {
+ApiResult<store::CommitResult> commit_as(Services& s, const rules::Caller& caller, std::vector<store::Write> writes) {
+  return s.store.commit(std::move(writes), [&](const store::Write& write, const store::Change& change) {
     return s.policy.can_write(caller, write, change);
   });
 }

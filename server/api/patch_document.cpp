@@ -12,7 +12,7 @@ net::Reply patch_document(Services& s, const net::Request& r, const Segments& se
   if (!path) return net::Response::error(path.failure());
   auto body = json_body(r);
   if (!body) return net::Response::error(body.failure());
-  auto fields = fields_of(body.value());
+  auto fields = fields_of(std::move(body).value());
   if (!fields) return net::Response::error(fields.failure());
   auto precondition = precondition_from_params(r);
   if (!precondition) return net::Response::error(precondition.failure());

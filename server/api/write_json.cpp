@@ -53,11 +53,11 @@ ApiResult<std::vector<store::FieldTransform>> parse_transforms(const Json& list)
 
 }  // namespace
 
-ApiResult<Json> fields_of(const Json& document) {
+ApiResult<Json> fields_of(Json document) {
   if (!document.is_object()) return ApiError::invalid_argument("A document must be a JSON object.");
   auto fields = document.find("fields");
   if (fields == document.end()) return Json::object();
-  return store::normalize_fields(*fields);
+  return store::normalize_fields(std::move(*fields));
 }
 
 ApiResult<std::vector<store::FieldPath>> parse_field_paths(const std::vector<std::string>& texts) {
@@ -81,7 +81,7 @@ ApiResult<store::Precondition> precondition_from_params(const net::Request& requ
   return parse_precondition(j);
 }
 
-ApiResult<store::Write> parse_write(const Json& json, const store::Database& database) {
+ApiResult<store::Write> parse_write(Json json, const store::Database& database) {
   if (!json.is_object()) return ApiError::invalid_argument("A write must be an object.");
   store::Write write;
   const int kinds = json.contains("update") + json.contains("delete") + json.contains("transform");
@@ -107,11 +107,11 @@ ApiResult<store::Write> parse_write(const Json& json, const store::Database& dat
     if (!transforms) return transforms.failure();
     write.transforms = std::move(transforms).value();
   } else {
-    const Json& update = json["update"];
+    Json& update = json["update"];
     if (!update.is_object() || !update.contains("name") || !update["name"].is_string())
       return ApiError::invalid_argument("update needs a document with a name.");
     name = update["name"].get<std::string>();
-    auto fields = fields_of(update);
+    auto fields = fields_of(std::move(update));
     if (!fields) return fields.failure();
     write.fields = std::move(fields).value();
     if (json.contains("updateMask")) {

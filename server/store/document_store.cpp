@@ -1,5 +1,6 @@
 #include "server/store/document_store.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "server/sqlite_statement.h"
@@ -151,7 +152,7 @@ std::vector<DocumentRef> DocumentStore::list(const std::vector<std::string>& par
   return documents;
 }
 
-ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, const WriteCheck& check) {
+ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const WriteCheck& check) {
   if (auto s = exec("BEGIN IMMEDIATE"); !s) return s.failure();
   CommitResult result{next_commit_time(), {}, {}};
   std::unordered_map<std::string, DocumentRef> pending;
@@ -160,7 +161,7 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
     return error;
   };
 
-  for (const Write& write : writes) {
+  for (Write& write : writes) {
     Change change{write.path, current(write.path, pending), nullptr};
     const std::string name = write.path.key();
     if (auto s = check_precondition(write.precondition, change.before, database_.name(write.path)); !s)
@@ -172,13 +173,17 @@ ApiResult<CommitResult> DocumentStore::commit(const std::vector<Write>& writes, 
       if (write.mask) {
         fields = change.before ? change.before->fields : Json::object();
         for (const auto& path : *write.mask) {
-          if (const Json* value = find_field(write.fields, path))
-            set_field(fields, path, *value);
-          else
+          Json* value = find_field(write.fields, path);
+          if (!value) {
             delete_field(fields, path);
+          } else if (std::ranges::count_if(*write.mask, [&](const FieldPath& p) { return overlaps(p, path); }) == 1) {
+            set_field(fields, path, std::move(*value));
+          } else {
+            set_field(fields, path, *value);  // another path of the mask still reads inside it
+          }
         }
       } else {
-        fields = write.fields;
+        fields = std::move(write.fields);
       }
       for (const auto& t : write.transforms) {
         if (t.kind == FieldTransform::Kind::RequestTime) {

@@ -46,7 +46,9 @@ class DocumentStore {
   // document, empty for the root), ordered by document key.
   std::vector<DocumentRef> list(const std::vector<std::string>& parent, const std::string& collection_id);
 
-  ApiResult<CommitResult> commit(const std::vector<Write>& writes, const WriteCheck& check);
+  // The written values move into the stored documents; a WriteCheck sees
+  // each write's path, mask and transforms, not its fields.
+  ApiResult<CommitResult> commit(std::vector<Write> writes, const WriteCheck& check);
 
   // Called after every commit that changed something, with its changes.
   void on_commit(std::function<void(const CommitResult&)> listener) { on_commit_ = std::move(listener); }

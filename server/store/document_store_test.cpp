@@ -47,6 +47,10 @@ TEST_F(DocumentStoreTest, MaskedUpdatesChangeOnlyTheNamedFieldsAndRemoveNamedBut
   EXPECT_EQ(store_->get(doc)->fields, Json({{"a", kTwo}, {"c", kOne}}));  // z was not in the mask
   ASSERT_TRUE(commit({update(doc, {{"x", kOne}})}));
   EXPECT_EQ(store_->get(doc)->fields, Json({{"x", kOne}}));  // no mask: replaced whole
+  // A path inside another one of the same mask still finds its value.
+  const Json map = {{"mapValue", {{"fields", {{"b", kOne}, {"c", kTwo}}}}}};
+  ASSERT_TRUE(commit({update(doc, {{"m", map}}, std::vector<FieldPath>{{"m"}, {"m", "b"}})}));
+  EXPECT_EQ(store_->get(doc)->fields, Json({{"x", kOne}, {"m", map}}));
 }
 
 TEST_F(DocumentStoreTest, AppliesAllWritesOfACommitOrNone) {

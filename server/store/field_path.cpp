@@ -89,6 +89,10 @@ const Json* find_field(const Json& fields, const FieldPath& path) {
   return nullptr;
 }
 
+Json* find_field(Json& fields, const FieldPath& path) {
+  return const_cast<Json*>(find_field(static_cast<const Json&>(fields), path));
+}
+
 void set_field(Json& fields, const FieldPath& path, Json value) {
   Json* current = &fields;
   for (size_t i = 0; i + 1 < path.size(); ++i) {

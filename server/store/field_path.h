@@ -19,6 +19,7 @@ std::string format_field_path(const FieldPath& path);
 // map values. Setting creates the maps it needs and replaces anything that
 // is not a map on the way.
 const Json* find_field(const Json& fields, const FieldPath& path);
+Json* find_field(Json& fields, const FieldPath& path);
 void set_field(Json& fields, const FieldPath& path, Json value);
 void delete_field(Json& fields, const FieldPath& path);
 

@@ -47,52 +47,62 @@ Json double_json(double d) {
   return d;
 }
 
-ApiResult<Json> normalize(const Json& value, int depth);
+ApiStatus normalize(Json& value, int depth);
 
-ApiResult<Json> normalize_map_fields(const Json& fields, int depth) {
+ApiStatus normalize_map_fields(Json& fields, int depth) {
   if (!fields.is_object()) return bad("fields must be an object");
-  Json out = Json::object();
-  for (const auto& [name, v] : fields.items()) {
-    if (name.empty()) return bad("field names must not be empty");
-    auto n = normalize(v, depth + 1);
-    if (!n) return n;
-    out[name] = std::move(n).value();
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (it.key().empty()) return bad("field names must not be empty");
+    if (auto s = normalize(it.value(), depth + 1); !s) return s;
   }
-  return out;
+  return Done{};
 }
 
-ApiResult<Json> normalize(const Json& value, int depth) {
+// Keeps only `member` of an object, as the canonical form has no others.
+void keep_only(Json& object, const char* member) {
+  if (object.size() == 1) return;
+  Json kept = std::move(object[member]);
+  object = Json{{member, std::move(kept)}};
+}
+
+// In place: a record's values are mostly canonical already, and rewriting
+// only what is not spares a copy of every value of a large record.
+ApiStatus normalize(Json& value, int depth) {
   if (depth > kMaxDepth) return bad("values are nested too deeply");
   if (!value.is_object() || value.size() != 1) return bad("a value has exactly one kind member");
   const auto member = value.begin();
   const std::string& kind = member.key();
-  const Json& v = member.value();
+  Json& v = member.value();
+  if (kind == "stringValue" || kind == "referenceValue") {
+    if (!v.is_string()) return bad(kind + " must be a string");
+    return Done{};
+  }
   if (kind == "nullValue") {
     if (!v.is_null() && v != "NULL_VALUE") return bad("nullValue must be null");
-    return Json{{"nullValue", nullptr}};
+    v = nullptr;
+    return Done{};
   }
   if (kind == "booleanValue") {
     if (!v.is_boolean()) return bad("booleanValue must be true or false");
-    return Json{{kind, v}};
+    return Done{};
   }
   if (kind == "integerValue") {
     auto n = parse_int64(v);
     if (!n) return bad("integerValue must be a 64-bit integer");
-    return Json{{kind, std::to_string(*n)}};
+    v = std::to_string(*n);
+    return Done{};
   }
   if (kind == "doubleValue") {
     auto d = parse_double(v);
     if (!d) return bad("doubleValue must be a number");
-    return Json{{kind, double_json(*d)}};
+    v = double_json(*d);
+    return Done{};
   }
   if (kind == "timestampValue") {
     auto t = v.is_string() ? time::parse_rfc3339(v.get_ref<const std::string&>()) : std::nullopt;
     if (!t) return bad("timestampValue must be an RFC 3339 date-time");
-    return timestamp_value(*t);
-  }
-  if (kind == "stringValue" || kind == "referenceValue") {
-    if (!v.is_string()) return bad(kind + " must be a string");
-    return Json{{kind, v}};
+    value = timestamp_value(*t);
+    return Done{};
   }
   if (kind == "bytesValue") {
     if (!v.is_string()) return bad("bytesValue must be base64");
@@ -102,36 +112,41 @@ ApiResult<Json> normalize(const Json& value, int depth) {
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(decoded.data()), decoded.size(), s.data(), s.size(), nullptr,
                           &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
       return bad("bytesValue must be base64");
-    return Json{{kind, v}};
+    return Done{};
   }
   if (kind == "geoPointValue") {
     if (!v.is_object()) return bad("geoPointValue must be an object");
     const double lat = v.value("latitude", 0.0), lng = v.value("longitude", 0.0);
     if (lat < -90 || lat > 90 || lng < -180 || lng > 180) return bad("geoPointValue is out of range");
-    return Json{{kind, {{"latitude", lat}, {"longitude", lng}}}};
+    v = Json{{"latitude", lat}, {"longitude", lng}};
+    return Done{};
   }
   if (kind == "arrayValue") {
     if (!v.is_object()) return bad("arrayValue must be an object");
     auto values = v.find("values");
-    if (values == v.end() || values->empty()) return Json{{kind, Json::object()}};
+    if (values == v.end() || values->empty()) {
+      v = Json::object();
+      return Done{};
+    }
     if (!values->is_array()) return bad("arrayValue.values must be an array");
-    Json out = Json::array();
-    for (const auto& element : *values) {
+    for (auto& element : *values) {
       if (element.is_object() && element.contains("arrayValue"))
         return bad("an array may not hold another array directly");
-      auto n = normalize(element, depth + 1);
-      if (!n) return n;
-      out.push_back(std::move(n).value());
+      if (auto s = normalize(element, depth + 1); !s) return s;
     }
-    return Json{{kind, {{"values", std::move(out)}}}};
+    keep_only(v, "values");
+    return Done{};
   }
   if (kind == "mapValue") {
     if (!v.is_object()) return bad("mapValue must be an object");
     auto fields = v.find("fields");
-    if (fields == v.end() || (fields->is_object() && fields->empty())) return Json{{kind, Json::object()}};
-    auto n = normalize_map_fields(*fields, depth);
-    if (!n) return n;
-    return Json{{kind, {{"fields", std::move(n).value()}}}};
+    if (fields == v.end() || (fields->is_object() && fields->empty())) {
+      v = Json::object();
+      return Done{};
+    }
+    if (auto s = normalize_map_fields(*fields, depth); !s) return s;
+    keep_only(v, "fields");
+    return Done{};
   }
   return bad("unknown value kind \"" + kind + "\"");
 }
@@ -157,8 +172,15 @@ double as_number(const std::string& kind, const Json& v) {
 
 }  // namespace
 
-ApiResult<Json> normalize_value(const Json& value) { return normalize(value, 0); }
-ApiResult<Json> normalize_fields(const Json& fields) { return normalize_map_fields(fields, 0); }
+ApiResult<Json> normalize_value(Json value) {
+  if (auto s = normalize(value, 0); !s) return s.failure();
+  return value;
+}
+
+ApiResult<Json> normalize_fields(Json fields) {
+  if (auto s = normalize_map_fields(fields, 0); !s) return s.failure();
+  return fields;
+}
 
 Json timestamp_value(time::Instant instant) {
   instant.nanos -= instant.nanos % 1000;

@@ -14,10 +14,11 @@ using Json = nlohmann::json;
 
 // One value: exactly one kind member. Integers become decimal strings,
 // timestamps UTC with 0, 3 or 6 fraction digits (microsecond precision, as
-// stored), empty arrays and maps {}. Nesting is bounded.
-ApiResult<Json> normalize_value(const Json& value);
+// stored), empty arrays and maps {}. Nesting is bounded. Pass a value you no
+// longer need with std::move: it is then put right where it lies.
+ApiResult<Json> normalize_value(Json value);
 // A fields object: field name → value.
-ApiResult<Json> normalize_fields(const Json& fields);
+ApiResult<Json> normalize_fields(Json fields);
 
 // The store's ordering across kinds: null < boolean < number < timestamp <
 // string < bytes < reference < geo point < array < map.

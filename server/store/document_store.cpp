@@ -65,7 +65,8 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
   // WAL with synchronous=NORMAL: a commit is in the log, in the operating
   // system's hands, before it is acknowledged, so it survives a crash of this
   // process; only a crash of the machine itself may lose the last commits.
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000"}) {
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000",
+                          "PRAGMA wal_autocheckpoint=0"}) {
     if (auto s = store->exec(sql); !s) return s.failure();
   }
   if (auto s = store->move_to_rowid_table(); !s) return s.failure();
@@ -74,10 +75,15 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
   }
   Statement latest(db, "SELECT MAX(update_time) FROM documents");
   if (latest.step() == SQLITE_ROW) store->last_commit_micros_ = latest.integer(0);
+  store->checkpointer_ = WalCheckpointer::start(file);
+  if (!store->checkpointer_) return ApiError::internal("cannot open " + file.string() + " a second time");
   return store;
 }
 
-DocumentStore::~DocumentStore() { sqlite3_close(db_); }
+DocumentStore::~DocumentStore() {
+  checkpointer_.reset();  // its last round copies what the log still holds
+  sqlite3_close(db_);
+}
 
 // Data folders made before kept the documents in a WITHOUT ROWID table, where
 // a record larger than a page is read whole at every lookup of its key: a
@@ -229,6 +235,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
     result.transform_results.push_back(std::move(transform_results));
   }
   if (auto s = exec("COMMIT"); !s) return fail(s.failure());
+  checkpointer_->nudge();
   for (auto& [key, document] : pending) {
     if (document)
       cache_.insert_or_assign(key, std::move(document));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/store/document.h"
+#include "server/store/wal_checkpointer.h"
 
 namespace tavrel::cloud::store {
 
@@ -71,6 +72,7 @@ class DocumentStore {
   std::unordered_map<std::string, DocumentRef> cache_;
   int64_t last_commit_micros_ = 0;
   std::function<void(const CommitResult&)> on_commit_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 }  // namespace tavrel::cloud::store

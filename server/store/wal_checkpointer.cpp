@@ -1,0 +1,66 @@
+#include "server/store/wal_checkpointer.h"
+
+#include <chrono>
+
+namespace tavrel::cloud::store {
+namespace {
+
+// Long enough to copy many commits at once, and a page rewritten by several
+// of them only once; short enough that each round stays small.
+constexpr auto kPause = std::chrono::milliseconds(200);
+// A passive round never waits for the writer, so under steady writing it
+// never sees the log fully copied, and the log never starts over. Past this
+// many pages (64 MiB) a round waits for a gap between commits and restarts
+// the log; little is left to copy by then, so the writer waits briefly.
+constexpr int kRestartPages = 16384;
+
+}  // namespace
+
+std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  // Reading the journal mode makes the connection open the log: one that has
+  // not touched the database yet checkpoints nothing.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
+}
+
+WalCheckpointer::WalCheckpointer(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+
+WalCheckpointer::~WalCheckpointer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  sqlite3_close(db_);
+}
+
+void WalCheckpointer::nudge() {
+  std::lock_guard lock(mutex_);
+  pending_ = true;
+}
+
+void WalCheckpointer::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait_for(lock, kPause, [this] { return stopping_; });
+    const bool last = stopping_;
+    if (pending_ || last) {
+      pending_ = false;
+      lock.unlock();
+      int pages = 0;
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, nullptr);
+      if (pages > kRestartPages) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      lock.lock();
+    }
+    if (last) return;
+  }
+}
+
+}  // namespace tavrel::cloud::store

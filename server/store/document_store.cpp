@@ -177,7 +177,16 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
     if (write.kind == Write::Kind::Update) {
       Json fields;
       if (write.mask) {
-        fields = change.before ? change.before->fields : Json::object();
+        fields = Json::object();
+        if (change.before) {
+          // A field the mask names whole is replaced or removed: copying it would be wasted.
+          const Json& stored = change.before->fields;
+          for (auto it = stored.begin(); it != stored.end(); ++it) {
+            const bool named_whole = std::ranges::any_of(
+                *write.mask, [&](const FieldPath& p) { return p.size() == 1 && p.front() == it.key(); });
+            if (!named_whole) fields.emplace(it.key(), *it);
+          }
+        }
         for (const auto& path : *write.mask) {
           Json* value = find_field(write.fields, path);
           if (!value) {

@@ -8,15 +8,10 @@ namespace {
 // Long enough to copy many commits at once, and a page rewritten by several
 // of them only once; short enough that each round stays small.
 constexpr auto kPause = std::chrono::milliseconds(200);
-// A passive round never waits for the writer, so under steady writing it
-// never sees the log fully copied, and the log never starts over. Past this
-// many pages (64 MiB) a round waits for a gap between commits and restarts
-// the log; little is left to copy by then, so the writer waits briefly.
-constexpr int kRestartPages = 16384;
 
 }  // namespace
 
-std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file) {
+std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file, int restart_pages) {
   sqlite3* db = nullptr;
   // Reading the journal mode makes the connection open the log: one that has
   // not touched the database yet checkpoints nothing.
@@ -26,10 +21,11 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::p
     return nullptr;
   }
   sqlite3_busy_timeout(db, 5000);
-  return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
+  return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db, restart_pages));
 }
 
-WalCheckpointer::WalCheckpointer(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+WalCheckpointer::WalCheckpointer(sqlite3* db, int restart_pages)
+    : db_(db), restart_pages_(restart_pages), thread_([this] { run(); }) {}
 
 WalCheckpointer::~WalCheckpointer() {
   {
@@ -56,7 +52,7 @@ void WalCheckpointer::run() {
       lock.unlock();
       int pages = 0;
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, nullptr);
-      if (pages > kRestartPages) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      if (pages > restart_pages_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
       lock.lock();
     }
     if (last) return;

@@ -16,18 +16,23 @@ namespace tavrel::cloud::store {
 
 class WalCheckpointer {
  public:
-  // Null when the database cannot be opened a second time.
-  static std::unique_ptr<WalCheckpointer> start(const std::filesystem::path& file);
+  // A passive round never waits for the writer, so under steady writing it
+  // never sees the log fully copied, and the log never starts over. Past
+  // `restart_pages` pages (64 MiB by default) a round waits for a gap between
+  // commits and restarts the log; little is left to copy by then, so the
+  // writer waits briefly. Null when the database cannot be opened again.
+  static std::unique_ptr<WalCheckpointer> start(const std::filesystem::path& file, int restart_pages = 16384);
   ~WalCheckpointer();  // a last checkpoint, then the thread ends
 
   // Called after each commit: there is something to copy.
   void nudge();
 
  private:
-  explicit WalCheckpointer(sqlite3* db);
+  WalCheckpointer(sqlite3* db, int restart_pages);
   void run();
 
   sqlite3* db_;
+  const int restart_pages_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool pending_ = false;

@@ -1,0 +1,50 @@
+#include "server/store/wal_checkpointer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace tavrel::cloud::store {
+namespace {
+
+// Steady writing never leaves a passive checkpoint with the whole log
+// copied, so without restarts the log would grow for as long as writes come.
+TEST(WalCheckpointer, KeepsTheLogBoundedUnderSteadyWriting) {
+  const std::string file = testing::TempDir() + "wal_test_" + std::to_string(getpid()) + ".sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                         "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto checkpointer = WalCheckpointer::start(file, /*restart_pages=*/64);
+  ASSERT_TRUE(checkpointer);
+
+  // 24 MiB in bursts of 1 MiB over more than two seconds: many rounds, each
+  // finding more than the restart size in the log. Without restarts the log
+  // ends at about 36 MB.
+  const std::string value(64 * 1024, 'x');
+  sqlite3_stmt* write = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES (?, ?)", -1, &write, nullptr), SQLITE_OK);
+  for (int i = 0; i < 384; ++i) {
+    sqlite3_bind_int(write, 1, i % 8);
+    sqlite3_bind_text(write, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(write), SQLITE_DONE);
+    sqlite3_reset(write);
+    checkpointer->nudge();
+    if (i % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  sqlite3_finalize(write);
+  EXPECT_LT(std::filesystem::file_size(file + "-wal"), 16u * 1024 * 1024);
+
+  checkpointer.reset();
+  sqlite3_close(db);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+}
+
+}  // namespace
+}  // namespace tavrel::cloud::store

@@ -1,7 +1,8 @@
 // The local listing loop of the System Analytics and System Monitor pages:
 // this machine's processes at once and then every three seconds, for as long
 // as the page is open.
-import type { IntervalHandle, PageServices } from './page-services';
+import type { IntervalHandle } from '../shell/timers';
+import type { PageServices } from './page-services';
 import type { ProcessInfo } from './process';
 import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 

@@ -2,13 +2,9 @@
 // arguments so tests and the development host can stand in for the bridge,
 // the clock and the message box.
 import { invoke, type Invoke } from '../bridge/invoke';
+import { globalTimers, type Timers } from '../shell/timers';
 
-export type IntervalHandle = ReturnType<typeof setInterval>;
-
-export interface IntervalTimers {
-  setInterval(callback: () => void, ms: number): IntervalHandle;
-  clearInterval(handle: IntervalHandle): void;
-}
+export type IntervalTimers = Pick<Timers, 'setInterval' | 'clearInterval'>;
 
 export type PageConsole = Pick<Console, 'log' | 'error'>;
 
@@ -27,10 +23,7 @@ export type Navigate = (path: string) => void;
 // loaded.
 export const browserServices: PageServices = {
   invoke,
-  timers: {
-    setInterval: (callback, ms) => setInterval(callback, ms),
-    clearInterval: (handle) => clearInterval(handle),
-  },
+  timers: globalTimers,
   console: {
     log: (...data: unknown[]) => console.log(...data),
     error: (...data: unknown[]) => console.error(...data),

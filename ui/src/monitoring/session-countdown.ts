@@ -3,7 +3,7 @@
 // background still ends on time, and a one-second tick for the display.
 // Whichever gets there first ends the session; both are then dropped so
 // the other cannot end it a second time.
-import type { IntervalHandle, MonitorTimers, TimeoutHandle } from './session-monitor-services';
+import type { IntervalHandle, Timers, TimeoutHandle } from '../shell/timers';
 
 export const COUNTDOWN_TICK_MS = 1000;
 
@@ -13,7 +13,7 @@ export class SessionCountdown {
   #remaining = 0;
 
   constructor(
-    private readonly timers: MonitorTimers,
+    private readonly timers: Timers,
     private readonly onRemaining: (seconds: number) => void,
     private readonly onEnd: () => void,
   ) {}

@@ -15,14 +15,8 @@ import type { Invoke } from '../bridge/invoke';
 import type { Navigate, PageConsole } from './page-services';
 import type { ProcessInfo } from './process';
 import { SessionCountdown } from './session-countdown';
-import {
-  globalTimers,
-  type IntervalHandle,
-  type MonitorEngineDependencies,
-  type MonitorKind,
-  type MonitorTimers,
-  type MonitorViewer,
-} from './session-monitor-services';
+import type { MonitorEngineDependencies, MonitorKind, MonitorViewer } from './session-monitor-services';
+import { globalTimers, type IntervalHandle, type Timers } from '../shell/timers';
 import { initialMonitorState, monitorView, sessionRules, shownFor, type MonitorState, type MonitorView, type ViewerRole } from './session-monitor-state';
 import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 
@@ -45,7 +39,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   readonly #invoke: Invoke;
   readonly #notify: Notify;
   readonly #navigate: Navigate;
-  readonly #timers: MonitorTimers;
+  readonly #timers: Timers;
   readonly #clock: Clock;
   readonly #console: PageConsole;
   readonly #countdown: SessionCountdown;

@@ -5,26 +5,8 @@ import type { Invoke } from '../bridge/invoke';
 import type { Clock } from '../sessions/expire-session';
 import type { SessionRecordStore } from '../sessions/session-record-store';
 import type { Notify } from '../shell/notify';
+import type { Timers } from '../shell/timers';
 import type { Navigate, PageConsole } from './page-services';
-
-export type TimeoutHandle = ReturnType<typeof setTimeout>;
-export type IntervalHandle = ReturnType<typeof setInterval>;
-
-export interface MonitorTimers {
-  setTimeout(callback: () => void, ms: number): TimeoutHandle;
-  clearTimeout(handle: TimeoutHandle): void;
-  setInterval(callback: () => void, ms: number): IntervalHandle;
-  clearInterval(handle: IntervalHandle): void;
-}
-
-// Looked up on every call, so fake timers installed after this module
-// loaded still take effect.
-export const globalTimers: MonitorTimers = {
-  setTimeout: (callback, ms) => setTimeout(callback, ms),
-  clearTimeout: (handle) => clearTimeout(handle),
-  setInterval: (callback, ms) => setInterval(callback, ms),
-  clearInterval: (handle) => clearInterval(handle),
-};
 
 export interface MonitorViewer {
   uid: string;
@@ -46,7 +28,7 @@ export interface MonitorEngineDependencies {
   invoke: Invoke;
   notify: Notify;
   navigate: Navigate;
-  timers?: MonitorTimers;
+  timers?: Timers;
   clock?: Clock;
   console?: PageConsole;
 }

@@ -4,6 +4,7 @@
 import { invoke, type Invoke } from '../bridge/invoke';
 import type { Firestore } from '../cloud/document-client';
 import type { Notify } from '../shell/notify';
+import { globalTimers, type Timers } from '../shell/timers';
 import { copyText, type CopyText } from './copy-text';
 import { systemClock, type Clock } from './expire-session';
 import { cloudSessionDocuments, type SessionDocuments } from './session-documents';
@@ -15,24 +16,6 @@ export type SessionConsole = Pick<Console, 'error' | 'warn'>;
 export const globalConsole: SessionConsole = {
   error: (...data: unknown[]) => console.error(...data),
   warn: (...data: unknown[]) => console.warn(...data),
-};
-
-export type TimeoutHandle = ReturnType<typeof setTimeout>;
-export type IntervalHandle = ReturnType<typeof setInterval>;
-
-export interface Timers {
-  setTimeout(callback: () => void, ms: number): TimeoutHandle;
-  clearTimeout(handle: TimeoutHandle): void;
-  setInterval(callback: () => void, ms: number): IntervalHandle;
-  clearInterval(handle: IntervalHandle): void;
-}
-
-// Looked up on every call, so fake timers installed after this module loaded still take effect.
-export const globalTimers: Timers = {
-  setTimeout: (callback, ms) => setTimeout(callback, ms),
-  clearTimeout: (handle) => clearTimeout(handle),
-  setInterval: (callback, ms) => setInterval(callback, ms),
-  clearInterval: (handle) => clearInterval(handle),
 };
 
 export interface SessionServices {

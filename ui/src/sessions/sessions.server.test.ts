@@ -11,7 +11,8 @@ import { joinDay } from './join-record';
 import { JoinSessionModel } from './join-session-model';
 import { cloudSessionDocuments } from './session-documents';
 import { cloudSessionRecords } from './session-record-store';
-import { globalConsole, type Timers } from './session-services';
+import type { Timers } from '../shell/timers';
+import { globalConsole } from './session-services';
 import { WaitingRoomModel } from './waiting-room-model';
 
 // The countdown and the pause before leaving are the unit tests' business.

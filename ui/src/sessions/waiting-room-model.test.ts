@@ -3,7 +3,7 @@ import { Timestamp } from '../cloud/document-client';
 import type { NotificationKind } from '../shell/notify';
 import type { SessionRecord } from './session-record';
 import type { RecordFields } from './session-record-store';
-import { globalTimers } from './session-services';
+import { globalTimers } from '../shell/timers';
 import { WaitingRoomModel } from './waiting-room-model';
 
 const T0 = Date.UTC(2025, 2, 4, 10, 0, 0);

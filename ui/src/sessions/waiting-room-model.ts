@@ -9,7 +9,8 @@ import type { CopyText } from './copy-text';
 import type { Clock } from './expire-session';
 import type { SessionRecord } from './session-record';
 import type { SessionRecordStore } from './session-record-store';
-import type { IntervalHandle, SessionConsole, TimeoutHandle, Timers } from './session-services';
+import type { IntervalHandle, TimeoutHandle, Timers } from '../shell/timers';
+import type { SessionConsole } from './session-services';
 
 export const AUTO_START_SECONDS = 5;
 export const NAVIGATE_AFTER_START_MS = 1500;

@@ -6,8 +6,7 @@ namespace {
 // The data is {"documents":[…],"readTime":"…"}, put together from the
 // documents' stored text rather than serialized again for every event.
 std::string snapshot_event(Services& s, const std::vector<store::DocumentRef>& documents) {
-  std::string signature;
-  for (const auto& d : documents) signature += d->path.key() + "@" + std::to_string(d->update_time.micros()) + "\n";
+  std::string signature = store::versions_signature(documents);
   if (!signature.empty() && signature == s.last_snapshot.signature) return s.last_snapshot.event;
   std::string event = "event: snapshot\ndata: {\"documents\":[";
   for (size_t i = 0; i < documents.size(); ++i) {

@@ -9,13 +9,6 @@ std::string collection_key(const std::vector<std::string>& parent, const std::st
   return DocumentPath::join(parent) + "\n" + collection_id;
 }
 
-// Names and versions: equal exactly when the query's answer is unchanged.
-std::string results_signature(const std::vector<DocumentRef>& documents) {
-  std::string signature;
-  for (const auto& d : documents) signature += d->path.key() + "@" + std::to_string(d->update_time.micros()) + "\n";
-  return signature;
-}
-
 void erase_one(std::unordered_multimap<std::string, ChangeFeed::Id>& index, const std::string& key, ChangeFeed::Id id) {
   auto [begin, end] = index.equal_range(key);
   for (auto it = begin; it != end; ++it)
@@ -42,7 +35,7 @@ ChangeFeed::Id ChangeFeed::watch_query(Query query, Sink sink) {
   const Id id = next_id_++;
   const std::string key = collection_key(query.parent, query.collection_id);
   Watch watch{std::move(query), key, std::move(sink), {}};
-  watch.last_results = results_signature(run_query(store_, *watch.query));
+  watch.last_results = versions_signature(run_query(store_, *watch.query));
   watches_.emplace(id, std::move(watch));
   by_collection_.emplace(key, id);
   return id;
@@ -90,7 +83,7 @@ void ChangeFeed::publish(const CommitResult& commit) {
     auto it = watches_.find(id);
     if (it == watches_.end()) continue;
     std::vector<DocumentRef> results = run_query(store_, *it->second.query);
-    std::string signature = results_signature(results);
+    std::string signature = versions_signature(results);
     if (signature == it->second.last_results) continue;
     it->second.last_results = std::move(signature);
     auto sink = it->second.sink;  // the sink may stop this watch while it runs

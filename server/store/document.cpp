@@ -2,6 +2,12 @@
 
 namespace tavrel::cloud::store {
 
+std::string versions_signature(const std::vector<DocumentRef>& documents) {
+  std::string signature;
+  for (const auto& d : documents) signature += d->path.key() + "@" + std::to_string(d->update_time.micros()) + "\n";
+  return signature;
+}
+
 Json to_json(const Document& document, const Database& database) {
   Json out = {{"name", database.name(document.path)}};
   if (!document.fields.empty()) out["fields"] = document.fields;

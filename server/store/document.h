@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "common/time/rfc3339.h"
 #include "server/store/document_path.h"
@@ -24,6 +25,10 @@ struct Document {
 
 // Stored versions never change, so readers share them instead of copying.
 using DocumentRef = std::shared_ptr<const Document>;
+
+// Names and versions: equal exactly when two lists hold the same versions
+// of the same documents, in the same order.
+std::string versions_signature(const std::vector<DocumentRef>& documents);
 
 // The Document JSON of the public API: name, fields, createTime, updateTime.
 Json to_json(const Document& document, const Database& database);

@@ -43,7 +43,7 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
   if (!rules::takes_part_in_session(session->fields, user_id))
     return net::Response::error(ApiError::permission_denied("Only the session's owner and candidates may ask."));
 
-  const std::string briefing = session_briefing(session->fields);
+  const std::string briefing = session_briefing(session->fields.to_json());
   if (model_.offline())
     return keep(session_id, question, "No AI model is configured on this server, so this answer comes from the "
                                       "session's own monitoring data. " + briefing, user_id);

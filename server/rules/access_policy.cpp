@@ -47,7 +47,7 @@ ApiStatus filtered_by_own_user_id(const Access& a) {
 }
 
 ApiStatus create_own_waiting_session(const Access& a) {
-  const Json& fields = a.after->fields;
+  const auto& fields = a.after->fields;
   return allow(a.caller.signed_in() && string_field(fields, "userId") == a.caller.uid() &&
                string_field(fields, "status") == "waiting");
 }
@@ -131,7 +131,7 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
   return change.before ? policy->update(access) : policy->create(access);
 }
 
-bool takes_part_in_session(const store::Json& session, const std::string& uid) {
+bool takes_part_in_session(const store::Fields& session, const std::string& uid) {
   if (string_field(session, "userId") == uid || string_field(session, "candidateUserId") == uid) return true;
   for (const auto& entry : array_values(field(session, "candidates")))
     if (string_field(map_fields(entry), "userId") == uid) return true;

@@ -23,6 +23,6 @@ class AccessPolicy {
 };
 
 // The session's owner, its locked-in candidate or one of its candidates.
-bool takes_part_in_session(const store::Json& session_fields, const std::string& uid);
+bool takes_part_in_session(const store::Fields& session_fields, const std::string& uid);
 
 }  // namespace tavrel::cloud::rules

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "server/store/fields.h"
 #include "server/store/values.h"
 
 namespace tavrel::cloud::rules {
@@ -12,7 +13,11 @@ inline const store::Json* field(const store::Json& fields, const std::string& na
   return it == fields.end() ? nullptr : &*it;
 }
 
-inline std::string string_field(const store::Json& fields, const std::string& name) {
+inline const store::Json* field(const store::Fields& fields, const std::string& name) { return fields.find(name); }
+
+// For a document's fields or a map value's.
+template <class FieldsLike>
+std::string string_field(const FieldsLike& fields, const std::string& name) {
   const store::Json* v = field(fields, name);
   if (!v || !v->contains("stringValue")) return {};
   return (*v)["stringValue"].get<std::string>();

@@ -7,6 +7,7 @@
 namespace tavrel::cloud::rules {
 namespace {
 
+using store::Fields;
 using store::Json;
 
 const std::set<std::string> kOwnerFixed = {"userId", "password", "createdAt"};
@@ -17,12 +18,14 @@ const std::set<std::string> kExpireFields = {"status",        "expiredAt",      
                                              "wasSuspicious", "manuallyExpired", "autoExpired"};
 const std::set<std::string> kSharedFields = {"embeddedUrl", "embeddedContent", "lastUpdate"};
 
-std::set<std::string> changed_fields(const Json& before, const Json& after) {
+std::set<std::string> changed_fields(const Fields& before, const Fields& after) {
   std::set<std::string> changed;
-  for (const auto& [name, value] : after.items())
-    if (!before.contains(name) || before[name] != value) changed.insert(name);
-  for (const auto& [name, _] : before.items())
-    if (!after.contains(name)) changed.insert(name);
+  for (const auto& [name, value] : after.map()) {
+    const store::FieldRef* was = before.find_ref(name);
+    if (!was || !store::same_value(*was, value)) changed.insert(name);
+  }
+  for (const auto& [name, _] : before.map())
+    if (!after.find_ref(name)) changed.insert(name);
   return changed;
 }
 
@@ -42,7 +45,7 @@ const Json* find_entry(const Json& entries, const std::string& user_id) {
   return nullptr;
 }
 
-ApiStatus check_histories(const Json& before, const Json& after) {
+ApiStatus check_histories(const Fields& before, const Fields& after) {
   if (!extends(array_values(field(before, "suspiciousProcessHistory")),
                array_values(field(after, "suspiciousProcessHistory"))))
     return ApiError::permission_denied("A suspicious-process history may only grow.");
@@ -58,7 +61,7 @@ ApiStatus check_histories(const Json& before, const Json& after) {
 }
 
 // A candidate rewrites the whole array but may change only its own entry.
-ApiStatus check_candidates(const std::string& uid, const Json& before, const Json& after) {
+ApiStatus check_candidates(const std::string& uid, const Fields& before, const Fields& after) {
   const Json& old_entries = array_values(field(before, "candidates"));
   const Json& new_entries = array_values(field(after, "candidates"));
   for (const auto& e : old_entries)
@@ -76,7 +79,7 @@ ApiStatus check_candidates(const std::string& uid, const Json& before, const Jso
   return Done{};
 }
 
-ApiStatus check_other_user(const Caller& caller, const Json& before, const Json& after,
+ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fields& after,
                            const std::set<std::string>& changed) {
   const std::string& uid = caller.uid();
   const bool expiring = string_field(after, "status") == "expired" && changed.contains("status");
@@ -111,7 +114,7 @@ ApiStatus check_other_user(const Caller& caller, const Json& before, const Json&
 
 }  // namespace
 
-ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Json& before, const Json& after) {
+ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Fields& before, const Fields& after) {
   const std::set<std::string> changed = changed_fields(before, after);
   if (auto s = check_histories(before, after); !s) return s;
 

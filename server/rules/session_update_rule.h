@@ -7,7 +7,7 @@
 namespace tavrel::cloud::rules {
 
 // `before` and `after` are the record's fields around one update.
-ApiStatus check_session_update(const Caller& caller, const store::Write& write, const store::Json& before,
-                               const store::Json& after);
+ApiStatus check_session_update(const Caller& caller, const store::Write& write, const store::Fields& before,
+                               const store::Fields& after);
 
 }  // namespace tavrel::cloud::rules

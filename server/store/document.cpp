@@ -10,7 +10,7 @@ std::string versions_signature(const std::vector<DocumentRef>& documents) {
 
 Json to_json(const Document& document, const Database& database) {
   Json out = {{"name", database.name(document.path)}};
-  if (!document.fields.empty()) out["fields"] = document.fields;
+  if (!document.fields.empty()) out["fields"] = document.fields.to_json();
   out["createTime"] = time::format_rfc3339(document.create_time);
   out["updateTime"] = time::format_rfc3339(document.update_time);
   return out;
@@ -23,10 +23,7 @@ std::string to_json_text(const Document& document, const Database& database) {
   out += "{\"createTime\":\"" + time::format_rfc3339(document.create_time) + "\"";
   if (!document.fields.empty()) {
     out += ",\"fields\":";
-    if (document.fields_text.empty())
-      out += document.fields.dump();
-    else
-      out += document.fields_text;
+    out += document.fields_text.empty() ? document.fields.text() : document.fields_text;
   }
   out += ",\"name\":" + Json(database.name(document.path)).dump();
   out += ",\"updateTime\":\"" + time::format_rfc3339(document.update_time) + "\"}";

@@ -4,22 +4,22 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <vector>
 
 #include "common/time/rfc3339.h"
 #include "server/store/document_path.h"
 #include "server/store/field_path.h"
+#include "server/store/fields.h"
 #include "server/store/values.h"
 
 namespace tavrel::cloud::store {
 
 struct Document {
   DocumentPath path;
-  Json fields;  // canonical typed values
+  Fields fields;  // canonical typed values
   time::Instant create_time;
   time::Instant update_time;
-  // `fields` as JSON text when the store has it: a version is serialized
-  // once, however many listeners and answers carry it.
+  // `fields` as JSON text: a version is put together once, however many
+  // listeners and answers carry it.
   std::string fields_text;
 };
 

@@ -19,7 +19,7 @@ std::string parent_key(const std::vector<std::string>& parent) { return Document
 
 DocumentRef read_row(const Statement& row, const DocumentPath& path) {
   std::string text = row.text(1);
-  Json fields = Json::parse(text);
+  Fields fields = Fields::from_json(Json::parse(text));
   return std::make_shared<const Document>(Document{path, std::move(fields), time::Instant::from_micros(row.integer(2)),
                                                    time::Instant::from_micros(row.integer(3)), std::move(text)});
 }
@@ -49,6 +49,42 @@ Json append_missing(const Json* current, const Json& elements) {
     if (!present) values.push_back(e);
   }
   return values.empty() ? Json{{"arrayValue", Json::object()}} : Json{{"arrayValue", {{"values", values}}}};
+}
+
+// The fields after an update: the stored ones that the update leaves alone
+// stay shared with the version before.
+Fields apply_update(Write& write, const DocumentRef& before, time::Instant commit_time,
+                    std::vector<Json>& transform_results) {
+  FieldsEditor editor(!write.mask ? Fields::from_json(std::move(write.fields)) : before ? before->fields : Fields{});
+  if (write.mask) {
+    // A field the mask names whole is replaced or removed: copying it would be wasted.
+    for (const auto& path : *write.mask)
+      if (path.size() == 1) editor.replace(path.front());
+    for (const auto& path : *write.mask) {
+      Json& fields = editor.edit(path.front());
+      Json* value = find_field(write.fields, path);
+      if (!value) {
+        delete_field(fields, path);
+      } else if (std::ranges::count_if(*write.mask, [&](const FieldPath& p) { return overlaps(p, path); }) == 1) {
+        set_field(fields, path, std::move(*value));
+      } else {
+        set_field(fields, path, *value);  // another path of the mask still reads inside it
+      }
+    }
+  }
+  for (const auto& t : write.transforms) {
+    Json& fields = editor.edit(t.path.front());
+    if (t.kind == FieldTransform::Kind::RequestTime) {
+      set_field(fields, t.path, timestamp_value(commit_time));
+      transform_results.push_back(timestamp_value(commit_time));
+    } else {
+      set_field(fields, t.path, append_missing(find_field(fields, t.path), t.elements));
+      transform_results.push_back(Json{{"nullValue", nullptr}});
+    }
+  }
+  // The stored fields, the written values and the transforms' values are
+  // each canonical already, so the merge is too.
+  return std::move(editor).finish();
 }
 
 }  // namespace
@@ -175,43 +211,8 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
 
     std::vector<Json> transform_results;
     if (write.kind == Write::Kind::Update) {
-      Json fields;
-      if (write.mask) {
-        fields = Json::object();
-        if (change.before) {
-          // A field the mask names whole is replaced or removed: copying it would be wasted.
-          const Json& stored = change.before->fields;
-          for (auto it = stored.begin(); it != stored.end(); ++it) {
-            const bool named_whole = std::ranges::any_of(
-                *write.mask, [&](const FieldPath& p) { return p.size() == 1 && p.front() == it.key(); });
-            if (!named_whole) fields.emplace(it.key(), *it);
-          }
-        }
-        for (const auto& path : *write.mask) {
-          Json* value = find_field(write.fields, path);
-          if (!value) {
-            delete_field(fields, path);
-          } else if (std::ranges::count_if(*write.mask, [&](const FieldPath& p) { return overlaps(p, path); }) == 1) {
-            set_field(fields, path, std::move(*value));
-          } else {
-            set_field(fields, path, *value);  // another path of the mask still reads inside it
-          }
-        }
-      } else {
-        fields = std::move(write.fields);
-      }
-      for (const auto& t : write.transforms) {
-        if (t.kind == FieldTransform::Kind::RequestTime) {
-          set_field(fields, t.path, timestamp_value(result.commit_time));
-          transform_results.push_back(timestamp_value(result.commit_time));
-        } else {
-          set_field(fields, t.path, append_missing(find_field(fields, t.path), t.elements));
-          transform_results.push_back(Json{{"nullValue", nullptr}});
-        }
-      }
-      // The stored fields, the written values and the transforms' values are
-      // each canonical already, so the merge is too.
-      std::string text = fields.dump();
+      Fields fields = apply_update(write, change.before, result.commit_time, transform_results);
+      std::string text = fields.text();
       change.after = std::make_shared<const Document>(
           Document{write.path, std::move(fields), change.before ? change.before->create_time : result.commit_time,
                    result.commit_time, std::move(text)});

@@ -44,13 +44,17 @@ TEST_F(DocumentStoreTest, MaskedUpdatesChangeOnlyTheNamedFieldsAndRemoveNamedBut
   const auto doc = path({"sessionJoins", "s1"});
   ASSERT_TRUE(commit({update(doc, {{"a", kOne}, {"b", kOne}, {"c", kOne}})}));
   ASSERT_TRUE(commit({update(doc, {{"a", kTwo}, {"z", kTwo}}, std::vector<FieldPath>{{"a"}, {"b"}})}));
-  EXPECT_EQ(store_->get(doc)->fields, Json({{"a", kTwo}, {"c", kOne}}));  // z was not in the mask
+  EXPECT_EQ(store_->get(doc)->fields.to_json(), Json({{"a", kTwo}, {"c", kOne}}));  // z was not in the mask
+  // What the mask leaves alone is the version before's, shared rather than copied.
+  const DocumentRef before = store_->get(doc);
+  ASSERT_TRUE(commit({update(doc, {{"a", kOne}}, std::vector<FieldPath>{{"a"}})}));
+  EXPECT_EQ(*store_->get(doc)->fields.find_ref("c"), *before->fields.find_ref("c"));
   ASSERT_TRUE(commit({update(doc, {{"x", kOne}})}));
-  EXPECT_EQ(store_->get(doc)->fields, Json({{"x", kOne}}));  // no mask: replaced whole
+  EXPECT_EQ(store_->get(doc)->fields.to_json(), Json({{"x", kOne}}));  // no mask: replaced whole
   // A path inside another one of the same mask still finds its value.
   const Json map = {{"mapValue", {{"fields", {{"b", kOne}, {"c", kTwo}}}}}};
   ASSERT_TRUE(commit({update(doc, {{"m", map}}, std::vector<FieldPath>{{"m"}, {"m", "b"}})}));
-  EXPECT_EQ(store_->get(doc)->fields, Json({{"x", kOne}, {"m", map}}));
+  EXPECT_EQ(store_->get(doc)->fields.to_json(), Json({{"x", kOne}, {"m", map}}));
 }
 
 TEST_F(DocumentStoreTest, AppliesAllWritesOfACommitOrNone) {
@@ -95,7 +99,7 @@ TEST_F(DocumentStoreTest, TransformsSetServerTimeAndAppendMissingElements) {
                   {{"list"}, FieldTransform::Kind::AppendMissingElements, Json::array({kOne, kTwo, kTwo})}};
   auto result = commit({w});
   ASSERT_TRUE(result);
-  const Json fields = store_->get(doc)->fields;
+  const Json fields = store_->get(doc)->fields.to_json();
   EXPECT_EQ(fields["createdAt"], timestamp_value(result.value().commit_time));
   EXPECT_EQ(fields["list"], Json({{"arrayValue", {{"values", {kOne, kTwo}}}}}));
   EXPECT_EQ(result.value().transform_results[0][0], timestamp_value(result.value().commit_time));
@@ -109,8 +113,8 @@ TEST_F(DocumentStoreTest, KeepsSubCollectionsAndIdsWithSlashesApart) {
   remove.path = path({"s", "a"});
   ASSERT_TRUE(commit({remove}));
   EXPECT_FALSE(store_->get(path({"s", "a"})));
-  EXPECT_EQ(store_->get(path({"s", "a", "joins", "j"}))->fields["v"], kOne);
-  EXPECT_EQ(store_->get(path({"s", "a/joins/j"}))->fields["v"], kTwo);
+  EXPECT_EQ(store_->get(path({"s", "a", "joins", "j"}))->fields.to_json()["v"], kOne);
+  EXPECT_EQ(store_->get(path({"s", "a/joins/j"}))->fields.to_json()["v"], kTwo);
   EXPECT_EQ(store_->list({}, "s").size(), 1u);
 }
 
@@ -133,7 +137,7 @@ TEST_F(DocumentStoreTest, ServesEachVersionAsTheTextItSerializesTo) {
   check();
   store_ = std::move(DocumentStore::open(file_, Database("p")).value());
   check();
-  EXPECT_EQ(store_->get(path({"s", "with \"quote\" é"}))->fields, (Json{{"a", nested}, {"c", kTwo}}));
+  EXPECT_EQ(store_->get(path({"s", "with \"quote\" é"}))->fields.to_json(), (Json{{"a", nested}, {"c", kTwo}}));
 }
 
 TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTable) {
@@ -152,7 +156,7 @@ TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTable)
   store_ = std::move(DocumentStore::open(file_, Database("p")).value());
   const DocumentRef kept = store_->get(path({"s", "a"}));
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->fields, (Json{{"v", kOne}}));
+  EXPECT_EQ(kept->fields.to_json(), (Json{{"v", kOne}}));
   EXPECT_EQ(kept->update_time.micros(), 20);
   ASSERT_TRUE(commit({update(path({"s", "b"}), {{"v", kTwo}})}));
   EXPECT_EQ(store_->list({}, "s").size(), 2u);

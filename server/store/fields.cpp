@@ -1,0 +1,83 @@
+#include "server/store/fields.h"
+
+namespace tavrel::cloud::store {
+
+bool same_value(const FieldRef& a, const FieldRef& b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return a->text == b->text || a->value == b->value;
+}
+
+Fields Fields::from_json(Json fields) {
+  Fields out;
+  for (auto it = fields.begin(); it != fields.end(); ++it)
+    out.map_.emplace_hint(out.map_.end(), it.key(), std::make_shared<const StoredField>(std::move(*it)));
+  return out;
+}
+
+const FieldRef* Fields::find_ref(std::string_view name) const {
+  auto it = map_.find(name);
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+const Json* Fields::find(std::string_view name) const {
+  const FieldRef* ref = find_ref(name);
+  return ref ? &(*ref)->value : nullptr;
+}
+
+Json Fields::to_json() const {
+  Json out = Json::object();
+  for (const auto& [name, field] : map_) out.emplace(name, field->value);
+  return out;
+}
+
+std::string Fields::text() const {
+  size_t size = 2;
+  for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  for (const auto& [name, field] : map_) {
+    if (out.size() > 1) out += ',';
+    out += Json(name).dump();  // names are escaped as the JSON library escapes them
+    out += ':';
+    out += field->text;
+  }
+  out += '}';
+  return out;
+}
+
+const Json* find_field(const Fields& fields, const FieldPath& path) {
+  if (path.empty()) return nullptr;
+  const Json* top = fields.find(path.front());
+  if (!top || path.size() == 1) return top;
+  // The rest of the path walks the field's maps as in a fields object.
+  const Json* inner = nullptr;
+  if (auto map = top->find("mapValue"); map != top->end())
+    if (auto f = map->find("fields"); f != map->end()) inner = &*f;
+  return inner ? find_field(*inner, FieldPath(path.begin() + 1, path.end())) : nullptr;
+}
+
+void FieldsEditor::replace(const std::string& name) {
+  touched_.insert(name);
+  edits_.erase(name);
+}
+
+Json& FieldsEditor::edit(const std::string& name) {
+  if (touched_.insert(name).second)
+    if (const Json* stored = fields_.find(name)) edits_[name] = *stored;
+  return edits_;
+}
+
+Fields FieldsEditor::finish() && {
+  for (const auto& name : touched_) {
+    auto edited = edits_.find(name);
+    if (edited == edits_.end())
+      fields_.map().erase(name);
+    else
+      fields_.map().insert_or_assign(name, std::make_shared<const StoredField>(std::move(*edited)));
+  }
+  return std::move(fields_);
+}
+
+}  // namespace tavrel::cloud::store

@@ -1,0 +1,74 @@
+// A document's fields as the store keeps them: each top-level field an
+// immutable value with its JSON text. A write builds a new version from the
+// fields it keeps, shared with the version before, and the fields it
+// changes; only those are parsed, serialized and freed again.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "server/store/field_path.h"
+#include "server/store/values.h"
+
+namespace tavrel::cloud::store {
+
+struct StoredField {
+  explicit StoredField(Json v) : value(std::move(v)), text(value.dump()) {}
+  Json value;  // canonical
+  std::string text;
+};
+using FieldRef = std::shared_ptr<const StoredField>;
+
+// Equal values: the same field, the same canonical text, or (for the rare
+// spellings that differ, such as -0.0 and 0.0) equal values.
+bool same_value(const FieldRef& a, const FieldRef& b);
+
+class Fields {
+ public:
+  using Map = std::map<std::string, FieldRef, std::less<>>;
+
+  Fields() = default;
+  // From a canonical fields object, whose values move in.
+  static Fields from_json(Json fields);
+
+  const Json* find(std::string_view name) const;
+  const FieldRef* find_ref(std::string_view name) const;
+  bool empty() const { return map_.empty(); }
+  const Map& map() const { return map_; }
+  Map& map() { return map_; }
+
+  // The fields object, copied: for readers that need the whole tree.
+  Json to_json() const;
+  // What to_json().dump() gives, put together from the stored texts.
+  std::string text() const;
+
+ private:
+  Map map_;
+};
+
+const Json* find_field(const Fields& fields, const FieldPath& path);
+
+// The next version's fields: starts as the stored ones (shared) and takes
+// changes by path. A top-level field that a change reaches into is copied
+// once and serialized again at `finish`; the others stay shared.
+class FieldsEditor {
+ public:
+  explicit FieldsEditor(Fields base) : fields_(std::move(base)) {}
+
+  // Replaces or removes field `name` whole, without copying what was stored.
+  void replace(const std::string& name);
+  // The fields object holding the field `name` as it is now, to change with
+  // set_field/delete_field and paths that start with `name`.
+  Json& edit(const std::string& name);
+  Fields finish() &&;
+
+ private:
+  Fields fields_;
+  std::set<std::string> touched_;
+  Json edits_ = Json::object();  // the touched fields that are still there, by name
+};
+
+}  // namespace tavrel::cloud::store

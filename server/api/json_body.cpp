@@ -3,7 +3,8 @@
 namespace tavrel::cloud::api {
 
 ApiResult<store::Json> json_body(const net::Request& r) {
-  store::Json body = store::Json::parse(r.body, nullptr, /*allow_exceptions=*/false);
+  store::Json body = r.parsed_body ? std::exchange(r.parsed_body, std::nullopt).value()
+                                   : store::Json::parse(r.body, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded())
     return ApiError::invalid_argument("Invalid JSON payload received. The body is not valid JSON.");
   if (!body.is_object()) return ApiError::invalid_argument("Invalid JSON payload received. Expected an object.");

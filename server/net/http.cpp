@@ -37,19 +37,39 @@ Response Response::text(int status, std::string body, std::string type) {
 }
 
 void EventStream::send_latest(std::string event) {
+  std::unique_lock lock(mutex_);
   if (closed_) return;
   pending_ = std::move(event);
-  if (wake_) wake_();
+  notify(std::move(lock));
 }
 
 void EventStream::close(std::string final_event) {
+  std::unique_lock lock(mutex_);
   if (closed_) return;
   closed_ = true;
   final_ = std::move(final_event);
-  if (wake_) wake_();
+  notify(std::move(lock));
+}
+
+void EventStream::notify(std::unique_lock<std::mutex> lock) {
+  // Called unlocked: the waker may take a lock of its own.
+  auto waker = wake_;
+  lock.unlock();
+  if (waker) waker();
+}
+
+bool EventStream::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+void EventStream::set_waker(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  wake_ = std::move(wake);
 }
 
 std::optional<std::string> EventStream::take_pending() {
+  std::lock_guard lock(mutex_);
   std::optional<std::string> out;
   if (pending_) out = std::exchange(pending_, std::nullopt);
   if (closed_ && !final_.empty()) out = out.value_or("") + std::exchange(final_, {});

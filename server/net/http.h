@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
   std::string client_address;
+  // A JSON object body, parsed on the connection's thread so that the thread
+  // running handlers does not have to; the handler takes it (moves it out).
+  mutable std::optional<nlohmann::json> parsed_body;
 
   std::optional<std::string> header(std::string_view name) const;
   std::optional<std::string> param(std::string_view name) const;
@@ -42,6 +46,8 @@ struct Response {
 // A server-sent event stream. Whoever produces events keeps the stream; the
 // server writes what is pending. Only the latest unsent event is kept, so a
 // slow reader costs one event's memory and always gets the newest state.
+// Events are produced on the thread that runs handlers and written on the
+// connection's, so the stream locks.
 class EventStream {
  public:
   void send_latest(std::string event);
@@ -49,13 +55,17 @@ class EventStream {
   void close(std::string final_event = {});
 
   // For the server side.
-  bool closed() const { return closed_; }
+  bool closed() const;
   std::optional<std::string> take_pending();
-  void set_waker(std::function<void()> wake) { wake_ = std::move(wake); }
+  // Called (on the producer's thread) when there is something to write.
+  void set_waker(std::function<void()> wake);
   // Called once when the connection ends, whoever ended it.
   std::function<void()> on_finished;
 
  private:
+  void notify(std::unique_lock<std::mutex> lock);
+
+  mutable std::mutex mutex_;
   std::optional<std::string> pending_;
   std::string final_;
   bool closed_ = false;
@@ -72,8 +82,8 @@ struct StreamReply {
 // touch state that is safe to use from another thread.
 struct DeferredReply {
   std::function<Response()> work;
-  // Runs back on the network thread with the work's response, for what only
-  // that thread may touch (the store).
+  // Runs back on the thread that runs handlers with the work's response,
+  // for what only that thread may touch (the store).
   std::function<Response(Response)> finish = {};
 };
 

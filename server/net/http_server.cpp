@@ -13,7 +13,11 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "server/net/cors.h"
 
@@ -33,7 +37,17 @@ constexpr auto kKeepAlive = std::chrono::seconds(15);
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
 
-Request to_request(const http::request<http::string_body>& req, const std::string& client) {
+// Parsing a JSON body is the largest part of a write that needs no store,
+// so it is done here, on the connection's thread. Only object bodies are
+// JSON; a body that does not parse is left for the handler to refuse.
+void parse_json_body(Request& r) {
+  const size_t first = r.body.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || r.body[first] != '{') return;
+  auto parsed = nlohmann::json::parse(r.body, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_discarded()) r.parsed_body = std::move(parsed);
+}
+
+Request to_request(http::request<http::string_body>& req, const std::string& client) {
   Request r;
   r.method = std::string(view(req.method_string()));
   const std::string_view target = view(req.target());
@@ -53,8 +67,9 @@ Request to_request(const http::request<http::string_body>& req, const std::strin
   }
   for (const auto& field : req)
     r.headers.emplace_back(tavrel::text::ascii_lower(view(field.name_string())), std::string(view(field.value())));
-  r.body = req.body();
+  r.body = std::move(req.body());
   r.client_address = client;
+  parse_json_body(r);
   return r;
 }
 
@@ -70,10 +85,16 @@ void log_request(const Request& r, int status, std::chrono::steady_clock::time_p
 struct HttpServer::Impl {
   ServerOptions options;
   Handler handler;
-  asio::io_context io{1};
+  // Handlers run one at a time, whole, on the thread that calls run(): the
+  // store and everything else they share need no locks. Connections (TLS,
+  // reading and parsing requests, writing answers and events) run on the
+  // network threads, each connection on a strand of its own.
+  asio::io_context app{1};
+  asio::io_context net;
   std::optional<asio::ssl::context> tls;
-  tcp::acceptor acceptor{io};
+  tcp::acceptor acceptor{asio::make_strand(net)};
   asio::thread_pool workers{2};
+  std::mutex streams_mutex;
   std::set<std::shared_ptr<EventStream>> streams;
 
   Reply handle(const Request& request) {
@@ -118,6 +139,11 @@ struct HttpServer::Impl {
   // A coroutine's parameters live in its frame; a lambda's captures would not.
   static awaitable<Response> run_deferred(std::function<Response()> work, const Request* request) {
     co_return run_guarded(work, *request);
+  }
+  static awaitable<Reply> handle_on_app(Impl* self, const Request* request) { co_return self->handle(*request); }
+  static awaitable<Reply> finish_on_app(std::function<Response(Response)> finish, Response response,
+                                        const Request* request) {
+    co_return run_guarded([&] { return finish(std::move(response)); }, *request);
   }
 
   static Response run_guarded(const std::function<Response()>& work, const Request& request) {
@@ -169,9 +195,14 @@ struct HttpServer::Impl {
     for (const auto& [k, v] : reply.headers) head += k + ": " + v + "\r\n";
     head += "\r\n";
     auto& events = reply.stream;
-    streams.insert(events);
-    asio::steady_timer wake(io);
-    events->set_waker([&wake] { wake.cancel(); });
+    {
+      std::lock_guard lock(streams_mutex);
+      streams.insert(events);
+    }
+    // Woken from the thread that runs handlers, through this connection's
+    // strand; the timer outlives this frame for a wake-up still on its way.
+    auto wake = std::make_shared<asio::steady_timer>(co_await asio::this_coro::executor);
+    events->set_waker([wake] { asio::post(wake->get_executor(), [wake] { wake->cancel(); }); });
     beast::error_code ec;
     auto& socket = beast::get_lowest_layer(stream);
     socket.expires_after(kWriteTimeout);
@@ -184,9 +215,9 @@ struct HttpServer::Impl {
       }
       if (events->closed()) break;
       socket.expires_never();
-      wake.expires_after(kKeepAlive);
+      wake->expires_after(kKeepAlive);
       beast::error_code timer_ec;
-      co_await wake.async_wait(asio::redirect_error(use_awaitable, timer_ec));
+      co_await wake->async_wait(asio::redirect_error(use_awaitable, timer_ec));
       if (!timer_ec) {
         socket.expires_after(kWriteTimeout);
         co_await asio::async_write(stream, asio::buffer(std::string_view(": keep-alive\n\n")),
@@ -194,9 +225,12 @@ struct HttpServer::Impl {
       }
     }
     events->set_waker(nullptr);
-    streams.erase(events);
+    {
+      std::lock_guard lock(streams_mutex);
+      streams.erase(events);
+    }
     events->close();
-    if (events->on_finished) events->on_finished();
+    if (events->on_finished) asio::post(app, std::move(events->on_finished));
   }
 
   template <class Stream>
@@ -218,15 +252,17 @@ struct HttpServer::Impl {
       }
       if (ec) co_return;
       const auto start = std::chrono::steady_clock::now();
-      const auto& req = parser.get();
+      auto& req = parser.get();
       const Request request = to_request(req, client);
-      Reply reply = handle(request);
+      Reply reply = co_await asio::co_spawn(app, handle_on_app(this, &request), use_awaitable);
       const auto origin = request.method == "OPTIONS" ? std::nullopt : allowed_origin(request);
       if (auto* deferred = std::get_if<DeferredReply>(&reply)) {
         auto work = std::move(deferred->work);
         auto finish = std::move(deferred->finish);
         reply = co_await asio::co_spawn(workers, run_deferred(std::move(work), &request), use_awaitable);
-        if (finish) reply = run_guarded([&] { return finish(std::get<Response>(std::move(reply))); }, request);
+        if (finish)
+          reply = co_await asio::co_spawn(
+              app, finish_on_app(std::move(finish), std::get<Response>(std::move(reply)), &request), use_awaitable);
       }
       if (auto* response = std::get_if<Response>(&reply)) {
         if (origin) add_cors(response->headers, origin);
@@ -268,10 +304,11 @@ struct HttpServer::Impl {
       if (ec) continue;
       socket.set_option(tcp::no_delay(true), ec);
       const std::string client = socket.remote_endpoint(ec).address().to_string();
+      auto strand = asio::make_strand(net);
       if (tls)
-        asio::co_spawn(io, serve_tls(std::move(socket), client), asio::detached);
+        asio::co_spawn(strand, serve_tls(std::move(socket), client), asio::detached);
       else
-        asio::co_spawn(io, serve_plain(std::move(socket), client), asio::detached);
+        asio::co_spawn(strand, serve_plain(std::move(socket), client), asio::detached);
     }
   }
 };
@@ -318,20 +355,35 @@ unsigned short HttpServer::port() const {
 
 void HttpServer::run() {
   auto& s = *impl_;
-  asio::signal_set signals(s.io, SIGINT, SIGTERM);
-  asio::steady_timer grace(s.io);
+  asio::signal_set signals(s.app, SIGINT, SIGTERM);
+  asio::steady_timer grace(s.app);
   signals.async_wait([&](const beast::error_code& ec, int) {
     if (ec) return;
-    beast::error_code ignored;
-    s.acceptor.close(ignored);
-    for (auto stream : std::set(s.streams)) stream->close();
-    // Handlers run whole between network events, so every store write has
-    // finished; this leaves answers being written a moment to go out.
+    asio::post(s.acceptor.get_executor(), [&s] {
+      beast::error_code ignored;
+      s.acceptor.close(ignored);
+    });
+    std::set<std::shared_ptr<EventStream>> open;
+    {
+      std::lock_guard lock(s.streams_mutex);
+      open = s.streams;
+    }
+    for (const auto& stream : open) stream->close();
+    // Handlers run whole on this thread, so no store write is half done; the
+    // grace lets requests already read run and answers being written go out.
     grace.expires_after(std::chrono::milliseconds(300));
-    grace.async_wait([&](const beast::error_code&) { s.io.stop(); });
+    grace.async_wait([&](const beast::error_code&) {
+      s.net.stop();
+      s.app.stop();
+    });
   });
-  asio::co_spawn(s.io, s.accept_loop(), asio::detached);
-  s.io.run();
+  asio::co_spawn(s.acceptor.get_executor(), s.accept_loop(), asio::detached);
+  const unsigned network_threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < network_threads; ++i) threads.emplace_back([&s] { s.net.run(); });
+  s.app.run();
+  s.net.stop();
+  for (auto& t : threads) t.join();
 }
 
 }  // namespace tavrel::cloud::net

@@ -1,5 +1,6 @@
-// The listener: HTTP/1.1 over TLS (or plain, on loopback only), one thread,
-// handlers run to completion between network events.
+// The listener: HTTP/1.1 over TLS (or plain, on loopback only). Handlers run
+// one at a time on the thread that calls run(); connections on network
+// threads beside it.
 #pragma once
 
 #include <memory>

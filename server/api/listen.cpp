@@ -5,7 +5,7 @@ namespace {
 
 // The data is {"documents":[…],"readTime":"…"}, put together from the
 // documents' stored text rather than serialized again for every event.
-std::string snapshot_event(Services& s, const std::vector<store::DocumentRef>& documents) {
+std::shared_ptr<const std::string> snapshot_event(Services& s, const std::vector<store::DocumentRef>& documents) {
   std::string signature = store::versions_signature(documents);
   if (!signature.empty() && signature == s.last_snapshot.signature) return s.last_snapshot.event;
   std::string event = "event: snapshot\ndata: {\"documents\":[";
@@ -14,8 +14,9 @@ std::string snapshot_event(Services& s, const std::vector<store::DocumentRef>& d
     event += store::to_json_text(*documents[i], s.database());
   }
   event += "],\"readTime\":\"" + read_time() + "\"}\n\n";
-  s.last_snapshot = {std::move(signature), event};
-  return event;
+  auto shared = std::make_shared<const std::string>(std::move(event));
+  s.last_snapshot = {std::move(signature), shared};
+  return shared;
 }
 
 std::string error_event(const ApiError& error) { return "event: error\ndata: " + error.body().dump() + "\n\n"; }

@@ -29,7 +29,7 @@ struct Services {
   // all the listeners of that document, not once per listener.
   struct LastSnapshot {
     std::string signature;
-    std::string event;
+    std::shared_ptr<const std::string> event;
   } last_snapshot = {};
 
   const store::Database& database() const { return store.database(); }

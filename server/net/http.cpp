@@ -36,7 +36,7 @@ Response Response::text(int status, std::string body, std::string type) {
   return r;
 }
 
-void EventStream::send_latest(std::string event) {
+void EventStream::send_latest(std::shared_ptr<const std::string> event) {
   std::unique_lock lock(mutex_);
   if (closed_) return;
   pending_ = std::move(event);
@@ -68,11 +68,11 @@ void EventStream::set_waker(std::function<void()> wake) {
   wake_ = std::move(wake);
 }
 
-std::optional<std::string> EventStream::take_pending() {
+std::shared_ptr<const std::string> EventStream::take_pending() {
   std::lock_guard lock(mutex_);
-  std::optional<std::string> out;
-  if (pending_) out = std::exchange(pending_, std::nullopt);
-  if (closed_ && !final_.empty()) out = out.value_or("") + std::exchange(final_, {});
+  auto out = std::exchange(pending_, nullptr);
+  if (closed_ && !final_.empty())
+    out = std::make_shared<const std::string>((out ? *out : std::string()) + std::exchange(final_, {}));
   return out;
 }
 

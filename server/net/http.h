@@ -50,13 +50,15 @@ struct Response {
 // connection's, so the stream locks.
 class EventStream {
  public:
-  void send_latest(std::string event);
+  // Events are shared: a change goes out to every listener of a record as
+  // the same text.
+  void send_latest(std::shared_ptr<const std::string> event);
   // Sends `final_event` (if any) after what is pending, then ends the stream.
   void close(std::string final_event = {});
 
   // For the server side.
   bool closed() const;
-  std::optional<std::string> take_pending();
+  std::shared_ptr<const std::string> take_pending();
   // Called (on the producer's thread) when there is something to write.
   void set_waker(std::function<void()> wake);
   // Called once when the connection ends, whoever ended it.
@@ -66,7 +68,7 @@ class EventStream {
   void notify(std::unique_lock<std::mutex> lock);
 
   mutable std::mutex mutex_;
-  std::optional<std::string> pending_;
+  std::shared_ptr<const std::string> pending_;
   std::string final_;
   bool closed_ = false;
   std::function<void()> wake_;

@@ -156,12 +156,12 @@ struct HttpServer::Impl {
   }
 
   template <class Stream>
-  awaitable<bool> write_response(Stream& stream, const Response& r, unsigned version, bool keep_alive) {
+  awaitable<bool> write_response(Stream& stream, Response r, unsigned version, bool keep_alive) {
     http::response<http::string_body> res{static_cast<http::status>(r.status), version};
     res.set(http::field::server, "tavrel-cloud");
     if (!r.content_type.empty()) res.set(http::field::content_type, r.content_type);
     for (const auto& [k, v] : r.headers) res.insert(k, v);
-    res.body() = r.body;
+    res.body() = std::move(r.body);
     res.keep_alive(keep_alive);
     res.prepare_payload();
     beast::error_code ec;
@@ -267,7 +267,7 @@ struct HttpServer::Impl {
       if (auto* response = std::get_if<Response>(&reply)) {
         if (origin) add_cors(response->headers, origin);
         log_request(request, response->status, start);
-        if (!co_await write_response(stream, *response, req.version(), req.keep_alive())) co_return;
+        if (!co_await write_response(stream, std::move(*response), req.version(), req.keep_alive())) co_return;
       } else {
         auto& streamed = std::get<StreamReply>(reply);
         if (origin) add_cors(streamed.headers, origin);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/json_text.h"
 #include "server/net/cors.h"
 
 namespace tavrel::cloud::net {
@@ -43,8 +44,7 @@ std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
 void parse_json_body(Request& r) {
   const size_t first = r.body.find_first_not_of(" \t\r\n");
   if (first == std::string::npos || r.body[first] != '{') return;
-  auto parsed = nlohmann::json::parse(r.body, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_discarded()) r.parsed_body = std::move(parsed);
+  r.parsed_body = parse_json(r.body);
 }
 
 Request to_request(http::request<http::string_body>& req, const std::string& client) {

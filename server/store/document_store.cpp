@@ -19,7 +19,8 @@ std::string parent_key(const std::vector<std::string>& parent) { return Document
 
 DocumentRef read_row(const Statement& row, const DocumentPath& path) {
   std::string text = row.text(1);
-  Fields fields = Fields::from_json(Json::parse(text));
+  auto parsed = parse_json(text);
+  Fields fields = Fields::from_json(parsed ? std::move(*parsed) : Json::parse(text));
   return std::make_shared<const Document>(Document{path, std::move(fields), time::Instant::from_micros(row.integer(2)),
                                                    time::Instant::from_micros(row.integer(3)), std::move(text)});
 }

@@ -39,7 +39,7 @@ std::string Fields::text() const {
   out += '{';
   for (const auto& [name, field] : map_) {
     if (out.size() > 1) out += ',';
-    out += Json(name).dump();  // names are escaped as the JSON library escapes them
+    append_json_string(out, name);
     out += ':';
     out += field->text;
   }

@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "server/json_text.h"
 #include "server/store/field_path.h"
 #include "server/store/values.h"
 
 namespace tavrel::cloud::store {
 
 struct StoredField {
-  explicit StoredField(Json v) : value(std::move(v)), text(value.dump()) {}
+  explicit StoredField(Json v) : value(std::move(v)), text(dump_json(value)) {}
   Json value;  // canonical
   std::string text;
 };

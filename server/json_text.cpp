@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -68,7 +69,9 @@ bool convert(dom::element element, Json& out, size_t depth) {
 // Escapes as the library does with ensure_ascii off: the two-character
 // escapes, \u00xx for other control characters, everything else as is.
 void append_string(std::string& out, std::string_view s) {
-  if (!simdjson::validate_utf8(s.data(), s.size())) {
+  // Most text is ASCII, which needs no check; the rest is checked whole.
+  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii && !simdjson::validate_utf8(s.data(), s.size())) {
     out += Json(std::string(s)).dump();  // throws, as dump() would
     return;
   }

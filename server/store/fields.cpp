@@ -1,6 +1,22 @@
 #include "server/store/fields.h"
 
+#include "server/store/background_release.h"
+
 namespace tavrel::cloud::store {
+namespace {
+
+// Below this, freeing costs less than handing the value over.
+constexpr size_t kReleasedInBackgroundFrom = 4096;
+
+FieldRef stored(Json value) {
+  auto field = std::make_unique<StoredField>(std::move(value));
+  if (field->text.size() < kReleasedInBackgroundFrom) return FieldRef(std::move(field));
+  // Freed on the background thread: replacing it costs the thread that runs
+  // handlers nothing.
+  return FieldRef(field.release(), [](const StoredField* f) { release_in_background([f] { delete f; }); });
+}
+
+}  // namespace
 
 bool same_value(const FieldRef& a, const FieldRef& b) {
   if (a == b) return true;
@@ -11,7 +27,7 @@ bool same_value(const FieldRef& a, const FieldRef& b) {
 Fields Fields::from_json(Json fields) {
   Fields out;
   for (auto it = fields.begin(); it != fields.end(); ++it)
-    out.map_.emplace_hint(out.map_.end(), it.key(), std::make_shared<const StoredField>(std::move(*it)));
+    out.map_.emplace_hint(out.map_.end(), it.key(), stored(std::move(*it)));
   return out;
 }
 
@@ -75,7 +91,7 @@ Fields FieldsEditor::finish() && {
     if (edited == edits_.end())
       fields_.map().erase(name);
     else
-      fields_.map().insert_or_assign(name, std::make_shared<const StoredField>(std::move(*edited)));
+      fields_.map().insert_or_assign(name, stored(std::move(*edited)));
   }
   return std::move(fields_);
 }

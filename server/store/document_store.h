@@ -58,6 +58,7 @@ class DocumentStore {
   DocumentStore(sqlite3* db, Database database) : db_(db), database_(std::move(database)) {}
   ApiStatus exec(const char* sql);
   ApiStatus move_to_rowid_table();
+  ApiStatus move_to_large_pages();
   time::Instant next_commit_time();
 
   // The document as stored, from the cache or the database; `pending`

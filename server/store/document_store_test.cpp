@@ -140,7 +140,7 @@ TEST_F(DocumentStoreTest, ServesEachVersionAsTheTextItSerializesTo) {
   EXPECT_EQ(store_->get(path({"s", "with \"quote\" é"}))->fields.to_json(), (Json{{"a", nested}, {"c", kTwo}}));
 }
 
-TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTable) {
+TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTableAndPageSize) {
   store_.reset();
   std::filesystem::remove(file_);
   sqlite3* db = nullptr;
@@ -162,6 +162,14 @@ TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTable)
   EXPECT_EQ(store_->list({}, "s").size(), 2u);
   store_ = std::move(DocumentStore::open(file_, Database("p")).value());  // opening again changes nothing
   EXPECT_EQ(store_->list({}, "s").size(), 2u);
+
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);  // and the file now has large pages
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(statement, 0), 65536);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
 }
 
 TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {

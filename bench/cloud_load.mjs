@@ -845,7 +845,7 @@ function printRun(r) {
   );
   const others = r.machineBusyPercent * r.cores - r.serverCpuPercent - r.driverCpuPercent;
   if (others > 20) console.log(`  (other programs used ${f(others)} % of a core: these figures are disturbed)`);
-  console.log('server time per request (handler only, from its log):');
+  console.log('server time per request (read to answered, waiting for the handler thread included; from its log):');
   for (const h of r.serverHandlers.sort((a, b) => b.busyPercent - a.busyPercent))
     console.log(
       `  ${h.request.padEnd(28)} ${f(h.perSecond).padStart(7)}/s  p50 ${f(h.p50Ms, 2)} ms  p99 ${f(h.p99Ms, 2)} ms  ` +

@@ -19,11 +19,11 @@ Json to_json(const Document& document, const Database& database) {
 std::string to_json_text(const Document& document, const Database& database) {
   // Members in the order the JSON library writes them: by name.
   std::string out;
-  out.reserve(document.fields_text.size() + 256);
+  out.reserve(256);
   out += "{\"createTime\":\"" + time::format_rfc3339(document.create_time) + "\"";
   if (!document.fields.empty()) {
     out += ",\"fields\":";
-    out += document.fields_text.empty() ? document.fields.text() : document.fields_text;
+    document.fields.append_text(out);
   }
   out += ",\"name\":" + Json(database.name(document.path)).dump();
   out += ",\"updateTime\":\"" + time::format_rfc3339(document.update_time) + "\"}";

@@ -18,9 +18,6 @@ struct Document {
   Fields fields;  // canonical typed values
   time::Instant create_time;
   time::Instant update_time;
-  // `fields` as JSON text: a version is put together once, however many
-  // listeners and answers carry it.
-  std::string fields_text;
 };
 
 // Stored versions never change, so readers share them instead of copying.

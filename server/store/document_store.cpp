@@ -21,11 +21,11 @@ constexpr const char* kPageSize = "PRAGMA page_size=65536";
 std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
 
 DocumentRef read_row(const Statement& row, const DocumentPath& path) {
-  std::string text = row.text(1);
+  const std::string text = row.text(1);
   auto parsed = parse_json(text);
   Fields fields = Fields::from_json(parsed ? std::move(*parsed) : Json::parse(text));
   return std::make_shared<const Document>(Document{path, std::move(fields), time::Instant::from_micros(row.integer(2)),
-                                                   time::Instant::from_micros(row.integer(3)), std::move(text)});
+                                                   time::Instant::from_micros(row.integer(3))});
 }
 
 ApiStatus check_precondition(const Precondition& p, const DocumentRef& before, const std::string& name) {
@@ -235,10 +235,9 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
     std::vector<Json> transform_results;
     if (write.kind == Write::Kind::Update) {
       Fields fields = apply_update(write, change.before, result.commit_time, transform_results);
-      std::string text = fields.text();
       change.after = std::make_shared<const Document>(
           Document{write.path, std::move(fields), change.before ? change.before->create_time : result.commit_time,
-                   result.commit_time, std::move(text)});
+                   result.commit_time});
     }
     if (check) {
       if (auto s = check(write, change); !s) return fail(s.failure());
@@ -252,7 +251,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
       upsert.bind(1, name)
           .bind(2, parent_key(write.path.parent_segments()))
           .bind(3, write.path.collection_id())
-          .bind(4, change.after->fields_text)
+          .bind(4, change.after->fields.text())
           .bind(5, change.after->create_time.micros())
           .bind(6, change.after->update_time.micros());
       if (upsert.step() != SQLITE_DONE)

@@ -118,9 +118,9 @@ TEST_F(DocumentStoreTest, KeepsSubCollectionsAndIdsWithSlashesApart) {
   EXPECT_EQ(store_->list({}, "s").size(), 1u);
 }
 
-// Readers get a version's text as stored rather than serializing it again;
-// it must be exactly what serializing the parsed document gives, fresh from a
-// write and after reopening alike.
+// Readers get a version's text put together from its fields' stored texts
+// rather than serialized again; it must be exactly what serializing the
+// parsed document gives, fresh from a write and after reopening alike.
 TEST_F(DocumentStoreTest, ServesEachVersionAsTheTextItSerializesTo) {
   const Json nested = {{"mapValue", {{"fields", {{"name", {{"stringValue", "a \"quoted\" \\ name\n é"}}}}}}}};
   ASSERT_TRUE(commit({update(path({"s", "with \"quote\" é"}), {{"b", kOne}, {"a", nested}}),

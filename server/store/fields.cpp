@@ -48,19 +48,25 @@ Json Fields::to_json() const {
 }
 
 std::string Fields::text() const {
-  size_t size = 2;
-  for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;
   std::string out;
+  append_text(out);
+  return out;
+}
+
+void Fields::append_text(std::string& out) const {
+  size_t size = out.size() + 2;
+  for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;
   out.reserve(size);
   out += '{';
+  bool first = true;
   for (const auto& [name, field] : map_) {
-    if (out.size() > 1) out += ',';
+    if (!first) out += ',';
+    first = false;
     append_json_string(out, name);
     out += ':';
     out += field->text;
   }
   out += '}';
-  return out;
 }
 
 const Json* find_field(const Fields& fields, const FieldPath& path) {

@@ -2,7 +2,7 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -66,20 +66,31 @@ bool convert(dom::element element, Json& out, size_t depth) {
   return false;
 }
 
+// What a string's bytes need: 1 an escape, 2 a check that the text is
+// valid UTF-8 (bytes past ASCII), 0 nothing.
+constexpr auto kAttention = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = 1;
+  table['"'] = table['\\'] = 1;
+  for (int c = 0x80; c < 0x100; ++c) table[c] = 2;
+  return table;
+}();
+
 // Escapes as the library does with ensure_ascii off: the two-character
 // escapes, \u00xx for other control characters, everything else as is.
 void append_string(std::string& out, std::string_view s) {
-  // Most text is ASCII, which needs no check; the rest is checked whole.
-  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii && !simdjson::validate_utf8(s.data(), s.size())) {
-    out += Json(std::string(s)).dump();  // throws, as dump() would
-    return;
-  }
+  const size_t start = out.size();
   out += '"';
+  bool ascii = true;
   size_t run = 0;  // start of the characters not yet copied
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    const unsigned char attention = kAttention[c];
+    if (attention == 0) continue;
+    if (attention == 2) {
+      ascii = false;
+      continue;
+    }
     out.append(s, run, i - run);
     run = i + 1;
     switch (c) {
@@ -100,6 +111,10 @@ void append_string(std::string& out, std::string_view s) {
   }
   out.append(s, run, s.size() - run);
   out += '"';
+  if (!ascii && !simdjson::validate_utf8(s.data(), s.size())) {
+    out.resize(start);
+    out += Json(std::string(s)).dump();  // throws, as dump() would
+  }
 }
 
 template <class Number>

@@ -244,6 +244,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
     }
 
     if (change.after) {
+      const std::string text = change.after->fields.text();
       Statement upsert(db_,
                        "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
                        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
@@ -251,7 +252,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
       upsert.bind(1, name)
           .bind(2, parent_key(write.path.parent_segments()))
           .bind(3, write.path.collection_id())
-          .bind(4, change.after->fields.text())
+          .bind_unowned(4, text)
           .bind(5, change.after->create_time.micros())
           .bind(6, change.after->update_time.micros());
       if (upsert.step() != SQLITE_DONE)

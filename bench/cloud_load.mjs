@@ -116,7 +116,14 @@ function processJson(pid, name) {
   return `{"mapValue":{"fields":{"pid":{"stringValue":"${pid}"},"name":{"stringValue":${JSON.stringify(name)}}}}}`;
 }
 
-// A machine's process list that changes a little every time it is read.
+const COMMA = Buffer.from(',');
+
+// A machine's process list that changes a little every time it is read. Its
+// entries are kept encoded, so a body is one copy of them rather than a
+// string built, flattened and encoded again every time; at 300 sessions
+// this driver then takes 57 % of a core instead of 62-72 %, and its event
+// loop stalls under 30 ms instead of 45-115 ms (p99), which would otherwise
+// count as the server's latency.
 class ProcessList {
   constructor(random, count) {
     this.random = random;
@@ -124,11 +131,12 @@ class ProcessList {
   }
   #fresh() {
     const pid = 300 + Math.floor(this.random() * 90000);
-    return processJson(pid, processName(this.random));
+    return Buffer.from(processJson(pid, processName(this.random)));
   }
-  nextJson() {
+  /** The list's JSON as pieces, for one Buffer.concat with what surrounds it. */
+  nextParts() {
     for (let i = 0; i < 3; i++) this.entries[Math.floor(this.random() * this.entries.length)] = this.#fresh();
-    return this.entries.join(',');
+    return this.entries.flatMap((entry, i) => (i ? [COMMA, entry] : [entry]));
   }
 }
 
@@ -500,11 +508,15 @@ class Session {
     this.candidateBusy = true;
     const wall = Date.now();
     const ts = rfc3339(wall);
-    const body =
-      `{"fields":{"lastUpdate":{"timestampValue":"${ts}"},"candidates":{"arrayValue":{"values":[{"mapValue":{"fields":{` +
-      `"userId":{"stringValue":"${this.candidateUid}"},"email":{"stringValue":"${this.candidateUid}@example.test"},` +
-      `"joined":{"booleanValue":true},"lastUpdate":{"timestampValue":"${ts}"},` +
-      `"processes":{"arrayValue":{"values":[${this.candidateProcesses.nextJson()}]}}}}}]}}}}`;
+    const body = Buffer.concat([
+      Buffer.from(
+        `{"fields":{"lastUpdate":{"timestampValue":"${ts}"},"candidates":{"arrayValue":{"values":[{"mapValue":{"fields":{` +
+          `"userId":{"stringValue":"${this.candidateUid}"},"email":{"stringValue":"${this.candidateUid}@example.test"},` +
+          `"joined":{"booleanValue":true},"lastUpdate":{"timestampValue":"${ts}"},"processes":{"arrayValue":{"values":[`,
+      ),
+      ...this.candidateProcesses.nextParts(),
+      Buffer.from(']}}}}}]}}}}'),
+    ]);
     await this.#write(
       'candidate',
       stats,
@@ -527,9 +539,11 @@ class Session {
     }
     this.nativeBusy = true;
     const ts = rfc3339(Date.now());
-    const body =
-      `{"fields":{"candidateProcesses":{"arrayValue":{"values":[${this.nativeProcesses.nextJson()}]}},` +
-      `"lastUpdate":{"timestampValue":"${ts}"},"candidateLastSeen":{"timestampValue":"${ts}"}}}`;
+    const body = Buffer.concat([
+      Buffer.from('{"fields":{"candidateProcesses":{"arrayValue":{"values":['),
+      ...this.nativeProcesses.nextParts(),
+      Buffer.from(`]}},"lastUpdate":{"timestampValue":"${ts}"},"candidateLastSeen":{"timestampValue":"${ts}"}}}`),
+    ]);
     await this.#write(
       'native',
       stats,

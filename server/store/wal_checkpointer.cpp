@@ -1,5 +1,6 @@
 #include "server/store/wal_checkpointer.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tavrel::cloud::store {
@@ -11,7 +12,7 @@ constexpr auto kPause = std::chrono::milliseconds(200);
 
 }  // namespace
 
-std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file, int restart_pages) {
+std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file, int64_t restart_bytes) {
   sqlite3* db = nullptr;
   // Reading the journal mode makes the connection open the log: one that has
   // not touched the database yet checkpoints nothing.
@@ -21,10 +22,17 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::p
     return nullptr;
   }
   sqlite3_busy_timeout(db, 5000);
-  return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db, restart_pages));
+  // The log counts in pages, whose size the file decides.
+  int64_t page_size = 4096;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    page_size = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db, std::max<int64_t>(1, restart_bytes / page_size)));
 }
 
-WalCheckpointer::WalCheckpointer(sqlite3* db, int restart_pages)
+WalCheckpointer::WalCheckpointer(sqlite3* db, int64_t restart_pages)
     : db_(db), restart_pages_(restart_pages), thread_([this] { run(); }) {}
 
 WalCheckpointer::~WalCheckpointer() {

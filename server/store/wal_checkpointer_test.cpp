@@ -12,16 +12,18 @@ namespace {
 
 // Steady writing never leaves a passive checkpoint with the whole log
 // copied, so without restarts the log would grow for as long as writes come.
-TEST(WalCheckpointer, KeepsTheLogBoundedUnderSteadyWriting) {
+// The limit is in bytes, whatever the size of the file's pages.
+class WalCheckpointerTest : public testing::TestWithParam<int> {};
+
+TEST_P(WalCheckpointerTest, KeepsTheLogBoundedUnderSteadyWriting) {
   const std::string file = testing::TempDir() + "wal_test_" + std::to_string(getpid()) + ".sqlite3";
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-                         "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  auto checkpointer = WalCheckpointer::start(file, /*restart_pages=*/64);
+  const std::string setup = "PRAGMA page_size=" + std::to_string(GetParam()) +
+                            "; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                            "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)";
+  ASSERT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  auto checkpointer = WalCheckpointer::start(file, /*restart_bytes=*/256 * 1024);
   ASSERT_TRUE(checkpointer);
 
   // 24 MiB in bursts of 1 MiB over more than two seconds: many rounds, each
@@ -45,6 +47,8 @@ TEST(WalCheckpointer, KeepsTheLogBoundedUnderSteadyWriting) {
   sqlite3_close(db);
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
 }
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, WalCheckpointerTest, testing::Values(4096, 65536));
 
 }  // namespace
 }  // namespace tavrel::cloud::store

@@ -1,4 +1,4 @@
-// The accounts endpoints. Each runs off the network thread: password
+// The accounts endpoints. Each runs off the thread that runs handlers: password
 // hashing takes tens of milliseconds by design.
 #include "server/api/accounts_endpoints.h"
 

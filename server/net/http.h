@@ -80,7 +80,7 @@ struct StreamReply {
 };
 
 // An answer that takes long to compute (a password hash) and is computed off
-// the network thread, so other requests are not held up. `work` must only
+// the thread that runs handlers, so other requests are not held up. `work` must only
 // touch state that is safe to use from another thread.
 struct DeferredReply {
   std::function<Response()> work;

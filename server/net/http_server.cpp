@@ -10,10 +10,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <mutex>
 #include <set>
 #include <thread>

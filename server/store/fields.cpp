@@ -87,7 +87,7 @@ void FieldsEditor::replace(const std::string& name) {
 
 Json& FieldsEditor::edit(const std::string& name) {
   if (touched_.insert(name).second)
-    if (const Json* stored = fields_.find(name)) edits_[name] = *stored;
+    if (const Json* kept = fields_.find(name)) edits_[name] = *kept;
   return edits_;
 }
 
@@ -95,9 +95,9 @@ Fields FieldsEditor::finish() && {
   for (const auto& name : touched_) {
     auto edited = edits_.find(name);
     if (edited == edits_.end())
-      fields_.map().erase(name);
+      fields_.map_.erase(name);
     else
-      fields_.map().insert_or_assign(name, stored(std::move(*edited)));
+      fields_.map_.insert_or_assign(name, stored(std::move(*edited)));
   }
   return std::move(fields_);
 }

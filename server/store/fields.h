@@ -39,7 +39,6 @@ class Fields {
   const FieldRef* find_ref(std::string_view name) const;
   bool empty() const { return map_.empty(); }
   const Map& map() const { return map_; }
-  Map& map() { return map_; }
 
   // The fields object, copied: for readers that need the whole tree.
   Json to_json() const;
@@ -49,6 +48,7 @@ class Fields {
   void append_text(std::string& out) const;
 
  private:
+  friend class FieldsEditor;
   Map map_;
 };
 

@@ -17,13 +17,15 @@ namespace tavrel::cloud::store {
 
 class WalCheckpointer {
  public:
-  // A passive round never waits for the writer, so under steady writing it
-  // never sees the log fully copied, and the log never starts over. Past
-  // `restart_bytes` of log (64 MiB by default) a round waits for a gap between
-  // commits and restarts the log; little is left to copy by then, so the
-  // writer waits briefly. Null when the database cannot be opened again.
+  // When writing pauses, a passive round copies the whole log and the next
+  // commit starts it over. Under writing that never pauses it never sees the
+  // log fully copied, so past `restart_bytes` (256 MiB by default) a round
+  // waits for a gap between commits and restarts the log. That holds the
+  // writer up for tens of milliseconds, so it should be rare: with 64 MiB
+  // it came every second or two at 400 writes a second, and doubled the
+  // p99 of a write. Null when the database cannot be opened again.
   static std::unique_ptr<WalCheckpointer> start(const std::filesystem::path& file,
-                                                int64_t restart_bytes = int64_t{64} << 20);
+                                                int64_t restart_bytes = int64_t{256} << 20);
   ~WalCheckpointer();  // a last checkpoint, then the thread ends
 
   // Called after each commit: there is something to copy.

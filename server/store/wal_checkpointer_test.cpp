@@ -50,5 +50,42 @@ TEST_P(WalCheckpointerTest, KeepsTheLogBoundedUnderSteadyWriting) {
 
 INSTANTIATE_TEST_SUITE_P(PageSizes, WalCheckpointerTest, testing::Values(4096, 65536));
 
+// Writing that pauses lets the log start over in the pause, long before the
+// limit: in ordinary use the log stays the size of a burst of writes.
+TEST(WalCheckpointer, StartsTheLogOverWhenWritingPauses) {
+  const std::string file = testing::TempDir() + "wal_quiet_" + std::to_string(getpid()) + ".sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                         "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto checkpointer = WalCheckpointer::start(file, /*restart_bytes=*/int64_t{1} << 40);
+  ASSERT_TRUE(checkpointer);
+  const std::string value(64 * 1024, 'x');
+  sqlite3_stmt* write = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES (?, ?)", -1, &write, nullptr), SQLITE_OK);
+  auto write_4_mib = [&] {
+    for (int i = 0; i < 64; ++i) {
+      sqlite3_bind_int(write, 1, i);
+      sqlite3_bind_text(write, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      ASSERT_EQ(sqlite3_step(write), SQLITE_DONE);
+      sqlite3_reset(write);
+      checkpointer->nudge();
+    }
+  };
+  write_4_mib();
+  const auto first = std::filesystem::file_size(file + "-wal");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // a few quiet rounds
+  write_4_mib();
+  EXPECT_LT(std::filesystem::file_size(file + "-wal"), 2 * first);  // written over, not appended to
+
+  sqlite3_finalize(write);
+  checkpointer.reset();
+  sqlite3_close(db);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+}
+
 }  // namespace
 }  // namespace tavrel::cloud::store

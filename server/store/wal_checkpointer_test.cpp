@@ -5,10 +5,51 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace tavrel::cloud::store {
 namespace {
+
+// A database in WAL mode that writes 64 KiB rows, checkpointed by a
+// WalCheckpointer as the store's file is; removed afterwards.
+class LoggedTable {
+ public:
+  LoggedTable(const std::string& name, int page_size, int64_t restart_bytes)
+      : file_(testing::TempDir() + name + "_" + std::to_string(getpid()) + ".sqlite3") {
+    EXPECT_EQ(sqlite3_open(file_.c_str(), &db_), SQLITE_OK);
+    const std::string setup = "PRAGMA page_size=" + std::to_string(page_size) +
+                              "; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                              "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)";
+    EXPECT_EQ(sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO t VALUES (?, ?)", -1, &write_, nullptr), SQLITE_OK);
+    checkpointer_ = WalCheckpointer::start(file_, restart_bytes);
+    EXPECT_TRUE(checkpointer_);
+  }
+  ~LoggedTable() {
+    sqlite3_finalize(write_);
+    checkpointer_.reset();
+    sqlite3_close(db_);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_ + suffix);
+  }
+
+  void write(int key) {
+    sqlite3_bind_int(write_, 1, key);
+    sqlite3_bind_text(write_, 2, value_.data(), static_cast<int>(value_.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(write_), SQLITE_DONE);
+    sqlite3_reset(write_);
+    checkpointer_->nudge();
+  }
+  uintmax_t log_size() const { return std::filesystem::file_size(file_ + "-wal"); }
+
+ private:
+  const std::string file_;
+  const std::string value_ = std::string(64 * 1024, 'x');
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* write_ = nullptr;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
+};
 
 // Steady writing never leaves a passive checkpoint with the whole log
 // copied, so without restarts the log would grow for as long as writes come.
@@ -16,36 +57,15 @@ namespace {
 class WalCheckpointerTest : public testing::TestWithParam<int> {};
 
 TEST_P(WalCheckpointerTest, KeepsTheLogBoundedUnderSteadyWriting) {
-  const std::string file = testing::TempDir() + "wal_test_" + std::to_string(getpid()) + ".sqlite3";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  const std::string setup = "PRAGMA page_size=" + std::to_string(GetParam()) +
-                            "; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-                            "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)";
-  ASSERT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  auto checkpointer = WalCheckpointer::start(file, /*restart_bytes=*/256 * 1024);
-  ASSERT_TRUE(checkpointer);
-
+  LoggedTable table("wal_steady", GetParam(), /*restart_bytes=*/256 * 1024);
   // 24 MiB in bursts of 1 MiB over more than two seconds: many rounds, each
   // finding more than the restart size in the log. Without restarts the log
   // ends at about 36 MB.
-  const std::string value(64 * 1024, 'x');
-  sqlite3_stmt* write = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES (?, ?)", -1, &write, nullptr), SQLITE_OK);
   for (int i = 0; i < 384; ++i) {
-    sqlite3_bind_int(write, 1, i % 8);
-    sqlite3_bind_text(write, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(write), SQLITE_DONE);
-    sqlite3_reset(write);
-    checkpointer->nudge();
+    table.write(i % 8);
     if (i % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  sqlite3_finalize(write);
-  EXPECT_LT(std::filesystem::file_size(file + "-wal"), 16u * 1024 * 1024);
-
-  checkpointer.reset();
-  sqlite3_close(db);
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  EXPECT_LT(table.log_size(), 16u * 1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(PageSizes, WalCheckpointerTest, testing::Values(4096, 65536));
@@ -53,38 +73,12 @@ INSTANTIATE_TEST_SUITE_P(PageSizes, WalCheckpointerTest, testing::Values(4096, 6
 // Writing that pauses lets the log start over in the pause, long before the
 // limit: in ordinary use the log stays the size of a burst of writes.
 TEST(WalCheckpointer, StartsTheLogOverWhenWritingPauses) {
-  const std::string file = testing::TempDir() + "wal_quiet_" + std::to_string(getpid()) + ".sqlite3";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
-                         "PRAGMA busy_timeout=5000; CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  auto checkpointer = WalCheckpointer::start(file, /*restart_bytes=*/int64_t{1} << 40);
-  ASSERT_TRUE(checkpointer);
-  const std::string value(64 * 1024, 'x');
-  sqlite3_stmt* write = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES (?, ?)", -1, &write, nullptr), SQLITE_OK);
-  auto write_4_mib = [&] {
-    for (int i = 0; i < 64; ++i) {
-      sqlite3_bind_int(write, 1, i);
-      sqlite3_bind_text(write, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-      ASSERT_EQ(sqlite3_step(write), SQLITE_DONE);
-      sqlite3_reset(write);
-      checkpointer->nudge();
-    }
-  };
-  write_4_mib();
-  const auto first = std::filesystem::file_size(file + "-wal");
+  LoggedTable table("wal_pause", 4096, /*restart_bytes=*/int64_t{1} << 40);
+  for (int i = 0; i < 64; ++i) table.write(i);
+  const auto first = table.log_size();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));  // a few quiet rounds
-  write_4_mib();
-  EXPECT_LT(std::filesystem::file_size(file + "-wal"), 2 * first);  // written over, not appended to
-
-  sqlite3_finalize(write);
-  checkpointer.reset();
-  sqlite3_close(db);
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  for (int i = 0; i < 64; ++i) table.write(i);
+  EXPECT_LT(table.log_size(), 2 * first);  // written over, not appended to
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ ApiResult<store::Json> request_fields(const net::Request& r) {
     return fields;
   }
   if (r.body.empty()) return store::Json::object();
-  store::Json body = store::Json::parse(r.body, nullptr, false);
+  // Parsed already on the connection's thread when it is a JSON object.
+  store::Json body = r.parsed_body ? std::exchange(r.parsed_body, std::nullopt).value()
+                                   : store::Json::parse(r.body, nullptr, false);
   if (!body.is_object()) return ApiError::invalid_argument("Invalid JSON payload received.");
   return body;
 }

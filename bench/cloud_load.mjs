@@ -15,12 +15,12 @@
 import { spawn } from 'node:child_process';
 import { createPrivateKey, sign } from 'node:crypto';
 import { closeSync, mkdtempSync, openSync, readFileSync, readSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
 import { availableParallelism, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { ConnectionPool, openEventStream } from './loopback_http.mjs';
 
 const PROJECT_ID = 'tavrel-local';
 const DOCUMENTS = `/v1/projects/${PROJECT_ID}/databases/(default)/documents`;
@@ -270,41 +270,10 @@ function tokenMinter(dataDir) {
 
 // ---------------------------------------------------------------- requests
 
-function request(agent, port, method, path, headers, body) {
-  return new Promise((resolvePromise) => {
-    const req = http.request(
-      {
-        agent,
-        host: '127.0.0.1',
-        port,
-        method,
-        path,
-        headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(body), ...headers },
-      },
-      (res) => {
-        // Kept only when it explains a failure; a success is the whole
-        // record again and is thrown away unread.
-        if (res.statusCode >= 200 && res.statusCode < 300) {
-          res.on('end', () => resolvePromise({ status: res.statusCode }));
-          res.resume();
-          return;
-        }
-        let text = '';
-        res.setEncoding('utf8');
-        res.on('data', (c) => (text += c));
-        res.on('end', () => resolvePromise({ status: res.statusCode, text }));
-      },
-    );
-    req.on('error', (error) => resolvePromise({ status: 0, text: error.message }));
-    req.end(body);
-  });
-}
-
 async function inBatches(items, width, fn) {
   for (let i = 0; i < items.length; i += width) await Promise.all(items.slice(i, i + width).map(fn));
 }
 
-const NEWLINES = Buffer.from('\n\n');
 const SNAPSHOT = Buffer.from('event: snapshot');
 const ERROR = Buffer.from('event: error');
 const LAST_SEEN = Buffer.from('"candidateLastSeen":{"timestampValue":"');
@@ -328,71 +297,34 @@ class Listener {
     this.session = session;
     this.role = role; // 0 owner, 1 candidate
     this.token = token;
-    this.parts = [];
     this.events = 0;
     this.errors = 0;
     this.closed = false;
     this.emailMarker = Buffer.from(`"stringValue":"${session.candidateUid}@example.test"`);
   }
 
-  open() {
+  async open() {
     const body = JSON.stringify({ documents: [`${DOCUMENT_ROOT}/sessionJoins/${this.session.id}`] });
-    return new Promise((resolvePromise, reject) => {
-      this.firstEvent = resolvePromise;
-      const req = http.request(
+    const first = new Promise((resolvePromise) => (this.firstEvent = resolvePromise));
+    try {
+      this.stream = await openEventStream(
+        this.run.port,
+        `${DOCUMENTS}:listen`,
+        { authorization: `Bearer ${this.token}` },
+        body,
         {
-          agent: false,
-          host: '127.0.0.1',
-          port: this.run.port,
-          method: 'POST',
-          path: `${DOCUMENTS}:listen`,
-          headers: {
-            authorization: `Bearer ${this.token}`,
-            'content-type': 'application/json',
-            'content-length': Buffer.byteLength(body),
-          },
-        },
-        (res) => {
-          if (res.statusCode !== 200) {
-            reject(new Error(`listen answered ${res.statusCode}`));
-            res.resume();
-            return;
-          }
-          res.on('data', (chunk) => this.#data(chunk));
-          res.on('close', () => {
+          onEvent: (event) => this.#event(event, performance.now()),
+          onClose: () => {
             if (!this.run.stopping) this.run.listenerDrops++;
             this.closed = true;
-          });
+          },
         },
       );
-      req.on('error', (error) => {
-        if (!this.run.stopping) this.run.listenerDrops++;
-        reject(error);
-      });
-      this.req = req;
-      req.end(body);
-    });
-  }
-
-  #data(chunk) {
-    const now = performance.now();
-    let from = 0;
-    // An event ends at a blank line, which may straddle two chunks.
-    const previous = this.parts.at(-1);
-    if (previous && previous[previous.length - 1] === 0x0a && chunk[0] === 0x0a) {
-      this.#event(Buffer.concat(this.parts), now);
-      this.parts = [];
-      from = 1;
+    } catch (error) {
+      if (!this.run.stopping) this.run.listenerDrops++;
+      throw error;
     }
-    for (;;) {
-      const end = chunk.indexOf(NEWLINES, from);
-      if (end < 0) break;
-      const piece = chunk.subarray(from, end);
-      this.#event(this.parts.length ? Buffer.concat([...this.parts, piece]) : piece, now);
-      this.parts = [];
-      from = end + 2;
-    }
-    if (from < chunk.length) this.parts.push(from ? chunk.subarray(from) : chunk);
+    await first;
   }
 
   #event(event, now) {
@@ -427,7 +359,7 @@ class Listener {
   }
 
   close() {
-    this.req?.destroy();
+    this.stream?.close();
   }
 }
 
@@ -450,7 +382,7 @@ class Session {
     this.timers = new Set();
   }
 
-  async create(agent, token) {
+  async create(pool, token) {
     const now = rfc3339(Date.now());
     const body = JSON.stringify({
       fields: {
@@ -464,7 +396,7 @@ class Session {
         candidates: { arrayValue: {} },
       },
     });
-    const answer = await request(agent, this.run.port, 'POST', `${DOCUMENTS}/sessionJoins?documentId=${this.id}`,
+    const answer = await pool.request('POST', `${DOCUMENTS}/sessionJoins?documentId=${this.id}`,
       { authorization: `Bearer ${token}` }, body);
     if (answer.status !== 200) throw new Error(`creating session ${this.id}: ${answer.status} ${answer.text}`);
   }
@@ -567,7 +499,7 @@ class Session {
       stats.sendLag.push(record.sent - scheduled);
       stats.bytes += body.length;
     }
-    const answer = await request(this.run.writeAgent, this.run.port, 'PATCH', path, headers, body);
+    const answer = await this.run.pool.request('PATCH', path, headers, body);
     const done = performance.now();
     if (done >= this.run.windowStart && done < this.run.windowEnd) this.run.answeredInWindow[kind]++;
     if (answer.status !== 200) {
@@ -644,7 +576,7 @@ async function runOnce(n, binary) {
     port: 0,
     sessions: [],
     tokens: new Map(),
-    writeAgent: new http.Agent({ keepAlive: true, maxSockets: Infinity, maxFreeSockets: 4 * n }),
+    pool: null,
     stopping: false,
     stopAt: Infinity,
     windowStart: Infinity,
@@ -667,6 +599,7 @@ async function runOnce(n, binary) {
   try {
     server = await startServer(binary, dataDir);
     run.port = server.port;
+    run.pool = new ConnectionPool(server.port);
     const pid = server.child.pid;
     const mint = tokenMinter(dataDir);
     const random = seededRandom(n);
@@ -677,7 +610,7 @@ async function runOnce(n, binary) {
       run.tokens.set(session.candidateUid, mint(session.candidateUid));
     }
     const setupStart = performance.now();
-    await inBatches(run.sessions, 32, (s) => s.create(run.writeAgent, run.tokens.get(s.ownerUid)));
+    await inBatches(run.sessions, 32, (s) => s.create(run.pool, run.tokens.get(s.ownerUid)));
     for (const s of run.sessions) {
       listeners.push(new Listener(run, s, 0, run.tokens.get(s.ownerUid)));
       listeners.push(new Listener(run, s, 1, run.tokens.get(s.candidateUid)));
@@ -781,7 +714,7 @@ async function runOnce(n, binary) {
     if (sampler) clearInterval(sampler);
     for (const s of run.sessions) s.stop();
     for (const l of listeners) l.close();
-    run.writeAgent.destroy();
+    run.pool?.destroy();
     if (server) await stopServer(server);
     rmSync(dataDir, { recursive: true, force: true });
     leftovers.child = leftovers.dataDir = null;

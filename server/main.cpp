@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
                           {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
   store::ChangeFeed feed(*store.value());
   rules::AccessPolicy policy(*store.value());
-  api::Services services{*store.value(), feed, policy, key.value(), c.api_key, accounts, use_smtp ? nullptr : &outbox};
+  auth::VerifiedTokens tokens(key.value(), c.project_id);
+  api::Services services{*store.value(), feed, policy, tokens, c.api_key, accounts, use_smtp ? nullptr : &outbox};
 
   const functions::AiModel model(c.ai);
   functions::SendEmail send_email(*store.value(), mailer);

@@ -2,7 +2,7 @@
 
 namespace tavrel::cloud::api {
 
-ApiResult<rules::Caller> caller_of(const Services& services, const net::Request& request) {
+ApiResult<rules::Caller> caller_of(Services& services, const net::Request& request) {
   if (auto key = request.param("key"); key && *key != services.api_key)
     return ApiError::invalid_argument("API key not valid. Please pass a valid API key.");
   rules::Caller caller;
@@ -10,8 +10,7 @@ ApiResult<rules::Caller> caller_of(const Services& services, const net::Request&
   if (!authorization) return caller;
   if (!authorization->starts_with("Bearer "))
     return ApiError::unauthenticated("Request had invalid authentication credentials.");
-  auto claims = services.signing_key.verify(std::string_view(*authorization).substr(7),
-                                            services.database().project_id(), time::Instant::now().seconds);
+  auto claims = services.tokens.verify(std::string_view(*authorization).substr(7), time::Instant::now().seconds);
   if (!claims) return claims.failure();
   caller.claims = std::move(claims).value();
   return caller;

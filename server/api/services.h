@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "server/auth/accounts.h"
-#include "server/auth/id_token.h"
+#include "server/auth/verified_tokens.h"
 #include "server/mail/outbox.h"
 #include "server/net/http.h"
 #include "server/rules/access_policy.h"
@@ -18,7 +18,7 @@ struct Services {
   store::DocumentStore& store;
   store::ChangeFeed& feed;
   rules::AccessPolicy& policy;
-  const auth::SigningKey& signing_key;
+  auth::VerifiedTokens& tokens;
   std::string api_key;
   auth::Accounts& accounts;
   mail::Outbox* outbox;  // when mail goes to the outbox folder
@@ -38,7 +38,7 @@ struct Services {
 // The caller named by the request's bearer token, or an anonymous caller
 // when there is none. A token that does not verify is refused, as is a
 // wrong API key.
-ApiResult<rules::Caller> caller_of(const Services& services, const net::Request& request);
+ApiResult<rules::Caller> caller_of(Services& services, const net::Request& request);
 
 // "Now" as the store reports read times.
 std::string read_time();

@@ -124,6 +124,7 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
 
 DocumentStore::~DocumentStore() {
   checkpointer_.reset();  // its last round copies what the log still holds
+  statements_.clear();
   sqlite3_close(db_);
 }
 
@@ -177,6 +178,12 @@ ApiStatus DocumentStore::exec(const char* sql) {
   return Done{};
 }
 
+ApiStatus DocumentStore::run(const char* sql) {
+  auto statement = statements_.use(sql);
+  if (statement->step() != SQLITE_DONE) return ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_));
+  return Done{};
+}
+
 time::Instant DocumentStore::next_commit_time() {
   // Strictly increasing, so an update time names exactly one version.
   const int64_t now = time::Instant::now().micros();
@@ -191,10 +198,10 @@ DocumentRef DocumentStore::current(const DocumentPath& path,
   const std::string key = path.key();
   if (auto it = pending.find(key); it != pending.end()) return it->second;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  Statement row(db_, "SELECT key, fields, create_time, update_time FROM documents WHERE key = ?");
-  row.bind(1, key);
-  if (row.step() != SQLITE_ROW) return nullptr;
-  DocumentRef document = read_row(row, path);
+  auto row = statements_.use("SELECT key, fields, create_time, update_time FROM documents WHERE key = ?");
+  row->bind(1, key);
+  if (row->step() != SQLITE_ROW) return nullptr;
+  DocumentRef document = read_row(*row, path);
   cache_.emplace(key, document);
   return document;
 }
@@ -218,11 +225,11 @@ std::vector<DocumentRef> DocumentStore::list(const std::vector<std::string>& par
 }
 
 ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const WriteCheck& check) {
-  if (auto s = exec("BEGIN IMMEDIATE"); !s) return s.failure();
+  if (auto s = run("BEGIN IMMEDIATE"); !s) return s.failure();
   CommitResult result{next_commit_time(), {}, {}};
   std::unordered_map<std::string, DocumentRef> pending;
   auto fail = [&](ApiError error) -> ApiResult<CommitResult> {
-    (void)exec("ROLLBACK");  // the error being reported matters more than a failed rollback
+    (void)run("ROLLBACK");  // the error being reported matters more than a failed rollback
     return error;
   };
 
@@ -245,29 +252,29 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
 
     if (change.after) {
       const std::string text = change.after->fields.text();
-      Statement upsert(db_,
-                       "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
-                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
-                       "fields = excluded.fields, update_time = excluded.update_time");
-      upsert.bind(1, name)
+      auto upsert = statements_.use(
+          "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
+          "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+          "fields = excluded.fields, update_time = excluded.update_time");
+      upsert->bind(1, name)
           .bind(2, parent_key(write.path.parent_segments()))
           .bind(3, write.path.collection_id())
           .bind_unowned(4, text)
           .bind(5, change.after->create_time.micros())
           .bind(6, change.after->update_time.micros());
-      if (upsert.step() != SQLITE_DONE)
+      if (upsert->step() != SQLITE_DONE)
         return fail(ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_)));
     } else if (change.before) {
-      Statement remove(db_, "DELETE FROM documents WHERE key = ?");
-      remove.bind(1, name);
-      if (remove.step() != SQLITE_DONE)
+      auto remove = statements_.use("DELETE FROM documents WHERE key = ?");
+      remove->bind(1, name);
+      if (remove->step() != SQLITE_DONE)
         return fail(ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_)));
     }
     pending[name] = change.after;
     result.changes.push_back(std::move(change));
     result.transform_results.push_back(std::move(transform_results));
   }
-  if (auto s = exec("COMMIT"); !s) return fail(s.failure());
+  if (auto s = run("COMMIT"); !s) return fail(s.failure());
   checkpointer_->nudge();
   for (auto& [key, document] : pending) {
     if (document)

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/sqlite_statement.h"
 #include "server/store/document.h"
 #include "server/store/wal_checkpointer.h"
 
@@ -55,8 +56,10 @@ class DocumentStore {
   void on_commit(std::function<void(const CommitResult&)> listener) { on_commit_ = std::move(listener); }
 
  private:
-  DocumentStore(sqlite3* db, Database database) : db_(db), database_(std::move(database)) {}
+  DocumentStore(sqlite3* db, Database database) : db_(db), database_(std::move(database)), statements_(db) {}
   ApiStatus exec(const char* sql);
+  // Runs a statement without results, such as BEGIN, kept prepared.
+  ApiStatus run(const char* sql);
   ApiStatus move_to_rowid_table();
   ApiStatus move_to_large_pages();
   time::Instant next_commit_time();
@@ -67,6 +70,7 @@ class DocumentStore {
 
   sqlite3* db_;
   Database database_;
+  StatementCache statements_;
   // Every document read or written, parsed and with its text: a write then
   // costs no parse of the stored text, and listeners read the state for
   // free. The records here are few and small enough to keep.

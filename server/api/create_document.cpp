@@ -1,3 +1,4 @@
+#include "server/api/document_body.h"
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
 
@@ -5,9 +6,7 @@ namespace tavrel::cloud::api {
 net::Reply create_document(Services& s, const net::Request& r, const Segments& segments) {
   auto caller = caller_of(s, r);
   if (!caller) return net::Response::error(caller.failure());
-  auto body = json_body(r);
-  if (!body) return net::Response::error(body.failure());
-  auto fields = fields_of(std::move(body).value());
+  auto fields = document_fields(r);
   if (!fields) return net::Response::error(fields.failure());
 
   Segments document_segments = segments;

@@ -1,3 +1,4 @@
+#include "server/api/document_body.h"
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
 
@@ -10,9 +11,7 @@ net::Reply patch_document(Services& s, const net::Request& r, const Segments& se
   if (!caller) return net::Response::error(caller.failure());
   auto path = store::DocumentPath::from_segments(segments);
   if (!path) return net::Response::error(path.failure());
-  auto body = json_body(r);
-  if (!body) return net::Response::error(body.failure());
-  auto fields = fields_of(std::move(body).value());
+  auto fields = document_fields(r);
   if (!fields) return net::Response::error(fields.failure());
   auto precondition = precondition_from_params(r);
   if (!precondition) return net::Response::error(precondition.failure());

@@ -53,11 +53,13 @@ ApiResult<std::vector<store::FieldTransform>> parse_transforms(const Json& list)
 
 }  // namespace
 
-ApiResult<Json> fields_of(Json document) {
+ApiResult<store::Fields> fields_of(Json document) {
   if (!document.is_object()) return ApiError::invalid_argument("A document must be a JSON object.");
   auto fields = document.find("fields");
-  if (fields == document.end()) return Json::object();
-  return store::normalize_fields(std::move(*fields));
+  if (fields == document.end()) return store::Fields{};
+  auto normalized = store::normalize_fields(std::move(*fields));
+  if (!normalized) return normalized.failure();
+  return store::Fields::from_json(std::move(normalized).value());
 }
 
 ApiResult<std::vector<store::FieldPath>> parse_field_paths(const std::vector<std::string>& texts) {

@@ -12,7 +12,7 @@ ApiResult<store::Write> parse_write(store::Json json, const store::Database& dat
 // currentDocument.exists / currentDocument.updateTime.
 ApiResult<store::Precondition> precondition_from_params(const net::Request& request);
 // Checked fields from a Document body ({"fields": …}; anything else ignored).
-ApiResult<store::Json> fields_of(store::Json document);
+ApiResult<store::Fields> fields_of(store::Json document);
 ApiResult<std::vector<store::FieldPath>> parse_field_paths(const std::vector<std::string>& texts);
 
 }  // namespace tavrel::cloud::api

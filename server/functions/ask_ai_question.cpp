@@ -66,7 +66,8 @@ net::Response AskAiQuestion::keep(const std::string& session_id, const std::stri
   if (!path) return net::Response::error(path.failure());
   store::Write write;
   write.path = path.value();
-  write.fields = {{"question", string_value(question)}, {"answer", string_value(answer)}, {"askedBy", string_value(asked_by)}};
+  write.fields = store::Fields::from_json(
+      {{"question", string_value(question)}, {"answer", string_value(answer)}, {"askedBy", string_value(asked_by)}});
   write.transforms.push_back({{"createdAt"}, store::FieldTransform::Kind::RequestTime});
   write.precondition.exists = false;
   auto stored = store_.commit({write}, [](const store::Write&, const store::Change&) -> ApiStatus { return Done{}; });

@@ -2,6 +2,7 @@
 // only this folder depends on the HTTP library.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ struct Request {
   // A JSON object body, parsed on the connection's thread so that the thread
   // running handlers does not have to; the handler takes it (moves it out).
   mutable std::optional<nlohmann::json> parsed_body;
+  // What the server's Preparer made of the request on the connection's
+  // thread, for the handler to take.
+  mutable std::any prepared;
 
   std::optional<std::string> header(std::string_view name) const;
   std::optional<std::string> param(std::string_view name) const;
@@ -91,6 +95,10 @@ struct DeferredReply {
 
 using Reply = std::variant<Response, StreamReply, DeferredReply>;
 using Handler = std::function<Reply(const Request&)>;
+// Work on a request that needs nothing shared, done on the connection's
+// thread before the handler runs, so the thread running handlers is spared
+// it; must not throw.
+using Preparer = std::function<void(Request&)>;
 
 std::string percent_decode(std::string_view text, bool plus_is_space = false);
 

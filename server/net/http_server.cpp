@@ -85,6 +85,7 @@ void log_request(const Request& r, int status, std::chrono::steady_clock::time_p
 struct HttpServer::Impl {
   ServerOptions options;
   Handler handler;
+  Preparer prepare;
   // Handlers run one at a time, whole, on the thread that calls run(): the
   // store and everything else they share need no locks. Connections (TLS,
   // reading and parsing requests, writing answers and events) run on the
@@ -253,7 +254,8 @@ struct HttpServer::Impl {
       if (ec) co_return;
       const auto start = std::chrono::steady_clock::now();
       auto& req = parser.get();
-      const Request request = to_request(req, client);
+      Request request = to_request(req, client);
+      if (prepare) prepare(request);
       Reply reply = co_await asio::co_spawn(app, handle_on_app(this, &request), use_awaitable);
       const auto origin = request.method == "OPTIONS" ? std::nullopt : allowed_origin(request);
       if (auto* deferred = std::get_if<DeferredReply>(&reply)) {
@@ -313,9 +315,10 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(ServerOptions options, Handler handler) : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(ServerOptions options, Handler handler, Preparer prepare) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
   impl_->handler = std::move(handler);
+  impl_->prepare = std::move(prepare);
 }
 
 HttpServer::~HttpServer() = default;

@@ -22,7 +22,7 @@ struct ServerOptions {
 
 class HttpServer {
  public:
-  HttpServer(ServerOptions options, Handler handler);
+  HttpServer(ServerOptions options, Handler handler, Preparer prepare = {});
   ~HttpServer();
 
   // Binds the port; fails with a text for a person.

@@ -50,7 +50,7 @@ struct Write {
   enum class Kind { Update, Delete };
   Kind kind = Kind::Update;
   DocumentPath path;
-  Json fields = Json::object();                // Update: the given fields
+  Fields fields;                               // Update: the given fields
   std::optional<std::vector<FieldPath>> mask;  // Update: only these paths change
   std::vector<FieldTransform> transforms;      // applied after the fields
   Precondition precondition;

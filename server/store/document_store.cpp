@@ -59,21 +59,22 @@ Json append_missing(const Json* current, const Json& elements) {
 // stay shared with the version before.
 Fields apply_update(Write& write, const DocumentRef& before, time::Instant commit_time,
                     std::vector<Json>& transform_results) {
-  FieldsEditor editor(!write.mask ? Fields::from_json(std::move(write.fields)) : before ? before->fields : Fields{});
+  FieldsEditor editor(!write.mask ? std::move(write.fields) : before ? before->fields : Fields{});
   if (write.mask) {
-    // A field the mask names whole is replaced or removed: copying it would be wasted.
+    // A field the mask names whole is taken as written, shared and already
+    // serialized; paths into a field change a copy of it.
     for (const auto& path : *write.mask)
-      if (path.size() == 1) editor.replace(path.front());
-    for (const auto& path : *write.mask) {
-      Json& fields = editor.edit(path.front());
-      Json* value = find_field(write.fields, path);
-      if (!value) {
-        delete_field(fields, path);
-      } else if (std::ranges::count_if(*write.mask, [&](const FieldPath& p) { return overlaps(p, path); }) == 1) {
-        set_field(fields, path, std::move(*value));
-      } else {
-        set_field(fields, path, *value);  // another path of the mask still reads inside it
+      if (path.size() == 1) {
+        const FieldRef* written = write.fields.find_ref(path.front());
+        editor.put(path.front(), written ? *written : nullptr);
       }
+    for (const auto& path : *write.mask) {
+      if (path.size() == 1) continue;
+      Json& fields = editor.edit(path.front());
+      if (const Json* value = find_field(write.fields, path))
+        set_field(fields, path, *value);
+      else
+        delete_field(fields, path);
     }
   }
   for (const auto& t : write.transforms) {

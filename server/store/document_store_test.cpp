@@ -27,7 +27,7 @@ class DocumentStoreTest : public testing::Test {
   static Write update(DocumentPath p, Json fields, std::optional<std::vector<FieldPath>> mask = std::nullopt) {
     Write w;
     w.path = std::move(p);
-    w.fields = std::move(fields);
+    w.fields = Fields::from_json(std::move(fields));
     w.mask = std::move(mask);
     return w;
   }

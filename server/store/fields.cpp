@@ -80,9 +80,13 @@ const Json* find_field(const Fields& fields, const FieldPath& path) {
   return inner ? find_field(*inner, FieldPath(path.begin() + 1, path.end())) : nullptr;
 }
 
-void FieldsEditor::replace(const std::string& name) {
-  touched_.insert(name);
+void FieldsEditor::put(const std::string& name, FieldRef field) {
+  touched_.erase(name);
   edits_.erase(name);
+  if (field)
+    fields_.map_.insert_or_assign(name, std::move(field));
+  else
+    fields_.map_.erase(name);
 }
 
 Json& FieldsEditor::edit(const std::string& name) {

@@ -61,8 +61,9 @@ class FieldsEditor {
  public:
   explicit FieldsEditor(Fields base) : fields_(std::move(base)) {}
 
-  // Replaces or removes field `name` whole, without copying what was stored.
-  void replace(const std::string& name);
+  // Sets field `name` whole to `field`, shared, or removes it when `field`
+  // is empty: nothing is copied or serialized.
+  void put(const std::string& name, FieldRef field);
   // The fields object holding the field `name` as it is now, to change with
   // set_field/delete_field and paths that start with `name`.
   Json& edit(const std::string& name);

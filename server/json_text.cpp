@@ -185,9 +185,12 @@ void append_json(std::string& out, const Json& value) {
 void append_json_string(std::string& out, std::string_view text) { append_string(out, text); }
 
 std::string dump_json(const Json& value) {
-  std::string out;
-  append_json(out, value);
-  return out;
+  // Written into a buffer this thread keeps, then copied once at its size:
+  // a large value's text grown step by step was copied many times over.
+  thread_local std::string scratch;
+  scratch.clear();
+  append_json(scratch, value);
+  return scratch;
 }
 
 }  // namespace tavrel::cloud

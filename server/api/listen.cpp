@@ -8,10 +8,14 @@ namespace {
 std::shared_ptr<const std::string> snapshot_event(Services& s, const std::vector<store::DocumentRef>& documents) {
   std::string signature = store::versions_signature(documents);
   if (!signature.empty() && signature == s.last_snapshot.signature) return s.last_snapshot.event;
-  std::string event = "event: snapshot\ndata: {\"documents\":[";
+  size_t size = 128;
+  for (const auto& document : documents) size += store::json_text_size(*document);
+  std::string event;
+  event.reserve(size);
+  event += "event: snapshot\ndata: {\"documents\":[";
   for (size_t i = 0; i < documents.size(); ++i) {
     if (i) event += ',';
-    event += store::to_json_text(*documents[i], s.database());
+    store::append_json_text(event, *documents[i], s.database());
   }
   event += "],\"readTime\":\"" + read_time() + "\"}\n\n";
   auto shared = std::make_shared<const std::string>(std::move(event));

@@ -35,6 +35,7 @@ using asio::use_awaitable;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kWriteTimeout = std::chrono::seconds(30);
 constexpr auto kKeepAlive = std::chrono::seconds(15);
+constexpr int kStreamSendBuffer = 256 * 1024;
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
 
@@ -206,6 +207,12 @@ struct HttpServer::Impl {
     events->set_waker([wake] { asio::post(wake->get_executor(), [wake] { wake->cancel(); }); });
     beast::error_code ec;
     auto& socket = beast::get_lowest_layer(stream);
+    // A slow reader should get the latest state rather than a backlog: left
+    // to grow, the kernel's buffer held dozens of stale events per listener,
+    // each written out in many small pieces, and the listener fell further
+    // behind instead of skipping ahead.
+    socket.socket().set_option(asio::socket_base::send_buffer_size(kStreamSendBuffer), ec);
+    ec = {};
     socket.expires_after(kWriteTimeout);
     co_await asio::async_write(stream, asio::buffer(head), asio::redirect_error(use_awaitable, ec));
     while (!ec) {

@@ -16,17 +16,31 @@ Json to_json(const Document& document, const Database& database) {
   return out;
 }
 
-std::string to_json_text(const Document& document, const Database& database) {
+size_t json_text_size(const Document& document) { return document.fields.text_size() + 1024; }
+
+void append_json_text(std::string& out, const Document& document, const Database& database) {
+  // Reserved whole at once: a record's text is large, and growing it step
+  // by step copied it several times.
+  const std::string name = Json(database.name(document.path)).dump();
+  out.reserve(out.size() + document.fields.text_size() + name.size() + 128);
   // Members in the order the JSON library writes them: by name.
-  std::string out;
-  out.reserve(256);
-  out += "{\"createTime\":\"" + time::format_rfc3339(document.create_time) + "\"";
+  out += "{\"createTime\":\"";
+  out += time::format_rfc3339(document.create_time);
+  out += '"';
   if (!document.fields.empty()) {
     out += ",\"fields\":";
     document.fields.append_text(out);
   }
-  out += ",\"name\":" + Json(database.name(document.path)).dump();
-  out += ",\"updateTime\":\"" + time::format_rfc3339(document.update_time) + "\"}";
+  out += ",\"name\":";
+  out += name;
+  out += ",\"updateTime\":\"";
+  out += time::format_rfc3339(document.update_time);
+  out += "\"}";
+}
+
+std::string to_json_text(const Document& document, const Database& database) {
+  std::string out;
+  append_json_text(out, document, database);
   return out;
 }
 

@@ -31,6 +31,9 @@ std::string versions_signature(const std::vector<DocumentRef>& documents);
 Json to_json(const Document& document, const Database& database);
 // The same, as text: what to_json(…).dump() gives.
 std::string to_json_text(const Document& document, const Database& database);
+// The same, appended to `out`; and about how much room that takes, to reserve ahead.
+void append_json_text(std::string& out, const Document& document, const Database& database);
+size_t json_text_size(const Document& document);
 
 // A condition on the stored document that a write needs to hold.
 struct Precondition {

@@ -53,10 +53,14 @@ std::string Fields::text() const {
   return out;
 }
 
+size_t Fields::text_size() const {
+  size_t size = 2;
+  for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;  // at most: quotes, colon, comma
+  return size;
+}
+
 void Fields::append_text(std::string& out) const {
-  size_t size = out.size() + 2;
-  for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;
-  out.reserve(size);
+  out.reserve(out.size() + text_size());
   out += '{';
   bool first = true;
   for (const auto& [name, field] : map_) {

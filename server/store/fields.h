@@ -46,6 +46,7 @@ class Fields {
   // whole text is not kept, as it would double a record's memory.
   std::string text() const;
   void append_text(std::string& out) const;
+  size_t text_size() const;
 
  private:
   friend class FieldsEditor;

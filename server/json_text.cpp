@@ -22,6 +22,7 @@ bool convert(dom::element element, Json& out, size_t depth) {
       out = Json::array();
       auto& values = out.get_ref<Json::array_t&>();
       const dom::array array = element.get_array().value_unsafe();
+      values.reserve(array.size());  // growing moved every value already read
       for (dom::element child : array) {
         values.emplace_back();
         if (!convert(child, values.back(), depth + 1)) return false;

@@ -9,6 +9,9 @@ namespace {
 // Long enough to copy many commits at once, and a page rewritten by several
 // of them only once; short enough that each round stays small.
 constexpr auto kPause = std::chrono::milliseconds(200);
+// A round that took less than this had only a few commits to copy.
+constexpr auto kCaughtUp = std::chrono::milliseconds(5);
+constexpr int kCatchUpRounds = 8;
 
 }  // namespace
 
@@ -50,6 +53,19 @@ void WalCheckpointer::nudge() {
   pending_ = true;
 }
 
+// A restart holds the writer up while it copies what the log gained since
+// the last round, and a round under heavy writing copies tens of
+// megabytes. Passive rounds back to back, each copying what came in during
+// the one before, leave the restart the last few commits only.
+void WalCheckpointer::restart_log() {
+  for (int round = 0; round < kCatchUpRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (std::chrono::steady_clock::now() - start < kCaughtUp) break;
+  }
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+}
+
 void WalCheckpointer::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -60,7 +76,7 @@ void WalCheckpointer::run() {
       lock.unlock();
       int pages = 0;
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, nullptr);
-      if (pages > restart_pages_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      if (pages > restart_pages_) restart_log();
       lock.lock();
     }
     if (last) return;

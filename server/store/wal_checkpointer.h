@@ -34,6 +34,7 @@ class WalCheckpointer {
  private:
   WalCheckpointer(sqlite3* db, int64_t restart_pages);
   void run();
+  void restart_log();
 
   sqlite3* db_;
   const int64_t restart_pages_;

@@ -699,6 +699,7 @@ async function runOnce(n, binary) {
       serverThreads: status.threads,
       driverCpuPercent: ((me1.user + me1.system) / 1e6 / seconds) * 100,
       driverLoopDelayP99Ms: loopDelay.percentile(99) / 1e6,
+      driverLoopDelayMaxMs: loopDelay.max / 1e6,
       machineBusyPercent: (1 - (machine1.idle - machine0.idle) / machineTicks) * 100,
       cores: availableParallelism(),
       serverHandlers: [...serverLog(server.logFile, log0, log1)].map(([key, ms]) => ({
@@ -786,7 +787,7 @@ function printRun(r) {
       `peak ${f(r.serverRssPeakMB)} MB, ${r.serverThreads} threads; snapshots out ${f(r.eventMBPerSecond)} MB/s`,
   );
   console.log(
-    `driver: CPU ${f(r.driverCpuPercent)} % of a core, event-loop delay p99 ${f(r.driverLoopDelayP99Ms)} ms; ` +
+    `driver: CPU ${f(r.driverCpuPercent)} % of a core, event-loop delay p99 ${f(r.driverLoopDelayP99Ms)} ms, max ${f(r.driverLoopDelayMaxMs)} ms; ` +
       `machine busy ${f(r.machineBusyPercent)} % of ${r.cores} cores, other programs ` +
       `${f(r.machineBusyPercent * r.cores - r.serverCpuPercent - r.driverCpuPercent)} % of a core`,
   );

@@ -20,6 +20,20 @@ constexpr const char* kPageSize = "PRAGMA page_size=65536";
 
 std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
 
+// A large row is stored padded with spaces (JSON's own whitespace) to a
+// whole number of blocks, so that one write after another keeps its size.
+// SQLite then rewrites it in place, where a row of a new size had its
+// overflow pages freed and taken again: half the log written per write.
+constexpr size_t kRowBlock = 4096;
+
+std::string row_text(const Fields& fields) {
+  std::string text;
+  text.reserve(fields.text_size() + kRowBlock);
+  fields.append_text(text);
+  if (text.size() > kRowBlock) text.resize((text.size() + kRowBlock - 1) / kRowBlock * kRowBlock, ' ');
+  return text;
+}
+
 DocumentRef read_row(const Statement& row, const DocumentPath& path) {
   const std::string text = row.text(1);
   auto parsed = parse_json(text);
@@ -252,7 +266,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
     }
 
     if (change.after) {
-      const std::string text = change.after->fields.text();
+      const std::string text = row_text(change.after->fields);
       auto upsert = statements_.use(
           "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
           "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "

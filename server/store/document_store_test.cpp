@@ -140,6 +140,18 @@ TEST_F(DocumentStoreTest, ServesEachVersionAsTheTextItSerializesTo) {
   EXPECT_EQ(store_->get(path({"s", "with \"quote\" é"}))->fields.to_json(), (Json{{"a", nested}, {"c", kTwo}}));
 }
 
+// Large rows are stored padded to whole blocks so that rewrites keep their
+// size; what is read back must be the record itself, whichever way its
+// size moves across a block's edge.
+TEST_F(DocumentStoreTest, LargeRecordsReadBackUnchangedAsTheirSizeMoves) {
+  const auto record = [](size_t length) { return Json{{"big", {{"stringValue", std::string(length, 'x')}}}}; };
+  for (size_t length : {4000, 4090, 4100, 12280, 12300, 9000, 100}) {
+    ASSERT_TRUE(commit({update(path({"s", "big"}), record(length))})) << length;
+    store_ = std::move(DocumentStore::open(file_, Database("p")).value());
+    EXPECT_EQ(store_->get(path({"s", "big"}))->fields.to_json(), record(length)) << length;
+  }
+}
+
 TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTableAndPageSize) {
   store_.reset();
   std::filesystem::remove(file_);

@@ -19,13 +19,15 @@ class WalCheckpointer {
  public:
   // When writing pauses, a passive round copies the whole log and the next
   // commit starts it over. Under writing that never pauses it never sees the
-  // log fully copied, so past `restart_bytes` (256 MiB by default) a round
+  // log fully copied, so past `restart_bytes` (1 GiB by default) a round
   // waits for a gap between commits and restarts the log. That holds the
-  // writer up for tens of milliseconds, so it should be rare: with 64 MiB
-  // it came every second or two at 400 writes a second, and doubled the
-  // p99 of a write. Null when the database cannot be opened again.
+  // writer up for tens of milliseconds, and the requests queued behind it
+  // arrive at their listeners in one burst, so it should be rare: at 667
+  // writes a second of 100 KB records, 256 MiB brought it every five
+  // seconds and a p99 of 130-410 ms; 1 GiB brings it every twenty seconds
+  // and a p99 of 30-60 ms. Null when the database cannot be opened again.
   static std::unique_ptr<WalCheckpointer> start(const std::filesystem::path& file,
-                                                int64_t restart_bytes = int64_t{256} << 20);
+                                                int64_t restart_bytes = int64_t{1} << 30);
   ~WalCheckpointer();  // a last checkpoint, then the thread ends
 
   // Called after each commit: there is something to copy.

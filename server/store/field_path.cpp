@@ -117,9 +117,4 @@ void delete_field(Json& fields, const FieldPath& path) {
   if (map && current->empty()) map->erase("fields");
 }
 
-bool overlaps(const FieldPath& a, const FieldPath& b) {
-  const size_t n = std::min(a.size(), b.size());
-  return std::equal(a.begin(), a.begin() + static_cast<long>(n), b.begin());
-}
-
 }  // namespace tavrel::cloud::store

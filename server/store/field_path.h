@@ -23,7 +23,4 @@ Json* find_field(Json& fields, const FieldPath& path);
 void set_field(Json& fields, const FieldPath& path, Json value);
 void delete_field(Json& fields, const FieldPath& path);
 
-// True when one path is a prefix of the other (they overlap).
-bool overlaps(const FieldPath& a, const FieldPath& b);
-
 }  // namespace tavrel::cloud::store

@@ -2,6 +2,8 @@
 
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
+#include "server/json_text.h"
+#include "server/store/canonical_text.h"
 
 namespace tavrel::cloud::api {
 namespace {
@@ -16,17 +18,39 @@ bool is_document_write(const net::Request& r) {
   return r.method == "PATCH" || r.path.find(':', r.path.rfind('/')) == std::string::npos;
 }
 
+// The fields straight from the fast reader's document to their canonical
+// texts, with no tree in between, when every value is of a usual kind and
+// spelling; nothing otherwise.
+std::optional<store::Fields> fields_as_texts(const std::string& body) {
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::object document;
+  if (parser.parse(body).get_object().get(document)) return std::nullopt;
+  std::optional<simdjson::dom::element> fields;
+  for (simdjson::dom::key_value_pair member : document) {
+    if (member.key != "fields") continue;
+    if (fields) return std::nullopt;  // the library keeps the last of repeated names
+    fields = member.value;
+  }
+  if (!fields) return store::Fields{};
+  auto texts = store::canonical_fields_texts(*fields);
+  if (!texts) return std::nullopt;
+  return store::Fields::from_texts(std::move(*texts));
+}
+
 }  // namespace
 
 void prepare_document_body(net::Request& r) {
-  if (!r.parsed_body || !is_document_write(r)) return;
+  if (!is_document_write(r)) return;
   try {
-    PreparedFields fields = fields_of(std::move(*r.parsed_body));
-    r.parsed_body.reset();
-    r.prepared = std::move(fields);
+    if (auto fields = fields_as_texts(r.body)) {
+      r.prepared = PreparedFields(std::move(*fields));
+      return;
+    }
+    const size_t first = r.body.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || r.body[first] != '{') return;
+    if (auto body = parse_json(r.body)) r.prepared = fields_of(std::move(*body));
   } catch (const std::exception&) {
-    r.parsed_body.reset();  // the handler parses the text again and reports the error
-    r.prepared.reset();
+    r.prepared.reset();  // the handler parses the text again and reports the error
   }
 }
 

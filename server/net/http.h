@@ -28,7 +28,8 @@ struct Request {
   // running handlers does not have to; the handler takes it (moves it out).
   mutable std::optional<nlohmann::json> parsed_body;
   // What the server's Preparer made of the request on the connection's
-  // thread, for the handler to take.
+  // thread, for the handler to take. A request it prepared has no
+  // parsed_body: the preparer read the body itself.
   mutable std::any prepared;
 
   std::optional<std::string> header(std::string_view name) const;

@@ -5,13 +5,13 @@
 
 #include "server/net/http_server.h"
 
+#include <algorithm>
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -70,7 +70,6 @@ Request to_request(http::request<http::string_body>& req, const std::string& cli
     r.headers.emplace_back(tavrel::text::ascii_lower(view(field.name_string())), std::string(view(field.value())));
   r.body = std::move(req.body());
   r.client_address = client;
-  parse_json_body(r);
   return r;
 }
 
@@ -263,6 +262,7 @@ struct HttpServer::Impl {
       auto& req = parser.get();
       Request request = to_request(req, client);
       if (prepare) prepare(request);
+      if (!request.prepared.has_value()) parse_json_body(request);
       Reply reply = co_await asio::co_spawn(app, handle_on_app(this, &request), use_awaitable);
       const auto origin = request.method == "OPTIONS" ? std::nullopt : allowed_origin(request);
       if (auto* deferred = std::get_if<DeferredReply>(&reply)) {

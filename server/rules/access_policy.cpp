@@ -15,9 +15,9 @@ using store::Json;
 // What each rule sees of the request.
 struct Access {
   const Caller& caller;
-  const DocumentPath* path;               // the document, for reads and writes
-  const Document* before;  // reads: the document; writes: as it was (null: none)
-  const Document* after;   // writes: as it would be (null: none)
+  const DocumentPath* path;  // the document, for reads and writes
+  const Document* before;    // reads: the document; writes: as it was (null: none)
+  const Document* after;     // writes: as it would be (null: none)
   const store::Write* write;
   const store::Query* query;
   store::DocumentRef session;  // the session record above a sub-collection
@@ -133,8 +133,8 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
 
 bool takes_part_in_session(const store::Fields& session, const std::string& uid) {
   if (string_field(session, "userId") == uid || string_field(session, "candidateUserId") == uid) return true;
-  for (const auto& entry : array_values(field(session, "candidates")))
-    if (string_field(map_fields(entry), "userId") == uid) return true;
+  for (const auto& entry : elements_of(session, "candidates"))
+    if (string_of(entry.member("userId")) == uid) return true;
   return false;
 }
 

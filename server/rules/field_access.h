@@ -1,8 +1,14 @@
-// Small readers of typed values for the rules.
+// Small readers of typed values for the rules. Small fields are read from
+// their trees; the candidates, which can be large, from their outline, so
+// that no tree is built for a value that is otherwise only stored and sent on.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "server/json_text.h"
 #include "server/store/fields.h"
 #include "server/store/values.h"
 
@@ -34,6 +40,45 @@ inline const store::Json& map_fields(const store::Json& value) {
   static const store::Json kEmpty = store::Json::object();
   if (!value.contains("mapValue") || !value["mapValue"].contains("fields")) return kEmpty;
   return value["mapValue"]["fields"];
+}
+
+// An array field's elements, in outline; none when there is no such array.
+inline const std::vector<store::ElementOutline>& elements_of(const store::Fields& fields, std::string_view name) {
+  static const std::vector<store::ElementOutline> kNone;
+  const store::FieldRef* ref = fields.find_ref(name);
+  return ref ? (*ref)->outline() : kNone;
+}
+
+// The tree of a value's canonical text, for the small ones the rules read.
+inline store::Json value_of(std::string_view text) {
+  if (text.empty()) return store::Json();
+  auto parsed = parse_json(text);
+  return parsed ? std::move(*parsed) : store::Json::parse(text);
+}
+
+// The string of a string value's text; empty for any other value.
+inline std::string string_of(std::string_view text) {
+  constexpr std::string_view kHead = "{\"stringValue\":\"", kTail = "\"}";
+  if (text.starts_with(kHead) && text.ends_with(kTail) && text.find('\\') == std::string_view::npos)
+    return std::string(text.substr(kHead.size(), text.size() - kHead.size() - kTail.size()));
+  const store::Json value = value_of(text);
+  return value.is_object() && value.contains("stringValue") ? value["stringValue"].get<std::string>() : std::string();
+}
+
+// Equal values from their canonical texts, which differ for equal values
+// only in doubles (0.0 and -0.0).
+inline bool same_text(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  constexpr std::string_view kDouble = "doubleValue";
+  if (a.find(kDouble) == std::string_view::npos || b.find(kDouble) == std::string_view::npos) return false;
+  return value_of(a) == value_of(b);
+}
+
+inline bool same_element(const store::ElementOutline& a, const store::ElementOutline& b) {
+  if (a.is_map != b.is_map || a.members.size() != b.members.size()) return false;
+  for (size_t i = 0; i < a.members.size(); ++i)
+    if (a.members[i].first != b.members[i].first || !same_text(a.members[i].second, b.members[i].second)) return false;
+  return true;
 }
 
 }  // namespace tavrel::cloud::rules

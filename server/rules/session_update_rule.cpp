@@ -37,9 +37,16 @@ bool extends(const Json& before_history, const Json& after_history) {
   return true;
 }
 
-std::string entry_user(const Json& entry) { return string_field(map_fields(entry), "userId"); }
+using store::ElementOutline;
 
-const Json* find_entry(const Json& entries, const std::string& user_id) {
+std::string entry_user(const ElementOutline& entry) { return string_of(entry.member("userId")); }
+
+Json entry_history(const ElementOutline& entry) {
+  const Json history = value_of(entry.member("suspiciousProcessHistory"));
+  return array_values(&history);
+}
+
+const ElementOutline* find_entry(const std::vector<ElementOutline>& entries, const std::string& user_id) {
   for (const auto& e : entries)
     if (entry_user(e) == user_id) return &e;
   return nullptr;
@@ -49,33 +56,37 @@ ApiStatus check_histories(const Fields& before, const Fields& after) {
   if (!extends(array_values(field(before, "suspiciousProcessHistory")),
                array_values(field(after, "suspiciousProcessHistory"))))
     return ApiError::permission_denied("A suspicious-process history may only grow.");
-  const Json& after_entries = array_values(field(after, "candidates"));
-  for (const auto& old_entry : array_values(field(before, "candidates"))) {
-    const Json& old_history = array_values(field(map_fields(old_entry), "suspiciousProcessHistory"));
+  const store::FieldRef* was = before.find_ref("candidates");
+  const store::FieldRef* now = after.find_ref("candidates");
+  if (was && now && *was == *now) return Done{};  // unchanged: every history extends itself
+  const auto& after_entries = elements_of(after, "candidates");
+  for (const auto& old_entry : elements_of(before, "candidates")) {
+    if (old_entry.member("suspiciousProcessHistory").empty()) continue;
+    const Json old_history = entry_history(old_entry);
     if (old_history.empty()) continue;
-    const Json* new_entry = find_entry(after_entries, entry_user(old_entry));
-    if (!new_entry || !extends(old_history, array_values(field(map_fields(*new_entry), "suspiciousProcessHistory"))))
+    const ElementOutline* new_entry = find_entry(after_entries, entry_user(old_entry));
+    if (!new_entry || !extends(old_history, entry_history(*new_entry)))
       return ApiError::permission_denied("A suspicious-process history may only grow.");
   }
   return Done{};
 }
 
+bool holds(const std::vector<ElementOutline>& entries, const ElementOutline& entry) {
+  for (const auto& e : entries)
+    if (same_element(e, entry)) return true;
+  return false;
+}
+
 // A candidate rewrites the whole array but may change only its own entry.
 ApiStatus check_candidates(const std::string& uid, const Fields& before, const Fields& after) {
-  const Json& old_entries = array_values(field(before, "candidates"));
-  const Json& new_entries = array_values(field(after, "candidates"));
+  const auto& old_entries = elements_of(before, "candidates");
+  const auto& new_entries = elements_of(after, "candidates");
   for (const auto& e : old_entries)
-    if (entry_user(e) != uid) {
-      bool kept = false;
-      for (const auto& n : new_entries) kept = kept || n == e;
-      if (!kept) return ApiError::permission_denied("Only a candidate's own entry may be changed.");
-    }
+    if (entry_user(e) != uid && !holds(new_entries, e))
+      return ApiError::permission_denied("Only a candidate's own entry may be changed.");
   for (const auto& n : new_entries)
-    if (entry_user(n) != uid) {
-      bool existed = false;
-      for (const auto& e : old_entries) existed = existed || n == e;
-      if (!existed) return ApiError::permission_denied("Only a candidate's own entry may be changed.");
-    }
+    if (entry_user(n) != uid && !holds(old_entries, n))
+      return ApiError::permission_denied("Only a candidate's own entry may be changed.");
   return Done{};
 }
 
@@ -114,7 +125,8 @@ ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fie
 
 }  // namespace
 
-ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Fields& before, const Fields& after) {
+ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Fields& before,
+                               const Fields& after) {
   const std::set<std::string> changed = changed_fields(before, after);
   if (auto s = check_histories(before, after); !s) return s;
 

@@ -8,7 +8,8 @@ namespace {
 // Below this, freeing costs less than handing the value over.
 constexpr size_t kReleasedInBackgroundFrom = 4096;
 
-FieldRef stored(Json value) {
+template <class Canonical>
+FieldRef stored(Canonical value) {
   auto field = std::make_unique<StoredField>(std::move(value));
   if (field->text.size() < kReleasedInBackgroundFrom) return FieldRef(std::move(field));
   // Freed on the background thread: replacing it costs the thread that runs
@@ -18,16 +19,46 @@ FieldRef stored(Json value) {
 
 }  // namespace
 
+StoredField::StoredField(Json canonical) : text(dump_json(canonical)), value_(std::move(canonical)) {
+  std::call_once(value_once_, [] {});
+}
+
+StoredField::StoredField(std::string canonical_text) : text(std::move(canonical_text)) {}
+
+const Json& StoredField::value() const {
+  std::call_once(value_once_, [this] {
+    auto parsed = parse_json(text);
+    value_ = parsed ? std::move(*parsed) : Json::parse(text);
+  });
+  return value_;
+}
+
+const std::vector<ElementOutline>& StoredField::outline() const {
+  std::call_once(outline_once_, [this] { outline_ = outline_of(text); });
+  return outline_;
+}
+
+// Canonical texts are equal exactly when the values are, but for doubles:
+// 0.0 and -0.0 are equal values with different texts.
 bool same_value(const FieldRef& a, const FieldRef& b) {
   if (a == b) return true;
   if (!a || !b) return false;
-  return a->text == b->text || a->value == b->value;
+  if (a->text == b->text) return true;
+  const bool doubles =
+      a->text.find("doubleValue") != std::string::npos && b->text.find("doubleValue") != std::string::npos;
+  return doubles && a->value() == b->value();
 }
 
 Fields Fields::from_json(Json fields) {
   Fields out;
   for (auto it = fields.begin(); it != fields.end(); ++it)
     out.map_.emplace_hint(out.map_.end(), it.key(), stored(std::move(*it)));
+  return out;
+}
+
+Fields Fields::from_texts(std::map<std::string, std::string, std::less<>> texts) {
+  Fields out;
+  for (auto& [name, text] : texts) out.map_.emplace_hint(out.map_.end(), name, stored(std::move(text)));
   return out;
 }
 
@@ -38,12 +69,12 @@ const FieldRef* Fields::find_ref(std::string_view name) const {
 
 const Json* Fields::find(std::string_view name) const {
   const FieldRef* ref = find_ref(name);
-  return ref ? &(*ref)->value : nullptr;
+  return ref ? &(*ref)->value() : nullptr;
 }
 
 Json Fields::to_json() const {
   Json out = Json::object();
-  for (const auto& [name, field] : map_) out.emplace(name, field->value);
+  for (const auto& [name, field] : map_) out.emplace(name, field->value());
   return out;
 }
 

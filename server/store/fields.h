@@ -6,20 +6,40 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/json_text.h"
+#include "server/store/element_outline.h"
 #include "server/store/field_path.h"
 #include "server/store/values.h"
 
 namespace tavrel::cloud::store {
 
-struct StoredField {
-  explicit StoredField(Json v) : value(std::move(v)), text(dump_json(value)) {}
-  Json value;  // canonical
-  std::string text;
+// A field's value, kept as its canonical text. A value read whole from a
+// request arrives as text only; its tree, or the outline of its elements
+// that the rules read, is built when first asked for. Most large values are
+// only stored and sent on, and building and freeing their trees was the
+// largest cost of a write.
+class StoredField {
+ public:
+  explicit StoredField(Json canonical);
+  // `text` must be what the canonical value's dump gives.
+  explicit StoredField(std::string canonical_text);
+
+  const std::string text;
+  const Json& value() const;
+  // An array value's elements, in outline, with texts inside `text`; none
+  // for any other value.
+  const std::vector<ElementOutline>& outline() const;
+
+ private:
+  mutable std::once_flag value_once_, outline_once_;
+  mutable Json value_;
+  mutable std::vector<ElementOutline> outline_;
 };
 using FieldRef = std::shared_ptr<const StoredField>;
 
@@ -34,6 +54,8 @@ class Fields {
   Fields() = default;
   // From a canonical fields object, whose values move in.
   static Fields from_json(Json fields);
+  // From each field's canonical text.
+  static Fields from_texts(std::map<std::string, std::string, std::less<>> texts);
 
   const Json* find(std::string_view name) const;
   const FieldRef* find_ref(std::string_view name) const;

@@ -1,0 +1,102 @@
+#include "server/store/canonical_text.h"
+
+#include <gtest/gtest.h>
+
+#include "server/json_text.h"
+#include "server/store/fields.h"
+#include "server/store/values.h"
+
+namespace tavrel::cloud::store {
+namespace {
+
+std::optional<std::string> fast_text(const std::string& json) {
+  thread_local simdjson::dom::parser parser;
+  return canonical_value_text(parser.parse(json).value());
+}
+
+// The fast path writes exactly what normalizing the tree and dumping it
+// gives; whatever it leaves (nothing) goes the slow way, errors included.
+TEST(CanonicalText, WritesWhatNormalizingTheTreeGives) {
+  struct Case {
+    const char* value;
+    bool fast;  // taken by the fast path
+  };
+  const Case cases[] = {
+      {R"({"stringValue":"a \"q\" \\ \u0001 é /"})", true},
+      {R"({"referenceValue":"projects/p/databases/(default)/documents/a/b"})", true},
+      {R"({"booleanValue":false})", true},
+      {R"({"nullValue":null})", true},
+      {R"({"integerValue":"-9223372036854775808"})", true},
+      {R"({"timestampValue":"2025-03-04T11:00:00.123456789+01:00"})", true},
+      {R"({"timestampValue":"2025-03-04T10:00:00Z"})", true},
+      {R"({"mapValue":{"fields":{"b":{"stringValue":"2"},"a":{"mapValue":{"fields":{"z":{"nullValue":null}}}},"B":{"booleanValue":true}}}})",
+       true},
+      {R"({"arrayValue":{"values":[{"stringValue":"x"},{"mapValue":{"fields":{"pid":{"stringValue":"1"}}}}]}})", true},
+      {R"({"integerValue":42})", false},
+      {R"({"integerValue":"007"})", false},
+      {R"({"nullValue":"NULL_VALUE"})", false},
+      {R"({"doubleValue":-0.0})", false},
+      {R"({"bytesValue":"aGk="})", false},
+      {R"({"arrayValue":{}})", false},
+      {R"({"arrayValue":{"values":[]}})", false},
+      {R"({"mapValue":{}})", false},
+      {R"({"mapValue":{"fields":{"a":{"stringValue":"1"},"a":{"stringValue":"2"}}}})", false},
+      {R"({"stringValue":"x","booleanValue":true})", false},
+      // invalid: the slow path explains
+      {R"({"stringValue":3})", false},
+      {R"({"timestampValue":"yesterday"})", false},
+      {R"({"arrayValue":{"values":[{"arrayValue":{"values":[{"nullValue":null}]}}]}})", false},
+      {R"({"mapValue":{"fields":{"":{"nullValue":null}}}})", false},
+      {R"({"unknownValue":1})", false},
+  };
+  for (const auto& c : cases) {
+    const auto fast = fast_text(c.value);
+    EXPECT_EQ(fast.has_value(), c.fast) << c.value;
+    if (fast) {
+      EXPECT_EQ(*fast, dump_json(normalize_value(Json::parse(c.value)).value())) << c.value;
+    }
+  }
+}
+
+TEST(CanonicalText, StopsAtTheDepthNormalizingAllows) {
+  auto nested = [](int depth) {
+    std::string v = R"({"nullValue":null})";
+    for (int i = 0; i < depth; ++i) v = R"({"mapValue":{"fields":{"m":)" + v + "}}}";
+    return v;
+  };
+  EXPECT_TRUE(fast_text(nested(20)));
+  EXPECT_FALSE(normalize_value(Json::parse(nested(21))));
+  EXPECT_FALSE(fast_text(nested(21)));
+}
+
+// The outline gives each element's members as their canonical texts.
+TEST(StoredFieldOutline, ListsEachElementsMembersAsText) {
+  const Json entry = Json::parse(
+      R"({"mapValue":{"fields":{"userId":{"stringValue":"u \"1\""},"a\"b":{"nullValue":null},)"
+      R"("processes":{"arrayValue":{"values":[{"mapValue":{"fields":{"name":{"stringValue":"]}\\"}}}}]}}}}})");
+  const Json value = {{"arrayValue",
+                       {{"values",
+                         {entry, Json::parse(R"({"stringValue":"x,y"})"), Json::parse(R"({"mapValue":{}})"),
+                          Json::parse(R"({"doubleValue":1.5})")}}}}};
+  const StoredField from_tree(value), from_text(dump_json(value));
+  for (const StoredField* field : {&from_tree, &from_text}) {
+    const auto& outline = field->outline();
+    ASSERT_EQ(outline.size(), 4u);
+    EXPECT_TRUE(outline[0].is_map);
+    ASSERT_EQ(outline[0].members.size(), 3u);
+    EXPECT_EQ(outline[0].members[0].first, "a\"b");
+    for (const auto& [name, text] : outline[0].members)
+      EXPECT_EQ(text, dump_json(entry["mapValue"]["fields"][name])) << name;
+    EXPECT_FALSE(outline[1].is_map);
+    EXPECT_EQ(outline[1].member("stringValue"), R"("x,y")");
+    EXPECT_TRUE(outline[2].is_map);
+    EXPECT_TRUE(outline[2].members.empty());
+    EXPECT_EQ(outline[3].member("doubleValue"), "1.5");
+    EXPECT_EQ(outline[0].member("absent"), "");
+  }
+  EXPECT_TRUE(StoredField(Json::parse(R"({"arrayValue":{}})")).outline().empty());
+  EXPECT_TRUE(StoredField(Json::parse(R"({"stringValue":"[1]"})")).outline().empty());
+}
+
+}  // namespace
+}  // namespace tavrel::cloud::store

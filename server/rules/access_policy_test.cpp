@@ -140,6 +140,20 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
          return masked(sid, {"candidates"}, {{"candidates", array({entry})}});
        },
        "YYNNN"},
+      // Video sessions take several candidates, each writing its own entry.
+      {"add one's own entry, leaving the others as they are",
+       [&](auto& sid, auto& c) {
+         return masked(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry({kHistoryEntry}), map({{"userId", str(c.uid)}})})}});
+       },
+       "YYYNN"},
+      {"add one's own entry, changing another's",
+       [&](auto& sid, auto& c) {
+         Json changed = candidate_entry({kHistoryEntry});
+         changed["mapValue"]["fields"]["joined"] = {{"booleanValue", false}};
+         return masked(sid, {"candidates"}, {{"candidates", array({changed, map({{"userId", str(c.uid)}})})}});
+       },
+       "YYNNN"},
       {"shorten a suspicious-process history",
        [&](auto& sid, auto&) {
          return masked(sid, {"candidates"}, {{"candidates", array({candidate_entry(Json::array())})}});

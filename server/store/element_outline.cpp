@@ -25,9 +25,14 @@ class CanonicalReader {
   }
   // A string, with its quotes.
   std::string_view string() {
-    const size_t start = at_++;
-    while (at_ < text_.size() && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2 : 1;
-    return text_.substr(start, ++at_ - start);
+    const size_t start = at_;
+    size_t quote = at_;
+    do {
+      quote = text_.find('"', quote + 1);  // memchr: much faster than byte by byte
+      if (quote == std::string_view::npos) quote = text_.size();
+    } while (quote < text_.size() && escaped(quote));
+    at_ = quote + 1;
+    return text_.substr(start, at_ - start);
   }
   std::string_view value() {
     const size_t start = at_;
@@ -51,6 +56,13 @@ class CanonicalReader {
   }
 
  private:
+  // A quote after an odd number of backslashes is part of the string.
+  bool escaped(size_t quote) const {
+    size_t backslashes = 0;
+    while (text_[quote - 1 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 1;
+  }
+
   std::string_view text_;
   size_t at_ = 0;
 };

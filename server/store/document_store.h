@@ -71,9 +71,9 @@ class DocumentStore {
   sqlite3* db_;
   Database database_;
   StatementCache statements_;
-  // Every document read or written, parsed and with its text: a write then
-  // costs no parse of the stored text, and listeners read the state for
-  // free. The records here are few and small enough to keep.
+  // Every document read or written, with its fields' texts (and trees once
+  // read): a write then costs no read of the stored row, and listeners get
+  // the state for free. The records here are few and small enough to keep.
   std::unordered_map<std::string, DocumentRef> cache_;
   int64_t last_commit_micros_ = 0;
   std::function<void(const CommitResult&)> on_commit_;

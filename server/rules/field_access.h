@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "server/json_text.h"
 #include "server/store/fields.h"
 #include "server/store/values.h"
 
@@ -49,35 +48,20 @@ inline const std::vector<store::ElementOutline>& elements_of(const store::Fields
   return ref ? (*ref)->outline() : kNone;
 }
 
-// The tree of a value's canonical text, for the small ones the rules read.
-inline store::Json value_of(std::string_view text) {
-  if (text.empty()) return store::Json();
-  auto parsed = parse_json(text);
-  return parsed ? std::move(*parsed) : store::Json::parse(text);
-}
-
 // The string of a string value's text; empty for any other value.
 inline std::string string_of(std::string_view text) {
   constexpr std::string_view kHead = "{\"stringValue\":\"", kTail = "\"}";
   if (text.starts_with(kHead) && text.ends_with(kTail) && text.find('\\') == std::string_view::npos)
     return std::string(text.substr(kHead.size(), text.size() - kHead.size() - kTail.size()));
-  const store::Json value = value_of(text);
+  const store::Json value = store::canonical_tree(text);
   return value.is_object() && value.contains("stringValue") ? value["stringValue"].get<std::string>() : std::string();
-}
-
-// Equal values from their canonical texts, which differ for equal values
-// only in doubles (0.0 and -0.0).
-inline bool same_text(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  constexpr std::string_view kDouble = "doubleValue";
-  if (a.find(kDouble) == std::string_view::npos || b.find(kDouble) == std::string_view::npos) return false;
-  return value_of(a) == value_of(b);
 }
 
 inline bool same_element(const store::ElementOutline& a, const store::ElementOutline& b) {
   if (a.is_map != b.is_map || a.members.size() != b.members.size()) return false;
   for (size_t i = 0; i < a.members.size(); ++i)
-    if (a.members[i].first != b.members[i].first || !same_text(a.members[i].second, b.members[i].second)) return false;
+    if (a.members[i].first != b.members[i].first || !store::same_canonical(a.members[i].second, b.members[i].second))
+      return false;
   return true;
 }
 

@@ -42,7 +42,7 @@ using store::ElementOutline;
 std::string entry_user(const ElementOutline& entry) { return string_of(entry.member("userId")); }
 
 Json entry_history(const ElementOutline& entry) {
-  const Json history = value_of(entry.member("suspiciousProcessHistory"));
+  const Json history = store::canonical_tree(entry.member("suspiciousProcessHistory"));
   return array_values(&history);
 }
 

@@ -98,5 +98,14 @@ TEST(StoredFieldOutline, ListsEachElementsMembersAsText) {
   EXPECT_TRUE(StoredField(Json::parse(R"({"stringValue":"[1]"})")).outline().empty());
 }
 
+// Canonical texts differ for equal values only in doubles.
+TEST(CanonicalText, EqualValuesAreTheSameTextButForDoubles) {
+  EXPECT_TRUE(same_canonical(R"({"stringValue":"a"})", R"({"stringValue":"a"})"));
+  EXPECT_FALSE(same_canonical(R"({"stringValue":"a"})", R"({"stringValue":"b"})"));
+  EXPECT_TRUE(same_canonical(R"({"doubleValue":-0.0})", R"({"doubleValue":0.0})"));
+  EXPECT_FALSE(same_canonical(R"({"doubleValue":1.5})", R"({"doubleValue":2.5})"));
+  EXPECT_FALSE(same_canonical(R"({"doubleValue":0.0})", R"({"integerValue":"0"})"));
+}
+
 }  // namespace
 }  // namespace tavrel::cloud::store

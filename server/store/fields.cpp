@@ -26,10 +26,7 @@ StoredField::StoredField(Json canonical) : text(dump_json(canonical)), value_(st
 StoredField::StoredField(std::string canonical_text) : text(std::move(canonical_text)) {}
 
 const Json& StoredField::value() const {
-  std::call_once(value_once_, [this] {
-    auto parsed = parse_json(text);
-    value_ = parsed ? std::move(*parsed) : Json::parse(text);
-  });
+  std::call_once(value_once_, [this] { value_ = canonical_tree(text); });
   return value_;
 }
 
@@ -38,15 +35,22 @@ const std::vector<ElementOutline>& StoredField::outline() const {
   return outline_;
 }
 
-// Canonical texts are equal exactly when the values are, but for doubles:
-// 0.0 and -0.0 are equal values with different texts.
+Json canonical_tree(std::string_view text) {
+  if (text.empty()) return Json();
+  auto parsed = parse_json(text);
+  return parsed ? std::move(*parsed) : Json::parse(text);
+}
+
+bool same_canonical(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  constexpr std::string_view kDouble = "doubleValue";
+  if (a.find(kDouble) == std::string_view::npos || b.find(kDouble) == std::string_view::npos) return false;
+  return canonical_tree(a) == canonical_tree(b);
+}
+
 bool same_value(const FieldRef& a, const FieldRef& b) {
   if (a == b) return true;
-  if (!a || !b) return false;
-  if (a->text == b->text) return true;
-  const bool doubles =
-      a->text.find("doubleValue") != std::string::npos && b->text.find("doubleValue") != std::string::npos;
-  return doubles && a->value() == b->value();
+  return a && b && same_canonical(a->text, b->text);
 }
 
 Fields Fields::from_json(Json fields) {

@@ -43,8 +43,12 @@ class StoredField {
 };
 using FieldRef = std::shared_ptr<const StoredField>;
 
-// Equal values: the same field, the same canonical text, or (for the rare
-// spellings that differ, such as -0.0 and 0.0) equal values.
+// The tree of a canonical text; null for an empty one.
+Json canonical_tree(std::string_view text);
+// Equal values from their canonical texts, which differ for equal values
+// only in doubles (0.0 and -0.0): only then are their trees compared.
+bool same_canonical(std::string_view a, std::string_view b);
+// Equal values: the same field, or equal canonical texts.
 bool same_value(const FieldRef& a, const FieldRef& b);
 
 class Fields {

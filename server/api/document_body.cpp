@@ -32,9 +32,7 @@ std::optional<store::Fields> fields_as_texts(const std::string& body) {
     fields = member.value;
   }
   if (!fields) return store::Fields{};
-  auto texts = store::canonical_fields_texts(*fields);
-  if (!texts) return std::nullopt;
-  return store::Fields::from_texts(std::move(*texts));
+  return store::canonical_fields(*fields);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -126,13 +127,7 @@ bool append_value(std::string& out, dom::element value, int depth) {
 
 }  // namespace
 
-std::optional<std::string> canonical_value_text(dom::element value) {
-  std::string out;
-  if (!append_value(out, value, 0)) return std::nullopt;
-  return out;
-}
-
-std::optional<std::map<std::string, std::string, std::less<>>> canonical_fields_texts(dom::element fields) {
+std::optional<Fields> canonical_fields(dom::element fields) {
   dom::object object;
   if (fields.get_object().get(object)) return std::nullopt;
   std::map<std::string, std::string, std::less<>> texts;
@@ -145,7 +140,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> canonical_fields_
     if (!append_value(scratch, member.value, 1)) return std::nullopt;
     if (!texts.emplace(std::string(member.key), scratch).second) return std::nullopt;
   }
-  return texts;
+  return Fields::from_texts(std::move(texts));
 }
 
 }  // namespace tavrel::cloud::store

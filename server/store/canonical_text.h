@@ -4,18 +4,17 @@
 
 #include <simdjson.h>
 
-#include <map>
 #include <optional>
-#include <string>
+
+#include "server/store/fields.h"
 
 namespace tavrel::cloud::store {
 
-// What dump(normalize_value(value)) gives, for the value kinds and spellings
-// that clients send day to day. Nothing for any other, and for anything
-// invalid: normalize_value then takes it, and explains what is wrong.
-std::optional<std::string> canonical_value_text(simdjson::dom::element value);
-
-// The same for a fields object: field name → canonical text.
-std::optional<std::map<std::string, std::string, std::less<>>> canonical_fields_texts(simdjson::dom::element fields);
+// The fields of a fields object (field name → typed value), each with the
+// text dump(normalize_value(value)) gives and no tree, when every value is of
+// a kind and spelling that clients send day to day. Nothing otherwise, and
+// for anything invalid: normalize_fields then takes the object, and explains
+// what is wrong.
+std::optional<Fields> canonical_fields(simdjson::dom::element fields);
 
 }  // namespace tavrel::cloud::store

@@ -9,9 +9,16 @@
 namespace tavrel::cloud::store {
 namespace {
 
-std::optional<std::string> fast_text(const std::string& json) {
+// The value as field "f", by the fast path; nothing when it leaves it.
+std::optional<std::string> fast_text(const std::string& value) {
   thread_local simdjson::dom::parser parser;
-  return canonical_value_text(parser.parse(json).value());
+  const auto fields = canonical_fields(parser.parse(R"({"f":)" + value + "}").value());
+  if (!fields) return std::nullopt;
+  return (*fields->find_ref("f"))->text;
+}
+
+std::string slow_text(const std::string& value) {
+  return dump_json(normalize_fields(Json{{"f", Json::parse(value)}}).value()["f"]);
 }
 
 // The fast path writes exactly what normalizing the tree and dumping it
@@ -53,7 +60,7 @@ TEST(CanonicalText, WritesWhatNormalizingTheTreeGives) {
     const auto fast = fast_text(c.value);
     EXPECT_EQ(fast.has_value(), c.fast) << c.value;
     if (fast) {
-      EXPECT_EQ(*fast, dump_json(normalize_value(Json::parse(c.value)).value())) << c.value;
+      EXPECT_EQ(*fast, slow_text(c.value)) << c.value;
     }
   }
 }
@@ -64,9 +71,11 @@ TEST(CanonicalText, StopsAtTheDepthNormalizingAllows) {
     for (int i = 0; i < depth; ++i) v = R"({"mapValue":{"fields":{"m":)" + v + "}}}";
     return v;
   };
-  EXPECT_TRUE(fast_text(nested(20)));
-  EXPECT_FALSE(normalize_value(Json::parse(nested(21))));
-  EXPECT_FALSE(fast_text(nested(21)));
+  const auto as_field = [](const std::string& value) { return Json{{"f", Json::parse(value)}}; };
+  EXPECT_TRUE(normalize_fields(as_field(nested(19))));
+  EXPECT_TRUE(fast_text(nested(19)));
+  EXPECT_FALSE(normalize_fields(as_field(nested(20))));
+  EXPECT_FALSE(fast_text(nested(20)));
 }
 
 // The outline gives each element's members as their canonical texts.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "server/sqlite_statement.h"
+#include "server/store/canonical_text.h"
 
 namespace tavrel::cloud::store {
 namespace {
@@ -34,11 +35,20 @@ std::string row_text(const Fields& fields) {
   return text;
 }
 
-DocumentRef read_row(const Statement& row, const DocumentPath& path) {
-  const std::string text = row.text(1);
+// A row holds canonical fields, so most read back straight into their
+// texts, with no trees: a start does not build the tree of every record.
+Fields row_fields(const std::string& text) {
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element fields;
+  if (!parser.parse(text).get(fields))
+    if (auto canonical = canonical_fields(fields)) return std::move(*canonical);
   auto parsed = parse_json(text);
-  Fields fields = Fields::from_json(parsed ? std::move(*parsed) : Json::parse(text));
-  return std::make_shared<const Document>(Document{path, std::move(fields), time::Instant::from_micros(row.integer(2)),
+  return Fields::from_json(parsed ? std::move(*parsed) : Json::parse(text));
+}
+
+DocumentRef read_row(const Statement& row, const DocumentPath& path) {
+  return std::make_shared<const Document>(Document{path, row_fields(row.text(1)),
+                                                   time::Instant::from_micros(row.integer(2)),
                                                    time::Instant::from_micros(row.integer(3))});
 }
 
@@ -153,11 +163,12 @@ ApiStatus DocumentStore::move_to_rowid_table() {
     return schema.step() == SQLITE_ROW ? schema.text(0) : std::string();
   }();
   if (table.find("WITHOUT ROWID") == std::string::npos) return Done{};
-  for (const char* sql : {"BEGIN IMMEDIATE", "ALTER TABLE documents RENAME TO documents_without_rowid",
-                          "DROP INDEX IF EXISTS documents_in_collection", kCreateTable, kCreateIndex,
-                          "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
-                          "SELECT key, parent, collection, fields, create_time, update_time FROM documents_without_rowid",
-                          "DROP TABLE documents_without_rowid", "COMMIT"}) {
+  for (const char* sql :
+       {"BEGIN IMMEDIATE", "ALTER TABLE documents RENAME TO documents_without_rowid",
+        "DROP INDEX IF EXISTS documents_in_collection", kCreateTable, kCreateIndex,
+        "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
+        "SELECT key, parent, collection, fields, create_time, update_time FROM documents_without_rowid",
+        "DROP TABLE documents_without_rowid", "COMMIT"}) {
     if (auto s = exec(sql); !s) {
       (void)exec("ROLLBACK");  // the data stays as it was
       return s.failure();
@@ -195,7 +206,8 @@ ApiStatus DocumentStore::exec(const char* sql) {
 
 ApiStatus DocumentStore::run(const char* sql) {
   auto statement = statements_.use(sql);
-  if (statement->step() != SQLITE_DONE) return ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_));
+  if (statement->step() != SQLITE_DONE)
+    return ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_));
   return Done{};
 }
 

@@ -82,12 +82,6 @@ Json Fields::to_json() const {
   return out;
 }
 
-std::string Fields::text() const {
-  std::string out;
-  append_text(out);
-  return out;
-}
-
 size_t Fields::text_size() const {
   size_t size = 2;
   for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;  // at most: quotes, colon, comma

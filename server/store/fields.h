@@ -68,9 +68,8 @@ class Fields {
 
   // The fields object, copied: for readers that need the whole tree.
   Json to_json() const;
-  // What to_json().dump() gives, put together from the stored texts: the
-  // whole text is not kept, as it would double a record's memory.
-  std::string text() const;
+  // Appends what to_json().dump() gives, put together from the stored
+  // texts: the whole text is not kept, as it would double a record's memory.
   void append_text(std::string& out) const;
   size_t text_size() const;
 

@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build
+.PHONY: run test setup build fuzz
 
 setup:
 	@scripts/setup.sh
@@ -15,3 +15,8 @@ run: build
 
 test: build
 	@scripts/test.sh $(BUILD)
+
+# Not part of the two commands: fuzzes each input reader for a fixed number
+# of executions (FUZZ_RUNS) with clang's libFuzzer.
+fuzz: setup
+	@scripts/fuzz.sh $(BUILD)

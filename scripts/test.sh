@@ -7,6 +7,9 @@ build=$(cd "${1:-$root/build}" && pwd)
 echo "== native tests and desktop smoke test (CTest)"
 ctest --test-dir "$build" --output-on-failure -j2
 
+echo "== checked build: outside input under AddressSanitizer and UndefinedBehaviorSanitizer"
+"$root/scripts/checked_tests.sh" "$build"
+
 echo "== interface tests (Vitest)"
 (cd "$root/ui" && TAVREL_CLOUD="$build/server/tavrel-cloud" npx vitest run)
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The suites that take outside input (bad requests, the access policy,
+# listeners, the command bridge, the fuzz corpus), run again on a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer: a finding ends the process
+# under test and fails the suite.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+checked="${1:-$root/build}-checked"
+
+cmake -S "$root" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON >/dev/null
+cmake --build "$checked" --target tavrel-cloud cloud_api_tests bridge_tests \
+  fuzz_json_body fuzz_structured_query fuzz_ps_output fuzz_page_call
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+ctest --test-dir "$checked" --output-on-failure -j2 \
+  -R '^(BadInput|AccessPolicy|Listen|Dispatcher|PageChannel|CommandTable|Answer)\.|^fuzz_corpus_'

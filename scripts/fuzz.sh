@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a fixed number of executions (FUZZ_RUNS, per
+# target) from its seed corpus in fuzz/corpus. New inputs libFuzzer finds go
+# to the build folder, not into the tree; a crash leaves its input in
+# <build>-fuzz/crashes and fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+fuzz="${1:-$root/build}-fuzz"
+runs="${FUZZ_RUNS:-100000}"
+targets=(json_body structured_query ps_output page_call)
+
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "fuzz: installing ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON >/dev/null
+cmake --build "$fuzz" --target "${targets[@]/#/fuzz_}"
+mkdir -p "$fuzz/crashes"
+for t in "${targets[@]}"; do
+  mkdir -p "$fuzz/corpus/$t"
+  echo "== fuzz_$t: $runs executions"
+  "$fuzz/fuzz/fuzz_$t" -runs="$runs" -max_len=65536 -artifact_prefix="$fuzz/crashes/$t-" \
+    "$fuzz/corpus/$t" "$root/fuzz/corpus/$t" 2>&1 | grep -E '^(#[0-9]+ +DONE|INFO: seed corpus|==[0-9]+==ERROR|SUMMARY)' || true
+  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$t found a fault; its input is in $fuzz/crashes"; exit 1; }
+done

@@ -27,7 +27,10 @@ mkdir -p "$fuzz/crashes"
 for t in "${targets[@]}"; do
   mkdir -p "$fuzz/corpus/$t"
   echo "== fuzz_$t: $runs executions"
+  log="$fuzz/fuzz_$t.log"
+  status=0
   "$fuzz/fuzz/fuzz_$t" -runs="$runs" -max_len=65536 -artifact_prefix="$fuzz/crashes/$t-" \
-    "$fuzz/corpus/$t" "$root/fuzz/corpus/$t" 2>&1 | grep -E '^(#[0-9]+ +DONE|INFO: seed corpus|==[0-9]+==ERROR|SUMMARY)' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$t found a fault; its input is in $fuzz/crashes"; exit 1; }
+    "$fuzz/corpus/$t" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
+  grep -E '^(Done [0-9]+ runs|==[0-9]+==ERROR|SUMMARY)' "$log" || true
+  [ "$status" -eq 0 ] || { echo "fuzz_$t found a fault (see $log); its input is in $fuzz/crashes"; exit 1; }
 done

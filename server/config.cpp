@@ -17,6 +17,14 @@ Status read_secret(const std::string& file, std::string& secret) {
   return Done{};
 }
 
+Status parse_count(const std::string& name, const std::string& value, size_t& count) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+  if (value.empty() || *end || value[0] == '-' || n == 0) return Error{"--" + name + " needs a positive number"};
+  count = static_cast<size_t>(n);
+  return Done{};
+}
+
 // Applies one option by name; the same names serve flags and the file.
 Status apply(Config& c, const std::string& name, const std::string& value) {
   if (name == "address") {
@@ -26,6 +34,10 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
     const long port = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end || port < 0 || port > 65535) return Error{"--port needs a number from 0 to 65535"};
     c.server.port = static_cast<unsigned short>(port);
+  } else if (name == "max-connections") {
+    return parse_count(name, value, c.server.max_connections);
+  } else if (name == "max-connections-per-address") {
+    return parse_count(name, value, c.server.max_connections_per_address);
   } else if (name == "tls-cert") {
     c.server.tls_certificate = value;
   } else if (name == "tls-key") {
@@ -115,6 +127,13 @@ behind one HTTPS origin.
   --tls-cert FILE       PEM certificate chain for HTTPS
   --tls-key FILE        PEM private key for HTTPS
                         (without both, plain HTTP, allowed on loopback only)
+  --max-connections N   connections held at once (default: the open-file
+                        limit, raised to the hard limit at start, less 128 for
+                        the server's own files); more are answered 503
+  --max-connections-per-address N
+                        connections held at once per client address, an IPv6
+                        client's /64 counting as one (default 256); clients on
+                        loopback count towards the total only
   --data-dir DIR        where the database and signing key live
                         (default ./tavrel-cloud-data)
   --project-id ID       project id of the document names (default: the build's)

@@ -1,7 +1,9 @@
 // Beast and Asio stay in this file.
 #include <utility>  // before Boost: its coroutine headers need it with g++ 12
 
-#include "common/text/ascii.h"
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "server/net/http_server.h"
 
@@ -12,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -20,7 +23,9 @@
 #include <vector>
 
 #include "server/json_text.h"
+#include "server/net/connection_limits.h"
 #include "server/net/cors.h"
+#include "server/net/request_reader.h"
 
 namespace tavrel::cloud::net {
 namespace {
@@ -37,8 +42,6 @@ constexpr auto kWriteTimeout = std::chrono::seconds(30);
 constexpr auto kKeepAlive = std::chrono::seconds(15);
 constexpr int kStreamSendBuffer = 256 * 1024;
 
-std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
-
 // Parsing a JSON body is the largest part of a write that needs no store,
 // so it is done here, on the connection's thread. Only object bodies are
 // JSON; a body that does not parse is left for the handler to refuse.
@@ -48,37 +51,102 @@ void parse_json_body(Request& r) {
   r.parsed_body = parse_json(r.body);
 }
 
-Request to_request(http::request<http::string_body>& req, const std::string& client) {
-  Request r;
-  r.method = std::string(view(req.method_string()));
-  const std::string_view target = view(req.target());
-  const size_t q = target.find('?');
-  r.path = std::string(target.substr(0, q));
-  if (q != std::string_view::npos) {
-    std::string_view query = target.substr(q + 1);
-    while (!query.empty()) {
-      const size_t amp = query.find('&');
-      const std::string_view pair = query.substr(0, amp);
-      query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-      if (pair.empty()) continue;
-      const size_t eq = pair.find('=');
-      r.query.emplace_back(percent_decode(pair.substr(0, eq), true),
-                           eq == std::string_view::npos ? "" : percent_decode(pair.substr(eq + 1), true));
-    }
-  }
-  for (const auto& field : req)
-    r.headers.emplace_back(tavrel::text::ascii_lower(view(field.name_string())), std::string(view(field.value())));
-  r.body = std::move(req.body());
-  r.client_address = client;
-  return r;
-}
-
 void log_request(const Request& r, int status, std::chrono::steady_clock::time_point start) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // The path only: query strings may carry keys.
   std::fprintf(stderr, "info: %s %s %s %d %.1fms\n", r.client_address.c_str(), r.method.c_str(), r.path.c_str(), status,
                ms);
 }
+
+// The usual soft limit of 1,024 open files is far below what the
+// connections of a few hundred interviews need; the hard limit is what the
+// administrator allows.
+size_t raise_open_file_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : static_cast<size_t>(limit.rlim_cur);
+}
+
+// Connections may take all descriptors but these: the databases and their
+// journals, outbox files, mail and model calls, the server's own.
+size_t automatic_connection_cap(size_t open_files) {
+  constexpr size_t kKeptForFiles = 128;
+  return open_files > 2 * kKeptForFiles ? open_files - kKeptForFiles : open_files / 2;
+}
+
+// Whose connections count together: an address, or an IPv6 client's /64,
+// which a single host may hold whole. None for loopback clients.
+std::optional<std::string> client_key(asio::ip::address address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  if (address.is_loopback()) return std::nullopt;
+  if (address.is_v4()) return address.to_string();
+  auto bytes = address.to_v6().to_bytes();
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+// A descriptor held back so that, with every other one taken, a waiting
+// connection can still be accepted and refused: left in the backlog, it
+// would make accept fail at once, on every try, until the client gives up.
+class ReserveDescriptor {
+ public:
+  ReserveDescriptor() { open(); }
+  ~ReserveDescriptor() { release(); }
+  ReserveDescriptor(const ReserveDescriptor&) = delete;
+  ReserveDescriptor& operator=(const ReserveDescriptor&) = delete;
+  void open() {
+    if (fd_ < 0) fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool out_of_descriptors(const beast::error_code& ec) {
+  const int e = ec.category() == boost::system::system_category() ? ec.value() : 0;
+  return e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM;
+}
+
+// Refuses a connection without keeping anything for it: what the client
+// already sent is read first (closing on unread bytes resets the
+// connection, which can swallow the answer), then a 503 that fits the
+// socket's buffer. A TLS client could not read a plain answer, so it only
+// sees the close.
+void refuse(tcp::socket& socket, bool plain) {
+  beast::error_code ec;
+  socket.non_blocking(true, ec);
+  if (plain) {
+    std::array<char, 16 * 1024> sink;
+    while (socket.read_some(asio::buffer(sink), ec) > 0) {
+    }
+    constexpr std::string_view kBusy =
+        "HTTP/1.1 503 Service Unavailable\r\nServer: tavrel-cloud\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Content-Length: 37\r\nRetry-After: 1\r\nConnection: close\r\n\r\n"
+        "The server has too many connections.\n";
+    socket.write_some(asio::buffer(kBusy), ec);
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+  }
+  socket.close(ec);
+}
+
+// After a refused request, the client should see the answer's end at once
+// rather than after the lingering. TLS ends with its own close message
+// after it.
+void end_sending(beast::tcp_stream& stream) {
+  beast::error_code ec;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+}
+void end_sending(beast::ssl_stream<beast::tcp_stream>&) {}
 
 }  // namespace
 
@@ -95,6 +163,8 @@ struct HttpServer::Impl {
   std::optional<asio::ssl::context> tls;
   tcp::acceptor acceptor{asio::make_strand(net)};
   asio::thread_pool workers{2};
+  std::optional<ConnectionLimits> connection_limits;  // set by listen()
+  ReserveDescriptor reserve;
   std::mutex streams_mutex;
   std::set<std::shared_ptr<EventStream>> streams;
 
@@ -240,27 +310,32 @@ struct HttpServer::Impl {
     if (events->on_finished) asio::post(app, std::move(events->on_finished));
   }
 
+  RequestLimits request_limits() const { return {.body_bytes = options.body_limit}; }
+
   template <class Stream>
   awaitable<void> serve(Stream& stream, const std::string& client) {
-    beast::flat_buffer buffer;
+    RequestReader reader(request_limits());
     for (;;) {
-      http::request_parser<http::string_body> parser;
-      parser.body_limit(options.body_limit);
-      parser.header_limit(64 * 1024);
       beast::get_lowest_layer(stream).expires_after(kIdleTimeout);
-      beast::error_code ec;
-      co_await http::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
-      if (ec == http::error::body_limit) {
-        const auto error = ApiError::invalid_argument(
-            "Request payload size exceeds the limit: " + std::to_string(options.body_limit) + " bytes.");
-        co_await write_response(stream, Response::error(error), 11, false);
+      auto progress = reader.next();
+      while (progress == RequestReader::Progress::need_more) {
+        beast::error_code ec;
+        const auto space = reader.space();
+        const size_t n = co_await stream.async_read_some(asio::buffer(space.data(), space.size()),
+                                                         asio::redirect_error(use_awaitable, ec));
+        if (ec) co_return;  // closed, reset or too slow: nobody to answer
+        progress = reader.received(n);
+      }
+      if (progress == RequestReader::Progress::refused) {
+        const Response refusal = refusal_response(reader.refusal(), request_limits());
+        std::fprintf(stderr, "info: %s refused %d\n", client.c_str(), refusal.status);
+        co_await write_response(stream, refusal, 11, false);
+        end_sending(stream);
         co_await discard_unread_body(stream);
         co_return;
       }
-      if (ec) co_return;
       const auto start = std::chrono::steady_clock::now();
-      auto& req = parser.get();
-      Request request = to_request(req, client);
+      Request request = reader.take(client);
       if (prepare) prepare(request);
       if (!request.prepared.has_value()) parse_json_body(request);
       Reply reply = co_await asio::co_spawn(app, handle_on_app(this, &request), use_awaitable);
@@ -276,7 +351,7 @@ struct HttpServer::Impl {
       if (auto* response = std::get_if<Response>(&reply)) {
         if (origin) add_cors(response->headers, origin);
         log_request(request, response->status, start);
-        if (!co_await write_response(stream, std::move(*response), req.version(), req.keep_alive())) co_return;
+        if (!co_await write_response(stream, std::move(*response), reader.version(), reader.keep_alive())) co_return;
       } else {
         auto& streamed = std::get<StreamReply>(reply);
         if (origin) add_cors(streamed.headers, origin);
@@ -287,14 +362,15 @@ struct HttpServer::Impl {
     }
   }
 
-  awaitable<void> serve_plain(tcp::socket socket, std::string client) {
+  // The place is held for as long as the connection is.
+  awaitable<void> serve_plain(tcp::socket socket, std::string client, ConnectionLimits::Place) {
     beast::tcp_stream stream(std::move(socket));
     co_await serve(stream, client);
     beast::error_code ec;
     stream.socket().shutdown(tcp::socket::shutdown_send, ec);
   }
 
-  awaitable<void> serve_tls(tcp::socket socket, std::string client) {
+  awaitable<void> serve_tls(tcp::socket socket, std::string client, ConnectionLimits::Place) {
     beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), *tls);
     beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
     beast::error_code ec;
@@ -306,19 +382,46 @@ struct HttpServer::Impl {
   }
 
   awaitable<void> accept_loop() {
+    asio::steady_timer pause(acceptor.get_executor());
     for (;;) {
       beast::error_code ec;
       tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
       if (!acceptor.is_open()) co_return;
+      if (out_of_descriptors(ec)) {
+        // Accepting again would fail at once, as long as the backlog holds
+        // anyone: refuse one with the reserve, or wait for descriptors.
+        if (!refuse_with_reserve()) {
+          pause.expires_after(std::chrono::milliseconds(100));
+          co_await pause.async_wait(asio::redirect_error(use_awaitable, ec));
+        }
+        continue;
+      }
       if (ec) continue;
+      const auto address = socket.remote_endpoint(ec).address();
+      auto place = connection_limits->admit(client_key(address));
+      if (!place) {
+        refuse(socket, !tls);
+        continue;
+      }
       socket.set_option(tcp::no_delay(true), ec);
-      const std::string client = socket.remote_endpoint(ec).address().to_string();
+      const std::string client = address.to_string();
       auto strand = asio::make_strand(net);
       if (tls)
-        asio::co_spawn(strand, serve_tls(std::move(socket), client), asio::detached);
+        asio::co_spawn(strand, serve_tls(std::move(socket), client, std::move(*place)), asio::detached);
       else
-        asio::co_spawn(strand, serve_plain(std::move(socket), client), asio::detached);
+        asio::co_spawn(strand, serve_plain(std::move(socket), client, std::move(*place)), asio::detached);
     }
+  }
+
+  // Another thread may take the freed descriptor first; then nobody is
+  // refused this time.
+  bool refuse_with_reserve() {
+    reserve.release();
+    beast::error_code ec;
+    tcp::socket socket = acceptor.accept(ec);  // the acceptor does not block
+    if (!ec) refuse(socket, !tls);
+    reserve.open();
+    return !ec;
   }
 };
 
@@ -348,11 +451,17 @@ Status HttpServer::listen() {
     s.tls->use_private_key_file(s.options.tls_key, asio::ssl::context::pem, ec);
     if (ec) return Error{"cannot read the TLS key " + s.options.tls_key + ": " + ec.message()};
   }
+  const size_t open_files = raise_open_file_limit();
+  const size_t cap = s.options.max_connections ? s.options.max_connections : automatic_connection_cap(open_files);
+  s.connection_limits.emplace(cap, s.options.max_connections_per_address);
+  std::fprintf(stderr, "info: up to %zu connections, %zu per client address (open-file limit %zu)\n", cap,
+               s.options.max_connections_per_address, open_files);
   const tcp::endpoint endpoint(address, s.options.port);
   s.acceptor.open(endpoint.protocol(), ec);
   if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) s.acceptor.bind(endpoint, ec);
   if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) s.acceptor.non_blocking(true, ec);
   if (ec)
     return Error{"cannot listen on " + s.options.address + ":" + std::to_string(s.options.port) + ": " + ec.message()};
   return Done{};

@@ -18,6 +18,13 @@ struct ServerOptions {
   std::string tls_key;
   std::vector<std::string> allowed_origins;  // CORS; "scheme://host:*" allows any port
   size_t body_limit = 4 * 1024 * 1024;
+  // Connections held at once. 0: the open-file limit (raised to the hard
+  // limit at start) less what the store, mail and outbound calls need.
+  size_t max_connections = 0;
+  // Per client address (an IPv6 client per /64 network). Loopback clients
+  // count towards the total only: they are this machine's own programs, and
+  // in the local deployment every client.
+  size_t max_connections_per_address = 256;
 };
 
 class HttpServer {

@@ -25,6 +25,7 @@ class CloudProcess {
   std::string documents_url() const;  // base + "/v1/projects/tavrel-local/databases/(default)/documents"
   std::string document_name(const std::string& path) const;  // "projects/…/documents/" + path
   const std::string& data_dir() const { return data_dir_; }
+  pid_t pid() const { return pid_; }
 
   // An ID token for this server; `expires_in` may be negative.
   std::string token(const std::string& uid, bool email_verified = true, int expires_in = 3600) const;

@@ -177,5 +177,29 @@ TEST(BadInput, DeepNestingIsRefusedEverywhereAndTheServerKeepsServing) {
   EXPECT_EQ(cloud.call("GET", "/sessionJoins/keep", nullptr, owner).status, 200);  // still serving
 }
 
+TEST(BadInput, AnAccountPastItsQuotaIsRefusedClearlyUntilItFreesRoom) {
+  CloudProcess cloud({"--account-quota-mb", "1"});
+  const std::string owner = cloud.token("owner");
+  const auto session = [](char fill) {
+    return Json{{"fields",
+                 {{"userId", {{"stringValue", "owner"}}},
+                  {"status", {{"stringValue", "waiting"}}},
+                  {"notes", {{"stringValue", std::string(400'000, fill)}}}}}};
+  };
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=a", session('a'), owner).status, 200);
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=b", session('b'), owner).status, 200);
+  const auto refused = cloud.call("POST", "/sessionJoins?documentId=c", session('c'), owner);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(Json::parse(refused.body)["error"],
+            (Json{{"code", 429},
+                  {"message", "Quota exceeded: the records of this account may take at most 1 MiB."},
+                  {"status", "RESOURCE_EXHAUSTED"}}));
+  EXPECT_EQ(cloud.call("GET", "/sessionJoins/c", nullptr, owner).status, 404);
+  EXPECT_EQ(cloud.call("PATCH", "/sessionJoins/a", session('z'), owner).status, 200);  // same size: still writable
+
+  ASSERT_EQ(cloud.call("DELETE", "/sessionJoins/b", nullptr, owner).status, 200);
+  EXPECT_EQ(cloud.call("POST", "/sessionJoins?documentId=c", session('c'), owner).status, 200);
+}
+
 }  // namespace
 }  // namespace tavrel::cloud

@@ -25,6 +25,16 @@ Status parse_count(const std::string& name, const std::string& value, size_t& co
   return Done{};
 }
 
+// A size in MiB, at least 1.
+Status read_mebibytes(const std::string& name, const std::string& value, size_t& bytes) {
+  char* end = nullptr;
+  const long long n = std::strtoll(value.c_str(), &end, 10);
+  if (value.empty() || *end || n < 1 || n > (1LL << 30))
+    return Error{"--" + name + " needs a number of MiB, at least 1"};
+  bytes = static_cast<size_t>(n) << 20;
+  return Done{};
+}
+
 // Applies one option by name; the same names serve flags and the file.
 Status apply(Config& c, const std::string& name, const std::string& value) {
   if (name == "address") {
@@ -44,6 +54,10 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
     c.server.tls_key = value;
   } else if (name == "data-dir") {
     c.data_dir = value;
+  } else if (name == "document-cache-mb") {
+    if (auto s = read_mebibytes(name, value, c.store.cache_bytes); !s) return s;
+  } else if (name == "account-quota-mb") {
+    if (auto s = read_mebibytes(name, value, c.store.account_quota_bytes); !s) return s;
   } else if (name == "project-id") {
     c.project_id = value;
   } else if (name == "api-key") {
@@ -136,6 +150,11 @@ behind one HTTPS origin.
                         loopback count towards the total only
   --data-dir DIR        where the database and signing key live
                         (default ./tavrel-cloud-data)
+  --document-cache-mb N documents kept in memory, by the size of their text;
+                        the least recently used leave first (default 128)
+  --account-quota-mb N  what the session records one account owns may take
+                        in storage; a write past it answers 429
+                        RESOURCE_EXHAUSTED (default 256)
   --project-id ID       project id of the document names (default: the build's)
   --api-key KEY         API key clients may pass as ?key= (default: the build's)
   --allow-origin ORIGIN an interface origin allowed to call from a browser; may
@@ -242,7 +261,8 @@ Result<Config> Config::from_args(int argc, char** argv) {
   if (c.video.provider == "daily" && c.video.api_key.empty()) return Error{"--video-provider daily needs an API key"};
   if (c.mail_transport == "smtp") {
     if (c.smtp_url.empty()) return Error{"--mail-transport smtp needs --smtp-url"};
-    const bool local = c.smtp_url.find("://127.") != std::string::npos || c.smtp_url.find("://localhost") != std::string::npos;
+    const bool local =
+        c.smtp_url.find("://127.") != std::string::npos || c.smtp_url.find("://localhost") != std::string::npos;
     if (!c.smtp_require_tls && !local) return Error{"--smtp-tls none is only allowed for a server on this machine"};
   }
   return c;

@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "server/net/http_server.h"
+#include "server/store/store_options.h"
 
 namespace tavrel::cloud {
 
@@ -27,6 +28,7 @@ struct VideoOptions {
 
 struct Config {
   net::ServerOptions server;
+  store::StoreOptions store;
   std::string data_dir = "tavrel-cloud-data";
   std::string project_id;
   std::string api_key;

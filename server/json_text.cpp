@@ -5,20 +5,20 @@
 #include <array>
 #include <charconv>
 
+#include "common/json/nesting.h"
+
 namespace tavrel::cloud {
 namespace {
 
 using Json = nlohmann::json;
 namespace dom = simdjson::dom;
 
-// The library's reader is not recursive; this one is, so it stops at a depth
-// the library would still read and leaves deeper text to it.
-constexpr size_t kMaxDepth = 256;
-
+// Recursive, so it stops at the depth outside text may have; deeper text is
+// left to the library's reader, which is not recursive, to refuse.
 bool convert(dom::element element, Json& out, size_t depth) {
-  if (depth > kMaxDepth) return false;
   switch (element.type()) {
     case dom::element_type::ARRAY: {
+      if (depth >= kMaxJsonDepth) return false;
       out = Json::array();
       auto& values = out.get_ref<Json::array_t&>();
       const dom::array array = element.get_array().value_unsafe();
@@ -30,6 +30,7 @@ bool convert(dom::element element, Json& out, size_t depth) {
       return true;
     }
     case dom::element_type::OBJECT: {
+      if (depth >= kMaxJsonDepth) return false;
       out = Json::object();
       auto& members = out.get_ref<Json::object_t&>();
       const dom::object object = element.get_object().value_unsafe();
@@ -94,13 +95,27 @@ void append_string(std::string& out, std::string_view s) {
     out.append(s, run, i - run);
     run = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";
         out += "\\u00";
@@ -134,6 +149,13 @@ std::optional<Json> parse_json(std::string_view text) {
   Json out;
   if (!convert(root, out, 0)) return std::nullopt;
   return out;
+}
+
+bool nests_too_deeply(std::string_view text) { return json::nests_deeper_than(text, kMaxJsonDepth); }
+
+Json read_json(std::string_view text) {
+  if (nests_too_deeply(text)) return Json(Json::value_t::discarded);
+  return Json::parse(text, nullptr, /*allow_exceptions=*/false);
 }
 
 void append_json(std::string& out, const Json& value) {

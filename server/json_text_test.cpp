@@ -37,14 +37,37 @@ TEST(JsonText, ReadsAndWritesWhatTheLibraryReadsAndWrites) {
 // leaves to the library; it never answers differently.
 TEST(JsonText, LeavesWhatItCannotReadToTheLibrary) {
   const char* texts[] = {
-      "", "{", R"({"a":})", R"({"a":1,})", "[1 2]", "{\"a\":\"\x01\"}", "{\"a\":\"\xff\"}",
-      R"({"a":1} trailing)", R"({"big":18446744073709551616})", "nul", "{'a':1}",
+      "",
+      "{",
+      R"({"a":})",
+      R"({"a":1,})",
+      "[1 2]",
+      "{\"a\":\"\x01\"}",
+      "{\"a\":\"\xff\"}",
+      R"({"a":1} trailing)",
+      R"({"big":18446744073709551616})",
+      "nul",
+      "{'a':1}",
   };
   for (const char* text : texts) EXPECT_FALSE(parse_json(text)) << text;
-  std::string deep(1000, '[');
-  deep += std::string(1000, ']');
-  EXPECT_FALSE(parse_json(deep));
-  EXPECT_EQ(Json::parse(deep).dump(), deep);  // the library reads it, and so the server still does
+}
+
+// Nesting is bounded before any tree is built, by either reader, so no walk
+// of a tree read from outside recurses deeper than the bound.
+TEST(JsonText, ReadsNestingUpToTheBoundAndRefusesDeeper) {
+  const auto nested = [](size_t depth) {
+    return std::string(depth, '[') + "{\"a\":\"]]]\"}" + std::string(depth, ']');  // brackets in strings do not count
+  };
+  const std::string deepest = nested(kMaxJsonDepth - 1);
+  ASSERT_TRUE(parse_json(deepest));
+  EXPECT_EQ(parse_json(deepest)->dump(), deepest);
+  EXPECT_EQ(read_json(deepest).dump(), deepest);
+  for (size_t depth : {kMaxJsonDepth, size_t{100000}}) {
+    EXPECT_FALSE(parse_json(nested(depth))) << depth;
+    EXPECT_TRUE(read_json(nested(depth)).is_discarded()) << depth;
+  }
+  EXPECT_TRUE(read_json("{").is_discarded());
+  EXPECT_EQ(read_json(R"({"a":[1]})"), Json::parse(R"({"a":[1]})"));
 }
 
 TEST(JsonText, RefusesToWriteInvalidUtf8AsTheLibraryDoes) {

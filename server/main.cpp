@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(c.data_dir, ec);
   auto store = store::DocumentStore::open(std::filesystem::path(c.data_dir) / "documents.sqlite3",
-                                          store::Database(c.project_id));
+                                          store::Database(c.project_id), c.store);
   if (!store) {
     std::fprintf(stderr, "tavrel-cloud: %s\n", store.failure().message.c_str());
     return 1;

@@ -4,7 +4,17 @@
 
 #include <stdexcept>
 
+#include "common/json/nesting.h"
+
 namespace tavrel::bridge {
+namespace {
+
+// Commands take strings, lists of processes and an invitation: a few levels
+// at most. Deeper calls are refused before parsing, token or not, as
+// copying or walking a deep tree recurses once per level.
+constexpr size_t kMaxCallDepth = 32;
+
+}  // namespace
 
 std::string new_page_token() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
@@ -20,6 +30,7 @@ std::string page_bootstrap_script(std::string_view token, std::string_view trans
 }
 
 Result<PageCall> parse_page_call(std::string_view text, std::string_view token) {
+  if (json::nests_deeper_than(text, kMaxCallDepth)) return Error{"the bridge call is nested too deeply"};
   const Json call = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!call.is_object()) return Error{"the bridge call is not a JSON object"};
   auto given = call.find("token");

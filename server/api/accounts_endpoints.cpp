@@ -2,6 +2,8 @@
 // hashing takes tens of milliseconds by design.
 #include "server/api/accounts_endpoints.h"
 
+#include "server/json_text.h"
+
 namespace tavrel::cloud::api {
 namespace {
 
@@ -25,8 +27,7 @@ ApiResult<store::Json> request_fields(const net::Request& r) {
   }
   if (r.body.empty()) return store::Json::object();
   // Parsed already on the connection's thread when it is a JSON object.
-  store::Json body = r.parsed_body ? std::exchange(r.parsed_body, std::nullopt).value()
-                                   : store::Json::parse(r.body, nullptr, false);
+  store::Json body = r.parsed_body ? std::exchange(r.parsed_body, std::nullopt).value() : read_json(r.body);
   if (!body.is_object()) return ApiError::invalid_argument("Invalid JSON payload received.");
   return body;
 }

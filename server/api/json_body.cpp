@@ -1,8 +1,13 @@
 #include "server/api/endpoints.h"
 
+#include "server/json_text.h"
+
 namespace tavrel::cloud::api {
 
 ApiResult<store::Json> json_body(const net::Request& r) {
+  // The fast reader on the connection's thread read no body deeper than the
+  // bound; one it left is checked before the library builds its tree.
+  if (!r.parsed_body && nests_too_deeply(r.body)) return store::nested_too_deeply();
   store::Json body = r.parsed_body ? std::exchange(r.parsed_body, std::nullopt).value()
                                    : store::Json::parse(r.body, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded())

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "server/json_text.h"
+
 namespace tavrel::cloud::functions {
 
 ApiResult<store::Json> FunctionGate::admit(const net::Request& request) {
@@ -11,7 +13,7 @@ ApiResult<store::Json> FunctionGate::admit(const net::Request& request) {
   per_client_.record(request.client_address, now);
   if (request.body.size() > body_limit_)
     return ApiError::invalid_argument("The request is larger than " + std::to_string(body_limit_ / 1024) + " KiB.");
-  store::Json body = store::Json::parse(request.body, nullptr, false);
+  store::Json body = read_json(request.body);
   if (!body.is_object()) return ApiError::invalid_argument("The request body must be a JSON object.");
   return body;
 }

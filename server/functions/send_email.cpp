@@ -5,6 +5,7 @@
 #include <chrono>
 #include <regex>
 
+#include "server/json_text.h"
 #include "server/rules/field_access.h"
 
 namespace tavrel::cloud::functions {
@@ -36,7 +37,8 @@ bool SendEmail::invited_recently(const std::string& address) {
                                    ? time::parse_rfc3339((*created)["timestampValue"].get<std::string>())->seconds
                                    : record->create_time.seconds;
     if (created_at < since) continue;
-    if (tavrel::text::ascii_lower(rules::string_field(record->fields, "expectedCandidateEmail")) == address) return true;
+    if (tavrel::text::ascii_lower(rules::string_field(record->fields, "expectedCandidateEmail")) == address)
+      return true;
     for (const auto& v : rules::array_values(rules::field(record->fields, "expectedCandidateEmails")))
       if (v.contains("stringValue") && tavrel::text::ascii_lower(v["stringValue"].get<std::string>()) == address)
         return true;
@@ -51,7 +53,7 @@ net::Reply SendEmail::handle(const net::Request& request) {
   per_client_.record(request.client_address, now);
   if (request.body.size() > kBodyLimit)
     return net::Response::error(ApiError::invalid_argument("The message is larger than 256 KiB."));
-  const store::Json body = store::Json::parse(request.body, nullptr, false);
+  const store::Json body = read_json(request.body);
   const auto text = [&](const char* name) {
     return body.is_object() && body.contains(name) && body[name].is_string() ? body[name].get<std::string>()
                                                                              : std::string();

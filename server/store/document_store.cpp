@@ -118,7 +118,8 @@ Fields apply_update(Write& write, const DocumentRef& before, time::Instant commi
 
 }  // namespace
 
-ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesystem::path& file, Database database) {
+ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesystem::path& file, Database database,
+                                                              StoreOptions options) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -126,7 +127,7 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
     sqlite3_close(db);
     return ApiError::internal("cannot open " + file.string() + ": " + message);
   }
-  std::unique_ptr<DocumentStore> store(new DocumentStore(db, std::move(database)));
+  std::unique_ptr<DocumentStore> store(new DocumentStore(db, std::move(database), std::move(options)));
   // WAL with synchronous=NORMAL: a commit is in the log, in the operating
   // system's hands, before it is acknowledged, so it survives a crash of this
   // process; only a crash of the machine itself may lose the last commits.
@@ -142,6 +143,7 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
   }
   Statement latest(db, "SELECT MAX(update_time) FROM documents");
   if (latest.step() == SQLITE_ROW) store->last_commit_micros_ = latest.integer(0);
+  if (auto s = store->load_usage(); !s) return s.failure();
   store->checkpointer_ = WalCheckpointer::start(file);
   if (!store->checkpointer_) return ApiError::internal("cannot open " + file.string() + " a second time");
   return store;
@@ -194,6 +196,32 @@ ApiStatus DocumentStore::move_to_large_pages() {
   return Done{};
 }
 
+// The running totals start from the stored rows, read once by SQLite itself:
+// no record's tree is built for it.
+ApiStatus DocumentStore::load_usage() {
+  Statement rows(db_,
+                 "SELECT key, json_extract(fields, ?), length(CAST(fields AS BLOB)) FROM documents "
+                 "WHERE parent = '' AND collection = ?");
+  rows.bind(1, "$.\"" + options_.owner_field + "\".stringValue").bind(2, options_.owned_collection);
+  int status;
+  while ((status = rows.step()) == SQLITE_ROW) {
+    const std::string owner = rows.text(1);
+    if (!owner.empty()) usage_.restore(rows.text(0), {owner, static_cast<size_t>(rows.integer(2))});
+  }
+  if (status != SQLITE_DONE) return ApiError::internal(std::string("storage failed: ") + sqlite3_errmsg(db_));
+  return Done{};
+}
+
+AccountUsage::Charge DocumentStore::charge_of(const DocumentPath& path, const DocumentRef& document,
+                                              size_t row_bytes) const {
+  if (!document || !path.parent_segments().empty() || path.collection_id() != options_.owned_collection) return {};
+  const Json* owner = document->fields.find(options_.owner_field);
+  if (!owner) return {};
+  const auto text = owner->find("stringValue");
+  if (text == owner->end() || !text->is_string()) return {};
+  return {text->get<std::string>(), row_bytes};
+}
+
 ApiStatus DocumentStore::exec(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -224,12 +252,12 @@ DocumentRef DocumentStore::current(const DocumentPath& path,
                                    const std::unordered_map<std::string, DocumentRef>& pending) {
   const std::string key = path.key();
   if (auto it = pending.find(key); it != pending.end()) return it->second;
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (auto cached = cache_.use(key)) return cached;
   auto row = statements_.use("SELECT key, fields, create_time, update_time FROM documents WHERE key = ?");
   row->bind(1, key);
   if (row->step() != SQLITE_ROW) return nullptr;
   DocumentRef document = read_row(*row, path);
-  cache_.emplace(key, document);
+  cache_.put(key, document);
   return document;
 }
 
@@ -241,8 +269,8 @@ std::vector<DocumentRef> DocumentStore::list(const std::vector<std::string>& par
   std::vector<DocumentRef> documents;
   while (rows.step() == SQLITE_ROW) {
     const std::string key = rows.text(0);
-    if (auto cached = cache_.find(key); cached != cache_.end()) {
-      documents.push_back(cached->second);
+    if (auto cached = cache_.peek(key)) {
+      documents.push_back(std::move(cached));
       continue;
     }
     auto path = DocumentPath::from_segments(DocumentPath::split(key));
@@ -255,8 +283,11 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
   if (auto s = run("BEGIN IMMEDIATE"); !s) return s.failure();
   CommitResult result{next_commit_time(), {}, {}};
   std::unordered_map<std::string, DocumentRef> pending;
+  std::vector<std::pair<std::string, AccountUsage::Charge>> charged_before;  // to restore on rollback
   auto fail = [&](ApiError error) -> ApiResult<CommitResult> {
     (void)run("ROLLBACK");  // the error being reported matters more than a failed rollback
+    for (auto it = charged_before.rbegin(); it != charged_before.rend(); ++it)
+      usage_.restore(it->first, std::move(it->second));
     return error;
   };
 
@@ -277,8 +308,14 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
       if (auto s = check(write, change); !s) return fail(s.failure());
     }
 
+    const std::string text = change.after ? row_text(change.after->fields) : std::string();
+    if (change.before || change.after) {
+      auto charged = usage_.charge(name, charge_of(write.path, change.after, text.size()));
+      if (!charged) return fail(charged.failure());
+      charged_before.emplace_back(name, std::move(charged).value());
+    }
+
     if (change.after) {
-      const std::string text = row_text(change.after->fields);
       auto upsert = statements_.use(
           "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
           "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
@@ -305,7 +342,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
   checkpointer_->nudge();
   for (auto& [key, document] : pending) {
     if (document)
-      cache_.insert_or_assign(key, std::move(document));
+      cache_.put(key, std::move(document));
     else
       cache_.erase(key);
   }

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "server/sqlite_statement.h"
+#include "server/store/account_usage.h"
 #include "server/store/document.h"
+#include "server/store/document_cache.h"
+#include "server/store/store_options.h"
 #include "server/store/wal_checkpointer.h"
 
 namespace tavrel::cloud::store {
@@ -38,7 +41,8 @@ using WriteCheck = std::function<ApiStatus(const Write&, const Change&)>;
 
 class DocumentStore {
  public:
-  static ApiResult<std::unique_ptr<DocumentStore>> open(const std::filesystem::path& file, Database database);
+  static ApiResult<std::unique_ptr<DocumentStore>> open(const std::filesystem::path& file, Database database,
+                                                        StoreOptions options = {});
 
   const Database& database() const { return database_; }
   ~DocumentStore();
@@ -52,17 +56,31 @@ class DocumentStore {
   // each write's path, mask and transforms, not its fields.
   ApiResult<CommitResult> commit(std::vector<Write> writes, const WriteCheck& check);
 
+  size_t cached_bytes() const { return cache_.bytes(); }
+  // What the records charged to `owner` take in storage.
+  size_t account_bytes(const std::string& owner) const { return usage_.used(owner); }
+
   // Called after every commit that changed something, with its changes.
   void on_commit(std::function<void(const CommitResult&)> listener) { on_commit_ = std::move(listener); }
 
  private:
-  DocumentStore(sqlite3* db, Database database) : db_(db), database_(std::move(database)), statements_(db) {}
+  DocumentStore(sqlite3* db, Database database, StoreOptions options)
+      : db_(db),
+        database_(std::move(database)),
+        options_(std::move(options)),
+        statements_(db),
+        cache_(options_.cache_bytes),
+        usage_(options_.account_quota_bytes) {}
   ApiStatus exec(const char* sql);
   // Runs a statement without results, such as BEGIN, kept prepared.
   ApiStatus run(const char* sql);
   ApiStatus move_to_rowid_table();
   ApiStatus move_to_large_pages();
   time::Instant next_commit_time();
+  ApiStatus load_usage();
+  // What a version of the document at `path` (empty: none) is charged,
+  // stored as `row_bytes`.
+  AccountUsage::Charge charge_of(const DocumentPath& path, const DocumentRef& document, size_t row_bytes) const;
 
   // The document as stored, from the cache or the database; `pending`
   // holds what the commit in progress has written so far.
@@ -70,11 +88,10 @@ class DocumentStore {
 
   sqlite3* db_;
   Database database_;
+  StoreOptions options_;
   StatementCache statements_;
-  // Every document read or written, with its fields' texts (and trees once
-  // read): a write then costs no read of the stored row, and listeners get
-  // the state for free. The records here are few and small enough to keep.
-  std::unordered_map<std::string, DocumentRef> cache_;
+  DocumentCache cache_;
+  AccountUsage usage_;
   int64_t last_commit_micros_ = 0;
   std::function<void(const CommitResult&)> on_commit_;
   std::unique_ptr<WalCheckpointer> checkpointer_;

@@ -210,5 +210,61 @@ TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {
     EXPECT_FALSE(parse_structured_query(Json::parse(bad), {})) << bad;
 }
 
+Json record_of(const std::string& owner, size_t size, char fill) {
+  return {{"userId", {{"stringValue", owner}}}, {"data", {{"stringValue", std::string(size, fill)}}}};
+}
+
+TEST_F(DocumentStoreTest, KeepsTheCacheWithinItsBoundAndReadsEvictedRecordsBack) {
+  constexpr size_t kBound = 1 << 20;
+  store_.reset();
+  store_ = std::move(DocumentStore::open(file_, Database("p"), {.cache_bytes = kBound}).value());
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(commit({update(path({"s", std::to_string(i)}), record_of("u", 200'000, static_cast<char>('a' + i)))}));
+    EXPECT_LE(store_->cached_bytes(), kBound) << i;
+  }
+  // The most recently used stay; the others come back from disk.
+  EXPECT_GT(store_->cached_bytes(), kBound / 2);
+  for (int i = 0; i < 20; ++i) {
+    const DocumentRef document = store_->get(path({"s", std::to_string(i)}));
+    ASSERT_TRUE(document) << i;
+    EXPECT_EQ(document->fields.to_json(), record_of("u", 200'000, static_cast<char>('a' + i))) << i;
+  }
+  EXPECT_LE(store_->cached_bytes(), kBound);
+}
+
+TEST_F(DocumentStoreTest, RefusesWritesThatGrowAnAccountPastItsQuotaAndADeleteFreesRoom) {
+  constexpr size_t kQuota = 1 << 20;
+  const StoreOptions options{.account_quota_bytes = kQuota};
+  store_.reset();
+  store_ = std::move(DocumentStore::open(file_, Database("p"), options).value());
+  const auto record = [](const char* id) { return path({"sessionJoins", id}); };
+  for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(commit({update(record(id), record_of("u1", 300'000, 'x'))})) << id;
+
+  auto refused = commit({update(record("d"), record_of("u1", 300'000, 'x'))});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.failure().http_status, 429);
+  EXPECT_EQ(refused.failure().status, "RESOURCE_EXHAUSTED");
+  EXPECT_EQ(refused.failure().message, "Quota exceeded: the records of this account may take at most 1 MiB.");
+  EXPECT_FALSE(store_->get(record("d")));
+  // Neither a record of the same size written again, nor another account,
+  // nor records outside the accounts' collection are held back.
+  EXPECT_TRUE(commit({update(record("a"), record_of("u1", 300'000, 'y'))}));
+  EXPECT_TRUE(commit({update(record("e"), record_of("u2", 300'000, 'x'))}));
+  EXPECT_TRUE(commit({update(path({"other", "d"}), record_of("u1", 300'000, 'x'))}));
+  // A refused commit charges nothing, and the totals survive a restart.
+  const size_t second_account = store_->account_bytes("u2");
+  EXPECT_FALSE(
+      commit({update(record("f"), record_of("u2", 100, 'x')), update(record("d"), record_of("u1", 300'000, 'x'))}));
+  EXPECT_EQ(store_->account_bytes("u2"), second_account);
+  store_ = std::move(DocumentStore::open(file_, Database("p"), options).value());
+  EXPECT_FALSE(commit({update(record("d"), record_of("u1", 300'000, 'x'))}));
+
+  Write remove;
+  remove.kind = Write::Kind::Delete;
+  remove.path = record("b");
+  ASSERT_TRUE(commit({remove}));
+  EXPECT_TRUE(commit({update(record("d"), record_of("u1", 300'000, 'x'))}));
+}
+
 }  // namespace
 }  // namespace tavrel::cloud::store

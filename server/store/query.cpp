@@ -17,15 +17,20 @@ ApiResult<FieldPath> field_reference(const Json& j) {
   return parse_field_path(path);
 }
 
-ApiStatus add_filter(Query& query, const Json& filter) {
+// Composite filters of AND within AND add nothing past a level or two; the
+// bound keeps this recursion shallow whatever the body's own bound.
+constexpr int kMaxFilterDepth = 20;
+
+ApiStatus add_filter(Query& query, const Json& filter, int depth = 0) {
   if (!filter.is_object() || filter.size() != 1) return ApiError::invalid_argument("A filter has exactly one kind.");
   if (filter.contains("compositeFilter")) {
+    if (depth >= kMaxFilterDepth) return ApiError::invalid_argument("Composite filters are nested too deeply.");
     const Json& c = filter["compositeFilter"];
     if (!c.is_object() || c.value("op", "") != "AND") return unsupported("A composite filter other than AND");
     if (!c.contains("filters") || !c["filters"].is_array() || c["filters"].empty())
       return ApiError::invalid_argument("A composite filter needs filters.");
     for (const auto& f : c["filters"])
-      if (auto s = add_filter(query, f); !s) return s;
+      if (auto s = add_filter(query, f, depth + 1); !s) return s;
     return Done{};
   }
   if (filter.contains("fieldFilter")) {

@@ -68,7 +68,7 @@ void keep_only(Json& object, const char* member) {
 // In place: a record's values are mostly canonical already, and rewriting
 // only what is not spares a copy of every value of a large record.
 ApiStatus normalize(Json& value, int depth) {
-  if (depth > kMaxDepth) return bad("values are nested too deeply");
+  if (depth > kMaxDepth) return nested_too_deeply();
   if (!value.is_object() || value.size() != 1) return bad("a value has exactly one kind member");
   const auto member = value.begin();
   const std::string& kind = member.key();
@@ -150,6 +150,12 @@ ApiStatus normalize(Json& value, int depth) {
   }
   return bad("unknown value kind \"" + kind + "\"");
 }
+
+}  // namespace
+
+ApiError nested_too_deeply() { return bad("values are nested too deeply"); }
+
+namespace {
 
 int type_order(const std::string& kind) {
   static const char* kOrder[] = {"nullValue",      "booleanValue", "integerValue", "doubleValue",

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -121,7 +122,11 @@ Result<std::unique_ptr<KeyboardActivity>> X11Keyboard::open() {
 
   const int wake = eventfd(0, EFD_CLOEXEC);
   if (wake < 0) return Error{"cannot create the listener's wake-up descriptor"};
-  return std::unique_ptr<KeyboardActivity>(std::make_unique<X11Keyboard>(std::move(display), opcode, wake));
+  try {
+    return std::unique_ptr<KeyboardActivity>(std::make_unique<X11Keyboard>(std::move(display), opcode, wake));
+  } catch (const std::system_error& e) {
+    return Error{std::string("cannot start the listening thread: ") + e.what()};
+  }
 }
 
 void X11Keyboard::listen() {

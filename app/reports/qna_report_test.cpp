@@ -152,7 +152,7 @@ TEST_F(QnaReport, LinesFillPagesOfTwentySevenAndAFullPageOpensTheNext) {
     for (size_t p = 1; p <= pages.size(); ++p) expected_layers.push_back("u:Page " + std::to_string(p));
     EXPECT_EQ(layers, expected_layers);
   }
-  // The Part's anchors: the 14th question closes page 1 at 20 mm, its
+  // The anchors a reader checks: the 14th question closes page 1 at 20 mm, its
   // answer opens page 2 at 280 mm; the tenth answer line is "A10. …".
   ASSERT_TRUE(generate_qna_pdf("S1", numbered_entries(14)));
   const auto fourteen = read_lines("qna_S1.pdf");

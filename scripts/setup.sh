@@ -9,8 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libbrotli-dev libsodium-dev nlohmann-json3-dev
   libboost-dev libssl-dev libsqlite3-dev libjemalloc-dev libsimdjson-dev libcurl4-openssl-dev ca-certificates openssl
-  libgtest-dev googletest libx11-dev libxtst-dev
-  minisign xvfb xauth fonts-dejavu-core curl
+  libgtest-dev googletest libx11-dev libxtst-dev libxi-dev libqpdf-dev
+  minisign xvfb xauth xdotool qpdf poppler-utils fonts-dejavu-core curl
   chromium
 )
 

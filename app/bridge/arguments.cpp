@@ -99,4 +99,25 @@ Result<cloud_connectors::EmailPayload> Arguments::email_payload(std::string_view
   return payload;
 }
 
+Result<std::vector<reports::QnaEntry>> Arguments::qna_entries(std::string_view name) const {
+  const Json* value = find(name);
+  if (!value) return missing(name);
+  if (!value->is_array()) return invalid(name, expected("an array", *value));
+  std::vector<reports::QnaEntry> entries(value->size());
+  for (size_t i = 0; i < value->size(); ++i) {
+    const Json& element = (*value)[i];
+    const std::string where = "element " + std::to_string(i) + ": ";
+    if (!element.is_object()) return invalid(name, where + expected("an object", element));
+    reports::QnaEntry& entry = entries[i];
+    for (auto [member, target] : {std::pair{"question", &entry.question}, std::pair{"answer", &entry.answer},
+                                  std::pair{"askedBy", &entry.asked_by}, std::pair{"createdAt", &entry.created_at}}) {
+      auto it = element.find(member);
+      if (it == element.end()) return invalid(name, where + "missing member " + member);
+      if (!it->is_string()) return invalid(name, where + "member " + member + " " + expected("a string", *it));
+      *target = it->get<std::string>();
+    }
+  }
+  return entries;
+}
+
 }  // namespace tavrel::bridge

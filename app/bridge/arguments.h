@@ -10,6 +10,7 @@
 #include "app/bridge/answer.h"
 #include "app/cloud/invite_email.h"
 #include "app/probes/process_info.h"
+#include "app/reports/qna_entry.h"
 #include "common/result.h"
 
 namespace tavrel::bridge {
@@ -27,6 +28,9 @@ class Arguments {
   // An invitation: required strings to, session_id, session_name,
   // inviter_name; session_password a string, null or missing.
   Result<cloud_connectors::EmailPayload> email_payload(std::string_view name) const;
+  // An array of objects with string members question, answer, askedBy and
+  // createdAt, all required.
+  Result<std::vector<reports::QnaEntry>> qna_entries(std::string_view name) const;
 
  private:
   const Json* find(std::string_view name) const;

@@ -1,10 +1,14 @@
 #include "app/bridge/command_table.h"
 
+#include <memory>
+
 #include "app/cloud/invite_email.h"
 #include "app/cloud/process_analysis.h"
 #include "app/cloud/session_uplink.h"
 #include "app/cloud/video_room.h"
+#include "app/probes/keyboard_activity.h"
 #include "app/probes/process_list.h"
+#include "app/reports/qna_report.h"
 #include "tavrel/settings.h"
 
 namespace tavrel::bridge {
@@ -20,6 +24,16 @@ Answer list_processes(const Arguments&) {
   auto processes = probes::list_processes();
   if (!processes) return Answer::failure(processes.error());
   return Answer::success(to_json(processes.value()));
+}
+
+Answer generate_qna_pdf(const Arguments& args) {
+  auto session_id = args.string("sessionId");
+  if (!session_id) return Answer::failure(session_id.error());
+  auto entries = args.qna_entries("qnaEntries");
+  if (!entries) return Answer::failure(entries.error());
+  auto file_name = reports::generate_qna_pdf(session_id.value(), entries.value());
+  if (!file_name) return Answer::failure(file_name.error());
+  return Answer::success(file_name.value());
 }
 
 Answer from(const Result<std::string>& result) {
@@ -69,8 +83,14 @@ Answer create_video_room(const Arguments& args) {
 }  // namespace
 
 std::vector<Command> command_table() {
+  // Watched from the start, so a key pressed before the first call counts;
+  // the probe and its listening thread end with the table.
+  std::shared_ptr<const probes::KeyboardActivity> keyboard = probes::KeyboardActivity::start();
   return {
       {"list_processes", CommandKind::Immediate, list_processes},
+      {"get_input_activity", CommandKind::Immediate,
+       [keyboard](const Arguments&) { return Answer::success(keyboard->typing_now()); }},
+      {"generate_qna_pdf", CommandKind::Immediate, generate_qna_pdf},
       {"join_session_and_start_monitoring", CommandKind::Background, join_session_and_start_monitoring},
       {"update_candidate_processes", CommandKind::Background, update_candidate_processes},
       {"analyze_processes_with_ai", CommandKind::Background, analyze_processes_with_ai},

@@ -1,0 +1,81 @@
+// The report and typing commands as the page calls them: names, argument
+// decoding and the shape of their answers.
+#include "app/bridge/command_table.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+namespace tavrel::bridge {
+namespace {
+
+namespace fs = std::filesystem;
+
+Answer call(const Dispatcher& dispatcher, std::string_view name, Json args) {
+  Answer answer;
+  dispatcher.dispatch(name, std::move(args), [&](Answer a) { answer = std::move(a); });
+  return answer;
+}
+
+class ReportCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/report-command-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  fs::path folder_, previous_;
+  Dispatcher dispatcher_{command_table(), 1};
+};
+
+TEST_F(ReportCommand, WritesTheReportAndAnswersItsFileName) {
+  const Json args = Json::parse(R"({"sessionId": "AbC123xyZ789", "qnaEntries": [
+      {"question": "Why?", "answer": "Because.", "askedBy": "u1", "createdAt": "2025-03-04T10:15:30.000Z"},
+      {"question": "", "answer": "", "askedBy": "", "createdAt": "", "extra": 1}]})");
+  Answer answer = call(dispatcher_, "generate_qna_pdf", args);
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value, "qna_AbC123xyZ789.pdf");
+  EXPECT_TRUE(fs::is_regular_file("qna_AbC123xyZ789.pdf"));
+}
+
+TEST_F(ReportCommand, RefusesMalformedArgumentsNamingThemAndWritesNothing) {
+  struct Case {
+    const char* args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {R"({"qnaEntries": []})", "sessionId"},
+      {R"({"sessionId": 7, "qnaEntries": []})", "sessionId"},
+      {R"({"sessionId": "S"})", "qnaEntries"},
+      {R"({"sessionId": "S", "qnaEntries": {}})", "qnaEntries"},
+      {R"({"sessionId": "S", "qnaEntries": [{"question": "q", "answer": "a", "createdAt": ""}]})", "askedBy"},
+      {R"({"sessionId": "S", "qnaEntries": [{"question": "q", "answer": null, "askedBy": "", "createdAt": ""}]})",
+       "answer"},
+  };
+  for (const Case& c : cases) {
+    Answer answer = call(dispatcher_, "generate_qna_pdf", Json::parse(c.args));
+    EXPECT_FALSE(answer.ok) << c.args;
+    EXPECT_NE(answer.error.find(c.named), std::string::npos) << answer.error;
+    EXPECT_NE(answer.error.find("generate_qna_pdf"), std::string::npos) << answer.error;
+  }
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST(InputActivityCommand, AnswersABooleanEvenWithoutADisplay) {
+  unsetenv("DISPLAY");
+  Dispatcher dispatcher(command_table(), 1);
+  Answer answer = call(dispatcher, "get_input_activity", Json::object());
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value, false);
+}
+
+}  // namespace
+}  // namespace tavrel::bridge

@@ -1,0 +1,75 @@
+#include "app/reports/report_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace tavrel::reports {
+namespace {
+
+constexpr size_t kWriteBufferSize = 8 * 1024;
+
+Error os_error(int code) { return Error{std::generic_category().message(code)}; }
+
+// A name beside `path` that does not grow with it, so a report name near
+// the file-name limit is not refused because of its temporary twin.
+Result<std::string> temporary_name(const std::string& path) {
+  unsigned char bytes[8];
+  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes) return os_error(errno);
+  std::string name = path.substr(0, path.find_last_of('/') + 1) + ".report-";
+  for (unsigned char b : bytes) {
+    name.push_back("0123456789abcdef"[b >> 4]);
+    name.push_back("0123456789abcdef"[b & 15]);
+  }
+  return name + ".tmp";
+}
+
+// O_EXCL so another file of that name is never written through; 0666 so
+// the kernel applies the umask, as creating the report directly would.
+Result<int> create_temporary(std::string& name, const std::string& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    auto candidate = temporary_name(path);
+    if (!candidate) return candidate.failure();
+    name = std::move(candidate).value();
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return os_error(errno);
+  }
+  return os_error(EEXIST);
+}
+
+Status write_and_sync(std::FILE* file, const std::function<Status(std::FILE*)>& write) {
+  Status written = write(file);
+  if (!written) return written;
+  if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) return os_error(errno);
+  return Done{};
+}
+
+}  // namespace
+
+Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write) {
+  std::string temporary;
+  Result<int> fd = create_temporary(temporary, path);
+  if (!fd) return fd.failure();
+  std::FILE* file = fdopen(fd.value(), "wb");
+  if (!file) {
+    const int error = errno;
+    close(fd.value());
+    unlink(temporary.c_str());
+    return os_error(error);
+  }
+  char buffer[kWriteBufferSize];
+  std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+
+  Status status = write_and_sync(file, write);
+  if (std::fclose(file) != 0 && status) status = os_error(errno);
+  if (status && std::rename(temporary.c_str(), path.c_str()) != 0) status = os_error(errno);
+  if (!status) unlink(temporary.c_str());
+  return status;
+}
+
+}  // namespace tavrel::reports

@@ -1,0 +1,19 @@
+// Writing a report so that it appears whole or not at all.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "common/result.h"
+
+namespace tavrel::reports {
+
+// Lets `write` fill a new file in the folder of `path` through an 8 KiB
+// stdio buffer, flushes it to disk and renames it over `path`. A failure
+// at any step removes the new file and leaves an earlier `path` untouched;
+// it answers the operating system's error text, or the error `write`
+// returned. The file gets read and write for everyone, less the umask.
+Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write);
+
+}  // namespace tavrel::reports

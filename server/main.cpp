@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   auth::Accounts accounts(*account_store.value(), key.value(), mailer,
                           {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
   store::ChangeFeed feed(*store.value());
-  rules::AccessPolicy policy(*store.value());
+  rules::AccessPolicy policy(*store.value(), *account_store.value());
   auth::VerifiedTokens tokens(key.value(), c.project_id);
   api::Services services{*store.value(), feed, policy, tokens, c.api_key, accounts, use_smtp ? nullptr : &outbox};
 

@@ -33,13 +33,14 @@ TEST(SessionUplink, WritesLandInTheRecordUnchangedAndAddressExactlyOneDocument) 
   for (const char* id : {"AbCdEfGhIjKl", "a%2Fb", "a"})
     ASSERT_EQ(cloud.call("POST", std::string("/sessionJoins?documentId=") + id, session, owner).status, 200);
   const StoreEndpoint store{cloud.base_url(), "tavrel-local"};
+  const std::string candidate = cloud.sign_up("cand@example.test");  // the join names an account
 
-  auto joined = join_session(store, "AbCdEfGhIjKl", "cand", fixed(kTricky, {1741082400, 123'000'000}));
+  auto joined = join_session(store, "AbCdEfGhIjKl", candidate, fixed(kTricky, {1741082400, 123'000'000}));
   ASSERT_TRUE(joined.ok()) << joined.error();
   EXPECT_EQ(joined.value(), "Session joined and monitoring started");
   Json fields = Json::parse(cloud.call("GET", "/sessionJoins/AbCdEfGhIjKl", nullptr, owner).body)["fields"];
   EXPECT_EQ(fields["candidateJoined"]["booleanValue"], true);
-  EXPECT_EQ(fields["candidateUserId"]["stringValue"], "cand");
+  EXPECT_EQ(fields["candidateUserId"]["stringValue"], candidate);
   EXPECT_EQ(fields["candidateJoinedAt"], fields["lastUpdate"]);
   EXPECT_EQ(fields["lastUpdate"]["timestampValue"], "2025-03-04T10:00:00.123Z");
   EXPECT_EQ(fields["candidateProcesses"]["arrayValue"]["values"][1]["mapValue"]["fields"]["name"]["stringValue"],

@@ -62,6 +62,12 @@ bool is_white_space(char32_t c) {
 
 }  // namespace
 
+size_t count_code_points(std::string_view text) {
+  size_t count = 0;
+  for (const char c : text) count += (static_cast<uint8_t>(c) & 0xC0) != 0x80;  // every byte but continuations
+  return count;
+}
+
 std::string decode_utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

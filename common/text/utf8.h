@@ -10,6 +10,10 @@ namespace tavrel::text {
 // subsequence becomes one U+FFFD, as the Unicode standard recommends.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// The number of code points of valid UTF-8 text: what a user counts as
+// characters, where the byte count would count most scripts two to four times.
+size_t count_code_points(std::string_view text);
+
 // Removes Unicode White_Space characters from both ends of valid UTF-8 text.
 std::string_view trim_unicode_whitespace(std::string_view text);
 

@@ -33,6 +33,13 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalIllFormedSubsequence) {
   for (const auto& c : cases) EXPECT_EQ(decode_utf8_lossy(c.input), c.expected) << c.label;
 }
 
+TEST(CountCodePoints, CountsCharactersRatherThanBytes) {
+  EXPECT_EQ(count_code_points(""), 0u);
+  EXPECT_EQ(count_code_points("abc"), 3u);
+  EXPECT_EQ(count_code_points("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), 8u);  // é, €, an emoji
+  EXPECT_EQ(count_code_points("\xE5\x95\x8F\xE9\xA1\x8C"), 2u);
+}
+
 TEST(TrimUnicodeWhitespace, RemovesEveryWhiteSpaceCharacterAtBothEnds) {
   EXPECT_EQ(trim_unicode_whitespace("  \t/bin/a b\r\n"), "/bin/a b");
   EXPECT_EQ(trim_unicode_whitespace("\xC2\xA0\xE3\x80\x80x\xE2\x80\xA8"), "x");  // NBSP, ideographic space, LS

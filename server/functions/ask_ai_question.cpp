@@ -1,5 +1,6 @@
 #include "server/functions/ask_ai_question.h"
 
+#include "common/text/utf8.h"
 #include "server/functions/session_briefing.h"
 #include "server/rules/access_policy.h"
 
@@ -26,7 +27,7 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
   const std::string user_id = string_member(body.value(), "userId");
   if (question.empty() || session_id.empty() || user_id.empty())
     return net::Response::error(ApiError::invalid_argument("question, sessionId and userId are required strings."));
-  if (question.size() > kQuestionLimit)
+  if (tavrel::text::count_code_points(question) > kQuestionLimit)
     return net::Response::error(ApiError::invalid_argument("The question is longer than 4000 characters."));
 
   auto caller = identify_(request);
@@ -45,8 +46,11 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
 
   const std::string briefing = session_briefing(session->fields.to_json());
   if (model_.offline())
-    return keep(session_id, question, "No AI model is configured on this server, so this answer comes from the "
-                                      "session's own monitoring data. " + briefing, user_id);
+    return keep(session_id, question,
+                "No AI model is configured on this server, so this answer comes from the "
+                "session's own monitoring data. " +
+                    briefing,
+                user_id);
 
   return net::DeferredReply{
       [&model = model_, briefing, question] {
@@ -60,8 +64,8 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
       }};
 }
 
-net::Response AskAiQuestion::keep(const std::string& session_id, const std::string& question,
-                                  const std::string& answer, const std::string& asked_by) {
+net::Response AskAiQuestion::keep(const std::string& session_id, const std::string& question, const std::string& answer,
+                                  const std::string& asked_by) {
   auto path = store::DocumentPath::from_segments({"sessionJoins", session_id, "qna", store::automatic_id()});
   if (!path) return net::Response::error(path.failure());
   store::Write write;

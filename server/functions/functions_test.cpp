@@ -1,6 +1,8 @@
 // The hosted functions against a real server, with fake model and video
 // providers on loopback.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 
 #include "common/testing/fake_upstream.h"
 #include "server/functions/create_video_room.h"
@@ -15,7 +17,8 @@ using tavrel::testing::http_answer;
 using testing::CloudProcess;
 using testing::Json;
 
-http::Response post(const CloudProcess& cloud, const std::string& path, const Json& body, const std::string& token = {}) {
+http::Response post(const CloudProcess& cloud, const std::string& path, const Json& body,
+                    const std::string& token = {}) {
   http::Request request;
   request.method = "POST";
   request.url = cloud.base_url() + path;
@@ -55,11 +58,11 @@ TEST(ProcessCatalog, MatchesWholeWordsOfTheCommandLine) {
 }
 
 TEST(DailyRoomName, KeepsWhatDailyAcceptsAndAddsARandomTail) {
-  for (const auto& [session, base] : std::vector<std::pair<std::string, std::string>>{
-           {"Backend round #2 — Ada", "Backend-round-2-Ada-"},
-           {"", "tavrel-"},
-           {"///", "tavrel-"},
-           {std::string(60, 'x'), std::string(30, 'x') + "-"}}) {
+  for (const auto& [session, base] :
+       std::vector<std::pair<std::string, std::string>>{{"Backend round #2 — Ada", "Backend-round-2-Ada-"},
+                                                        {"", "tavrel-"},
+                                                        {"///", "tavrel-"},
+                                                        {std::string(60, 'x'), std::string(30, 'x') + "-"}}) {
     const std::string name = daily_room_name(session);
     EXPECT_TRUE(name.starts_with(base)) << name;
     EXPECT_EQ(name.size(), base.size() + 10) << name;
@@ -99,12 +102,17 @@ TEST(AnalyzeProcesses, HostedModelsAnswerInTheSameShape) {
     std::string credential;
   };
   const std::string gemini = Json{{"candidates", {{{"content", {{"parts", {{{"text", "Verdict\n- fine"}}}}}}}}}}.dump();
-  const std::string openai = Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", "Verdict\n- fine"}}}}}}}.dump();
+  const std::string openai =
+      Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", "Verdict\n- fine"}}}}}}}.dump();
   for (const auto& c : std::vector<Case>{
-           {{"--ai-provider", "gemini", "--ai-model", "gemini-test", "--ai-api-key", "k-123"}, gemini,
-            "POST /models/gemini-test:generateContent HTTP/1.1", "x-goog-api-key: k-123"},
-           {{"--ai-provider", "openai", "--ai-model", "local-7b", "--ai-api-key", "k-456"}, openai,
-            "POST /chat/completions HTTP/1.1", "Authorization: Bearer k-456"},
+           {{"--ai-provider", "gemini", "--ai-model", "gemini-test", "--ai-api-key", "k-123"},
+            gemini,
+            "POST /models/gemini-test:generateContent HTTP/1.1",
+            "x-goog-api-key: k-123"},
+           {{"--ai-provider", "openai", "--ai-model", "local-7b", "--ai-api-key", "k-456"},
+            openai,
+            "POST /chat/completions HTTP/1.1",
+            "Authorization: Bearer k-456"},
        }) {
     FakeUpstream model(http_answer(200, "application/json", c.answer));
     auto flags = c.flags;
@@ -119,8 +127,8 @@ TEST(AnalyzeProcesses, HostedModelsAnswerInTheSameShape) {
   }
 
   FakeUpstream failing(http_answer(500, "application/json", R"({"error":{"message":"quota"}})"));
-  CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-api-key", "secret-key", "--ai-base-url",
-                      failing.origin()});
+  CloudProcess cloud(
+      {"--ai-provider", "openai", "--ai-model", "m", "--ai-api-key", "secret-key", "--ai-base-url", failing.origin()});
   auto r = post(cloud, "/analyzeProcesses", {{"processes", Json::array()}});
   EXPECT_EQ(r.status, 503);
   EXPECT_NE(r.body.find("status 500: quota"), std::string::npos) << r.body;
@@ -134,8 +142,9 @@ TEST(CreateVideoRoom, AsksDailyForARoomOrSaysThereIsNoProvider) {
     EXPECT_EQ(r.status, 503);
     EXPECT_NE(r.body.find("no video provider configured"), std::string::npos) << r.body;
   }
-  FakeUpstream daily(http_answer(
-      200, "application/json", R"({"id":"1","name":"Interview-7-abc","url":"https://tavrel.daily.co/Interview-7-abc"})"));
+  FakeUpstream daily(
+      http_answer(200, "application/json",
+                  R"({"id":"1","name":"Interview-7-abc","url":"https://tavrel.daily.co/Interview-7-abc"})"));
   CloudProcess cloud({"--video-provider", "daily", "--daily-api-key", "dk-1", "--daily-api-base", daily.origin()});
   auto r = post(cloud, "/createVideoRoom", {{"sessionName", "Interview #7"}});
   ASSERT_EQ(r.status, 200) << r.body;
@@ -174,7 +183,8 @@ TEST(AskAiQuestion, OnlyTheSessionsPeopleAskAndEachAnswerIsKept) {
   ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=S1", session, owner).status, 200);
 
   const auto ask = [&](const std::string& token, const std::string& user, const std::string& id = "S1") {
-    return post(cloud, "/askAIQuestion", {{"question", "Anything flagged?"}, {"sessionId", id}, {"userId", user}}, token);
+    return post(cloud, "/askAIQuestion", {{"question", "Anything flagged?"}, {"sessionId", id}, {"userId", user}},
+                token);
   };
   EXPECT_EQ(ask("", "owner").status, 401);
   EXPECT_EQ(ask(cloud.token("owner", false), "owner").status, 401);
@@ -192,8 +202,8 @@ TEST(AskAiQuestion, OnlyTheSessionsPeopleAskAndEachAnswerIsKept) {
                         "first detected at 2026-12-15T05:00:00Z"),
               std::string::npos)
         << text;
-    const Json stored = Json::parse(cloud.call("GET", "/sessionJoins/S1/qna/" + answer["id"].get<std::string>(),
-                                               nullptr, owner).body)["fields"];
+    const Json stored = Json::parse(
+        cloud.call("GET", "/sessionJoins/S1/qna/" + answer["id"].get<std::string>(), nullptr, owner).body)["fields"];
     EXPECT_EQ(stored["question"]["stringValue"], "Anything flagged?");
     EXPECT_EQ(stored["answer"]["stringValue"], text);
     EXPECT_EQ(stored["askedBy"]["stringValue"], user);
@@ -202,13 +212,16 @@ TEST(AskAiQuestion, OnlyTheSessionsPeopleAskAndEachAnswerIsKept) {
 }
 
 TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
-  FakeUpstream model(http_answer(
-      200, "application/json", Json{{"choices", {{{"message", {{"content", "Cluely was flagged."}}}}}}}.dump()));
+  FakeUpstream model(http_answer(200, "application/json",
+                                 Json{{"choices", {{{"message", {{"content", "Cluely was flagged."}}}}}}}.dump()));
   CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-base-url", model.origin()});
   const std::string owner = cloud.token("owner");
-  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=S2", {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}},
-                       owner).status,
-            200);
+  ASSERT_EQ(
+      cloud
+          .call("POST", "/sessionJoins?documentId=S2",
+                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
+          .status,
+      200);
   auto r = post(cloud, "/askAIQuestion", {{"question", "Verdict?"}, {"sessionId", "S2"}, {"userId", "owner"}}, owner);
   ASSERT_EQ(r.status, 200) << r.body;
   const Json answer = Json::parse(r.body);
@@ -217,6 +230,58 @@ TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
       Json::parse(cloud.call("GET", "/sessionJoins/S2/qna/" + answer["id"].get<std::string>(), nullptr, owner).body);
   EXPECT_EQ(stored["fields"]["answer"]["stringValue"], "Cluely was flagged.");
   EXPECT_NE(body_of(model.request()).find("Question: Verdict?"), std::string::npos);
+}
+
+TEST(AskAiQuestion, CountsTheQuestionsLimitInCharacters) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  ASSERT_EQ(
+      cloud
+          .call("POST", "/sessionJoins?documentId=S3",
+                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
+          .status,
+      200);
+  std::string cjk;
+  for (int i = 0; i < 4000; ++i) cjk += "\u554f";  // three bytes each
+  for (const auto& [question, status] : std::vector<std::pair<std::string, int>>{
+           {cjk.substr(0, 1400 * 3), 200}, {cjk, 200}, {cjk + "?", 400}, {std::string(4001, 'x'), 400}}) {
+    auto r = post(cloud, "/askAIQuestion", {{"question", question}, {"sessionId", "S3"}, {"userId", "owner"}}, owner);
+    EXPECT_EQ(r.status, status) << question.size() << " bytes: " << r.body;
+  }
+}
+
+// An invitation is dated by the server's own creation of its record: the
+// record's createdAt is whatever its writer put there.
+TEST(SendEmail, MailsOnlyCandidatesOfARecordTheServerCreatedInTheLastHour) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  const auto create = [&](const std::string& id, const std::string& candidate, const std::string& created_at) {
+    const Json fields = {{"userId", {{"stringValue", "owner"}}},
+                         {"status", {{"stringValue", "waiting"}}},
+                         {"createdAt", {{"timestampValue", created_at}}},
+                         {"expectedCandidateEmail", {{"stringValue", candidate}}}};
+    ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=" + id, {{"fields", fields}}, owner).status, 200);
+  };
+  create("Old", "old@example.test", "2099-01-01T00:00:00Z");
+  create("New", "new@example.test", "2000-01-01T00:00:00Z");
+
+  // Made two hours ago, as far as the server knows.
+  cloud.stop_with(SIGTERM);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((cloud.data_dir() + "/documents.sqlite3").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_exec(db, "UPDATE documents SET create_time = create_time - 7200000000 WHERE key = 'sessionJoins/Old'",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  EXPECT_EQ(sqlite3_changes(db), 1);
+  sqlite3_close(db);
+  cloud.start();
+
+  const auto send = [&](const std::string& to) {
+    return post(cloud, "/sendEmail", {{"to", to}, {"subject", "Invitation"}, {"html", "<p>Join</p>"}}).status;
+  };
+  EXPECT_EQ(send("old@example.test"), 403);
+  EXPECT_EQ(send("new@example.test"), 200);
 }
 
 TEST(HostedFunctions, LimitCallsPerClient) {

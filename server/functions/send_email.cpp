@@ -32,11 +32,9 @@ bool SendEmail::invited_recently(const std::string& address) {
   // A scan of the session records: invitations are rare and the records few.
   const int64_t since = now_seconds() - kInvitationWindow;
   for (const auto& record : store_.list({}, "sessionJoins")) {
-    const store::Json* created = rules::field(record->fields, "createdAt");
-    const int64_t created_at = created && created->contains("timestampValue")
-                                   ? time::parse_rfc3339((*created)["timestampValue"].get<std::string>())->seconds
-                                   : record->create_time.seconds;
-    if (created_at < since) continue;
+    // The store's own creation time: the record's createdAt is whatever its
+    // writer sent, and a date in the future would invite for ever.
+    if (record->create_time.seconds < since) continue;
     if (tavrel::text::ascii_lower(rules::string_field(record->fields, "expectedCandidateEmail")) == address)
       return true;
     for (const auto& v : rules::array_values(rules::field(record->fields, "expectedCandidateEmails")))

@@ -21,6 +21,7 @@ struct Access {
   const store::Write* write;
   const store::Query* query;
   store::DocumentRef session;  // the session record above a sub-collection
+  auth::AccountStore& accounts;
 };
 
 using Rule = ApiStatus (*)(const Access&);
@@ -53,7 +54,8 @@ ApiStatus create_own_waiting_session(const Access& a) {
 }
 
 ApiStatus update_session(const Access& a) {
-  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields);
+  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields,
+                              [&](const std::string& uid) { return a.accounts.by_uid(uid).has_value(); });
 }
 
 // A join record names its user; its id starts with that user's id, which
@@ -64,8 +66,10 @@ ApiStatus read_own_join(const Access& a) {
   return allow(a.path->id().starts_with(a.caller.uid() + "_"));
 }
 
+// The id too: a record under another user's id would stand in for theirs.
 ApiStatus create_own_join(const Access& a) {
-  return allow(a.caller.signed_in() && string_field(a.after->fields, "userId") == a.caller.uid());
+  return allow(a.caller.signed_in() && string_field(a.after->fields, "userId") == a.caller.uid() &&
+               a.path->id().starts_with(a.caller.uid() + "_"));
 }
 
 ApiStatus session_participant(const Access& a) {
@@ -108,13 +112,15 @@ store::DocumentRef session_above(store::DocumentStore& store, const std::vector<
 ApiStatus AccessPolicy::can_read(const Caller& caller, const DocumentPath& path, const Document* doc) {
   const CollectionPolicy* policy = policy_for(path.parent_segments(), path.collection_id());
   if (!policy) return ApiError::permission_denied();
-  return policy->read({caller, &path, doc, nullptr, nullptr, nullptr, session_above(store_, path.parent_segments())});
+  return policy->read(
+      {caller, &path, doc, nullptr, nullptr, nullptr, session_above(store_, path.parent_segments()), accounts_});
 }
 
 ApiStatus AccessPolicy::can_query(const Caller& caller, const store::Query& query) {
   const CollectionPolicy* policy = policy_for(query.parent, query.collection_id);
   if (!policy) return ApiError::permission_denied();
-  return policy->query({caller, nullptr, nullptr, nullptr, nullptr, &query, session_above(store_, query.parent)});
+  return policy->query(
+      {caller, nullptr, nullptr, nullptr, nullptr, &query, session_above(store_, query.parent), accounts_});
 }
 
 ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& write, const store::Change& change) {
@@ -126,7 +132,8 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
                       change.after.get(),
                       &write,
                       nullptr,
-                      session_above(store_, write.path.parent_segments())};
+                      session_above(store_, write.path.parent_segments()),
+                      accounts_};
   if (!change.after) return change.before ? policy->remove(access) : ApiStatus(Done{});
   return change.before ? policy->update(access) : policy->create(access);
 }

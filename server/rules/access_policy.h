@@ -2,6 +2,7 @@
 // the policy table is refused.
 #pragma once
 
+#include "server/auth/account_store.h"
 #include "server/rules/caller.h"
 #include "server/store/document_store.h"
 #include "server/store/query.h"
@@ -10,8 +11,9 @@ namespace tavrel::cloud::rules {
 
 class AccessPolicy {
  public:
-  // Some rules look at the session record above the document in question.
-  explicit AccessPolicy(store::DocumentStore& store) : store_(store) {}
+  // Some rules look at the session record above the document in question,
+  // and the native side's join at the accounts.
+  AccessPolicy(store::DocumentStore& store, auth::AccountStore& accounts) : store_(store), accounts_(accounts) {}
 
   // `doc` is the document as stored, or null when there is none.
   ApiStatus can_read(const Caller& caller, const store::DocumentPath& path, const store::Document* doc);
@@ -20,6 +22,7 @@ class AccessPolicy {
 
  private:
   store::DocumentStore& store_;
+  auth::AccountStore& accounts_;
 };
 
 // The session's owner, its locked-in candidate or one of its candidates.

@@ -16,6 +16,11 @@ struct Caller {
     static const std::string kNobody;
     return signed_in() ? claims->uid : kNobody;
   }
+  // The verified address; empty for anyone not signed in.
+  const std::string& email() const {
+    static const std::string kNone;
+    return signed_in() ? claims->email : kNone;
+  }
 };
 
 }  // namespace tavrel::cloud::rules

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "common/text/ascii.h"
+#include "server/rules/access_policy.h"
 #include "server/rules/field_access.h"
 
 namespace tavrel::cloud::rules {
@@ -12,11 +14,12 @@ using store::Json;
 
 const std::set<std::string> kOwnerFixed = {"userId", "password", "createdAt"};
 // The fields a joining candidate sets, and those it may only write back unchanged.
-const std::set<std::string> kJoinFields = {"candidateJoined", "candidateUserId", "candidateJoinedAt"};
+const std::set<std::string> kJoinFields = {"candidateJoined", "candidateUserId", "candidateJoinedAt", "lastUpdate"};
 const std::set<std::string> kJoinEchoFields = {"status", "sessionStarted", "name"};
+// What the session's people share: changed by those taking part only.
 const std::set<std::string> kExpireFields = {"status",        "expiredAt",       "endedBy",    "finalProcessCount",
                                              "wasSuspicious", "manuallyExpired", "autoExpired"};
-const std::set<std::string> kSharedFields = {"embeddedUrl", "embeddedContent", "lastUpdate"};
+const std::set<std::string> kSharedFields = {"embeddedUrl", "embeddedContent"};
 
 std::set<std::string> changed_fields(const Fields& before, const Fields& after) {
   std::set<std::string> changed;
@@ -90,12 +93,34 @@ ApiStatus check_candidates(const std::string& uid, const Fields& before, const F
   return Done{};
 }
 
+// The join's e-mail check: the caller's verified address is the one the
+// record invites, or for a video session one of those it lists, in any case.
+bool invited(const Caller& caller, const Fields& session) {
+  using tavrel::text::ascii_lower;
+  const std::string address = ascii_lower(caller.email());
+  if (address.empty()) return false;
+  if (const std::string expected = string_field(session, "expectedCandidateEmail"); !expected.empty())
+    return ascii_lower(expected) == address;
+  for (const auto& v : array_values(field(session, "expectedCandidateEmails")))
+    if (v.contains("stringValue") && ascii_lower(v["stringValue"].get<std::string>()) == address) return true;
+  return false;
+}
+
+// Someone other than the owner: an invited candidate joins and writes their
+// own entry; those taking part also share the link, the content and the end.
 ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fields& after,
                            const std::set<std::string>& changed) {
   const std::string& uid = caller.uid();
+  const bool is_invited = invited(caller, before);
+  if (!is_invited && !takes_part_in_session(before, uid))
+    return ApiError::permission_denied("Only the session's invited candidates may change it.");
+
   const bool expiring = string_field(after, "status") == "expired" && changed.contains("status");
+  bool shared_change = false;
   for (const auto& name : changed) {
-    if (kJoinFields.contains(name) || kSharedFields.contains(name) || name == "candidates") continue;
+    if (kJoinFields.contains(name) || name == "candidates") continue;
+    shared_change = true;
+    if (kSharedFields.contains(name)) continue;
     if (kExpireFields.contains(name) && (name != "status" || expiring)) continue;
     return ApiError::permission_denied("Only the session's owner may change " + name + ".");
   }
@@ -112,36 +137,60 @@ ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fie
     const Json* now = field(after, "candidateUserId");
     if (!now || !now->contains("stringValue") || string_field(after, "candidateUserId") != uid)
       return ApiError::permission_denied("A candidate joins in their own name only.");
+    if (!is_invited) return ApiError::permission_denied("You're not authorized to join this session.");
     // A monitoring session takes one candidate; video sessions take the latest.
     const Json* was = field(before, "candidateUserId");
     const bool taken = was && was->contains("stringValue") && string_field(before, "candidateUserId") != uid;
     if (taken && string_field(before, "sessionType") != "video")
       return ApiError::permission_denied("Another candidate has already joined this session.");
   }
-  if (changed.contains("candidates"))
+  if (changed.contains("candidates")) {
     if (auto s = check_candidates(uid, before, after); !s) return s;
+    const bool adds_own =
+        !find_entry(elements_of(before, "candidates"), uid) && find_entry(elements_of(after, "candidates"), uid);
+    if (adds_own && !is_invited) return ApiError::permission_denied("You're not authorized to join this session.");
+  }
+  // Judged on the record as the update leaves it: a join may come with them.
+  if (shared_change && !takes_part_in_session(after, uid))
+    return ApiError::permission_denied("Only those taking part in the session may change it.");
+  return Done{};
+}
+
+// The native side writes without credentials: a masked update of its own
+// fields, to a session that has not finished. Its join may fill an empty
+// slot with an account's id, or write the holder's id again, nothing more.
+ApiStatus check_unauthenticated(const store::Write& write, const Fields& before, const Fields& after,
+                                const AccountExists& account_exists) {
+  static const std::set<std::string> kNativeFields = {"candidateJoined",    "candidateUserId", "candidateJoinedAt",
+                                                      "candidateProcesses", "lastUpdate",      "candidateLastSeen"};
+  if (!write.mask || !write.transforms.empty()) return ApiError::permission_denied();
+  bool joins = false;
+  for (const auto& path : *write.mask) {
+    if (path.size() != 1 || !kNativeFields.contains(path[0])) return ApiError::permission_denied();
+    joins = joins || path[0] == "candidateUserId";
+  }
+  const std::string status = string_field(before, "status");
+  if (status == "expired" || status == "ended") return ApiError::permission_denied("This session has ended.");
+  if (joins) {
+    const Json* now = field(after, "candidateUserId");
+    const std::string joining = string_field(after, "candidateUserId");
+    if (!now || !now->contains("stringValue") || joining.empty() || !account_exists(joining))
+      return ApiError::permission_denied("candidateUserId must name an account.");
+    const Json* held = field(before, "candidateUserId");
+    const bool empty = !held || held->contains("nullValue") || *held == Json{{"stringValue", ""}};
+    if (!empty && string_field(before, "candidateUserId") != joining)
+      return ApiError::permission_denied("Another candidate has already joined this session.");
+  }
   return Done{};
 }
 
 }  // namespace
 
 ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Fields& before,
-                               const Fields& after) {
+                               const Fields& after, const AccountExists& account_exists) {
   const std::set<std::string> changed = changed_fields(before, after);
   if (auto s = check_histories(before, after); !s) return s;
-
-  if (!caller.signed_in()) {
-    // The native side writes without credentials: a masked update of its own
-    // fields, to a session that has not finished.
-    static const std::set<std::string> kNativeFields = {"candidateJoined",    "candidateUserId", "candidateJoinedAt",
-                                                        "candidateProcesses", "lastUpdate",      "candidateLastSeen"};
-    if (!write.mask || !write.transforms.empty()) return ApiError::permission_denied();
-    for (const auto& path : *write.mask)
-      if (path.size() != 1 || !kNativeFields.contains(path[0])) return ApiError::permission_denied();
-    const std::string status = string_field(before, "status");
-    if (status == "expired" || status == "ended") return ApiError::permission_denied("This session has ended.");
-    return Done{};
-  }
+  if (!caller.signed_in()) return check_unauthenticated(write, before, after, account_exists);
 
   if (string_field(before, "userId") == caller.uid()) {
     for (const auto& name : kOwnerFixed)

@@ -1,13 +1,18 @@
 // The fields of a session record that each kind of caller may change.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "server/rules/caller.h"
 #include "server/store/document_store.h"
 
 namespace tavrel::cloud::rules {
 
+using AccountExists = std::function<bool(const std::string& uid)>;
+
 // `before` and `after` are the record's fields around one update.
 ApiStatus check_session_update(const Caller& caller, const store::Write& write, const store::Fields& before,
-                               const store::Fields& after);
+                               const store::Fields& after, const AccountExists& account_exists);
 
 }  // namespace tavrel::cloud::rules

@@ -90,6 +90,18 @@ std::string CloudProcess::document_name(const std::string& path) const {
   return "projects/tavrel-local/databases/(default)/documents/" + path;
 }
 
+std::string CloudProcess::sign_up(const std::string& email) const {
+  http::Request request;
+  request.method = "POST";
+  request.url = base_url_ + "/v1/accounts:signUp?key=tavrel-local-api-key";
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.body = Json{{"email", email}, {"password", "secret1"}}.dump();
+  auto response = http::send(request);
+  if (!response || response.value().status != 200)
+    throw std::runtime_error("sign-up failed: " + (response ? response.value().body : response.error()));
+  return Json::parse(response.value().body)["localId"].get<std::string>();
+}
+
 std::string CloudProcess::token(const std::string& uid, bool email_verified, int expires_in) const {
   auto key = auth::SigningKey::load_or_create(data_dir_ + "/signing-key.pem");
   const int64_t now =

@@ -27,6 +27,9 @@ class CloudProcess {
   const std::string& data_dir() const { return data_dir_; }
   pid_t pid() const { return pid_; }
 
+  // A new account with this address (password "secret1"); its uid.
+  std::string sign_up(const std::string& email) const;
+
   // An ID token for this server; `expires_in` may be negative.
   std::string token(const std::string& uid, bool email_verified = true, int expires_in = 3600) const;
 

@@ -22,6 +22,11 @@ test('invitation, join, uplink and analysis go through the native side to the cl
       method: 'POST',
       body: JSON.stringify({ email: 'ian@example.test', password: 'secret1', returnSecureToken: true }),
     }).then((r) => r.json());
+    // The native join names an account: the candidate's own.
+    const candidate = await fetch(`${origin}/v1/accounts:signUp?key=${key}`, {
+      method: 'POST',
+      body: JSON.stringify({ email: 'cand@example.test', password: 'secret1', returnSecureToken: true }),
+    }).then((r) => r.json());
     const documents = `${origin}/v1/projects/tavrel-local/databases/(default)/documents`;
     const auth = { Authorization: `Bearer ${signIn.idToken}` };
     await fetch(`${documents}/sessionJoins?documentId=E2eSession01`, {
@@ -46,7 +51,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
     const invite = await call('send_invite_email', {
       payload: { to: 'cand@example.test', session_id: 'E2eSession01', session_name: 'Backend', inviter_name: 'Ian', session_password: 'Pw12' },
     });
-    const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: 'cand-uid' });
+    const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: candidate.localId });
     const uplink = await call('update_candidate_processes', {
       sessionId: 'E2eSession01',
       processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' }],
@@ -55,7 +60,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
       processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' }, { pid: '7', name: '/bin/zsh' }],
     });
     const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
-    return { invite, join, uplink, analysis, record };
+    return { invite, join, uplink, analysis, record, candidateId: candidate.localId };
   }, stage.cloud.origin);
 
   assert.deepEqual(outcome.invite, { ok: true, value: '✅ Email sent successfully' });
@@ -65,7 +70,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
 
   const fields = outcome.record.fields;
   assert.equal(fields.candidateJoined.booleanValue, true);
-  assert.equal(fields.candidateUserId.stringValue, 'cand-uid');
+  assert.equal(fields.candidateUserId.stringValue, outcome.candidateId);
   const uploaded = fields.candidateProcesses.arrayValue.values[0].mapValue.fields;
   assert.deepEqual(uploaded, {
     pid: { stringValue: '41' },

@@ -8,8 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 checked="${1:-$root/build}-checked"
 
 cmake -S "$root" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON >/dev/null
-cmake --build "$checked" --target tavrel-cloud cloud_api_tests bridge_tests \
-  fuzz_json_body fuzz_structured_query fuzz_ps_output fuzz_page_call
+cmake --build "$checked" --target tavrel-cloud cloud_api_tests cloud_net_tests bridge_tests \
+  fuzz_http_request fuzz_json_body fuzz_structured_query fuzz_ps_output fuzz_page_call
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$checked" --output-on-failure -j2 \
-  -R '^(BadInput|AccessPolicy|Listen|Dispatcher|PageChannel|CommandTable|Answer)\.|^fuzz_corpus_'
+  -R '^(BadInput|AccessPolicy|Listen|ListenerLimits|RequestReader|ConnectionLimits|Transport|Dispatcher|PageChannel|CommandTable|Answer)\.|^fuzz_corpus_'

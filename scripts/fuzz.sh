@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz="${1:-$root/build}-fuzz"
 runs="${FUZZ_RUNS:-100000}"
-targets=(json_body structured_query ps_output page_call)
+targets=(http_request json_body structured_query ps_output page_call)
 
 missing=()
 for p in clang libclang-rt-14-dev; do

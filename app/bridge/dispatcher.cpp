@@ -34,9 +34,10 @@ Work run_guarded(const Command& command, const Json& args) {
   }
 }
 
-Answer read_guarded(const Command& command, const Outgoing& outgoing, const Result<http::Response>& outcome) {
+Answer read_guarded(const Command& command, const std::function<Answer(const Result<http::Response>&)>& read,
+                    const Result<http::Response>& outcome) {
   try {
-    return outgoing.answer(outcome);
+    return read(outcome);
   } catch (...) {
     return failure_of_current_exception(command);
   }
@@ -101,10 +102,11 @@ void Dispatcher::start(std::shared_ptr<Call> call) const {
 
 void Dispatcher::settle(std::shared_ptr<Call> call, Work work) const {
   if (auto* ready = std::get_if<Answer>(&work)) return finish(*call, *ready);
-  auto outgoing = std::make_shared<Outgoing>(std::get<Outgoing>(std::move(work)));
-  transfers_.start(outgoing->request, [this, call, outgoing](const Result<http::Response>& outcome) {
-    finish(*call, read_guarded(call->command, *outgoing, outcome));
-  });
+  Outgoing& outgoing = std::get<Outgoing>(work);
+  transfers_.start(std::move(outgoing.request),
+                   [this, call, read = std::move(outgoing.answer)](const Result<http::Response>& outcome) {
+                     finish(*call, read_guarded(call->command, read, outcome));
+                   });
 }
 
 void Dispatcher::finish(const Call& call, const Answer& outcome) const {

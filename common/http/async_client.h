@@ -29,6 +29,8 @@ class AsyncClient {
   AsyncClient(const AsyncClient&) = delete;
   AsyncClient& operator=(const AsyncClient&) = delete;
 
+  // `done` is called at once, on the caller's thread, only when the
+  // transfer cannot even be set up.
   void start(Request request, Done done);
 
   // Ends every transfer still running and refuses new ones; their `done`

@@ -25,7 +25,7 @@ Json process_list_value(const std::vector<probes::ProcessInfo>& processes) {
   return {{"arrayValue", {{"values", values}}}};
 }
 
-// Sends one masked write; `failure_prefix` begins the text of a refusal.
+// One masked write; `failure_prefix` begins the text of a refusal.
 CloudCall<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id, const Json& fields,
                                     std::string success, std::string failure_prefix) {
   std::string url = store.origin + "/v1/projects/" + store.project_id + "/databases/(default)/documents/sessionJoins/" +

@@ -126,9 +126,9 @@ class GtkWindowShell final : public WindowShell {
     const auto* shell = static_cast<GtkWindowShell*>(self);
     auto* pending = new PendingReply{
         webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}, {}};
-    // Answers from other threads are queued for the main loop, never run
-    // there: once the loop has ended, the web view is no longer theirs to
-    // touch (g_main_context_invoke would run the reply on their own thread).
+    // The web view is the main thread's alone: answers from other threads
+    // are queued for its loop, never run where they arrive (as
+    // g_main_context_invoke would once the loop has ended).
     auto respond = [pending](bridge::Answer answer) {
       pending->answer = answer.to_page_text();
       if (g_main_context_is_owner(g_main_context_default()))

@@ -50,13 +50,15 @@ int run(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
   CloudProcess cloud;
   const Json session = {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}};
-  if (cloud.call("POST", "/sessionJoins?documentId=BenchSession", session, cloud.token("owner")).status != 200) return 1;
+  if (cloud.call("POST", "/sessionJoins?documentId=BenchSession", session, cloud.token("owner")).status != 200)
+    return 1;
 
   const tavrel::cloud_connectors::StoreEndpoint store{cloud.base_url(), "tavrel-local"};
   const auto list = processes(300);
   const tavrel::cloud_connectors::UplinkDependencies uplink{[] { return processes(0); }};
   report("update_candidate_processes, 300 processes", rounds, [&] {
-    auto written = tavrel::cloud_connectors::update_candidate_processes(store, "BenchSession", list, uplink);
+    auto written = tavrel::cloud_connectors::perform(
+        tavrel::cloud_connectors::update_candidate_processes(store, "BenchSession", list, uplink));
     if (!written) throw std::runtime_error(written.error());
   });
 

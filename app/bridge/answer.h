@@ -21,6 +21,9 @@ struct Answer {
 
   // The form the page receives: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
   Json to_json() const;
+  // That form as JSON text. Never throws for the text inside: a byte that
+  // is not UTF-8 becomes U+FFFD rather than ending the thread that answers.
+  std::string to_page_text() const;
 };
 
 // Receives the answer of one call; called exactly once, on any thread.

@@ -20,13 +20,13 @@ Json to_json(const std::vector<probes::ProcessInfo>& processes) {
   return list;
 }
 
-Answer list_processes(const Arguments&) {
+Work list_processes(const Arguments&) {
   auto processes = probes::list_processes();
   if (!processes) return Answer::failure(processes.error());
   return Answer::success(to_json(processes.value()));
 }
 
-Answer generate_qna_pdf(const Arguments& args) {
+Work generate_qna_pdf(const Arguments& args) {
   auto session_id = args.string("sessionId");
   if (!session_id) return Answer::failure(session_id.error());
   auto entries = args.qna_entries("qnaEntries");
@@ -36,66 +36,87 @@ Answer generate_qna_pdf(const Arguments& args) {
   return Answer::success(file_name.value());
 }
 
-Answer from(const Result<std::string>& result) {
-  return result ? Answer::success(result.value()) : Answer::failure(result.error());
+// The bridge sends the call; its outcome becomes the answer.
+template <class T>
+Outgoing outgoing(cloud_connectors::CloudCall<T> call) {
+  return {std::move(call.request), [read = std::move(call.read)](const Result<http::Response>& response) {
+            auto result = read(response);
+            return result ? Answer::success(Json(result.value())) : Answer::failure(result.error());
+          }};
 }
 
 const cloud_connectors::UplinkDependencies kUplink{probes::list_processes};
 
-Answer join_session_and_start_monitoring(const Arguments& args) {
+Work join_session_and_start_monitoring(const CloudEndpoints& endpoints, const Arguments& args) {
   auto session_id = args.string("sessionId");
   if (!session_id) return Answer::failure(session_id.error());
   auto user_id = args.string("userId");
   if (!user_id) return Answer::failure(user_id.error());
-  return from(cloud_connectors::join_session(cloud_connectors::StoreEndpoint::from_settings(), session_id.value(),
-                                             user_id.value(), kUplink));
+  auto call = cloud_connectors::join_session(endpoints.store, session_id.value(), user_id.value(), kUplink);
+  if (!call) return Answer::failure(call.error());
+  return outgoing(std::move(call).value());
 }
 
-Answer update_candidate_processes(const Arguments& args) {
+Work update_candidate_processes(const CloudEndpoints& endpoints, const Arguments& args) {
   auto session_id = args.string("sessionId");
   if (!session_id) return Answer::failure(session_id.error());
   auto processes = args.process_list("processes");
   if (!processes) return Answer::failure(processes.error());
-  return from(cloud_connectors::update_candidate_processes(cloud_connectors::StoreEndpoint::from_settings(),
-                                                           session_id.value(), processes.value(), kUplink));
+  return outgoing(
+      cloud_connectors::update_candidate_processes(endpoints.store, session_id.value(), processes.value(), kUplink));
 }
 
-Answer send_invite_email(const Arguments& args) {
+// The uplink timer calls every 3 seconds whether or not the last call has
+// answered: while a session's write hangs, only its newest list waits.
+std::optional<std::string> by_session(const Json& args) {
+  if (!args.is_object() || !args.contains("sessionId") || !args["sessionId"].is_string()) return std::nullopt;
+  return args["sessionId"].get<std::string>();
+}
+
+Work send_invite_email(const CloudEndpoints& endpoints, const Arguments& args) {
   auto payload = args.email_payload("payload");
   if (!payload) return Answer::failure(payload.error());
-  return from(cloud_connectors::send_invite_email(std::string(settings::functions_base_url), payload.value()));
+  return outgoing(cloud_connectors::send_invite_email(endpoints.functions_base_url, payload.value()));
 }
 
-Answer analyze_processes_with_ai(const Arguments& args) {
+Work analyze_processes_with_ai(const CloudEndpoints& endpoints, const Arguments& args) {
   auto processes = args.process_list("processes");
   if (!processes) return Answer::failure(processes.error());
-  auto items = cloud_connectors::analyze_processes_with_ai(std::string(settings::functions_base_url), processes.value());
-  if (!items) return Answer::failure(items.error());
-  return Answer::success(Json(items.value()));
+  return outgoing(cloud_connectors::analyze_processes_with_ai(endpoints.functions_base_url, processes.value()));
 }
 
-Answer create_video_room(const Arguments& args) {
+Work create_video_room(const CloudEndpoints& endpoints, const Arguments& args) {
   auto session_name = args.optional_string("sessionName");
   if (!session_name) return Answer::failure(session_name.error());
-  return from(cloud_connectors::create_video_room(std::string(settings::functions_base_url), session_name.value()));
+  return outgoing(cloud_connectors::create_video_room(endpoints.functions_base_url, session_name.value()));
+}
+
+// A cloud command bound to where it sends its requests.
+std::function<Work(const Arguments&)> to(const CloudEndpoints& endpoints,
+                                         Work (*command)(const CloudEndpoints&, const Arguments&)) {
+  return [endpoints, command](const Arguments& args) { return command(endpoints, args); };
 }
 
 }  // namespace
 
-std::vector<Command> command_table() {
+CloudEndpoints CloudEndpoints::from_settings() {
+  return {cloud_connectors::StoreEndpoint::from_settings(), std::string(settings::functions_base_url)};
+}
+
+std::vector<Command> command_table(const CloudEndpoints& endpoints) {
   // Watched from the start, so a key pressed before the first call counts;
   // the probe and its listening thread end with the table.
   std::shared_ptr<const probes::KeyboardActivity> keyboard = probes::KeyboardActivity::start();
   return {
       {"list_processes", CommandKind::Immediate, list_processes},
       {"get_input_activity", CommandKind::Immediate,
-       [keyboard](const Arguments&) { return Answer::success(keyboard->typing_now()); }},
+       [keyboard](const Arguments&) -> Work { return Answer::success(keyboard->typing_now()); }},
       {"generate_qna_pdf", CommandKind::Immediate, generate_qna_pdf},
-      {"join_session_and_start_monitoring", CommandKind::Background, join_session_and_start_monitoring},
-      {"update_candidate_processes", CommandKind::Background, update_candidate_processes},
-      {"analyze_processes_with_ai", CommandKind::Background, analyze_processes_with_ai},
-      {"send_invite_email", CommandKind::Background, send_invite_email},
-      {"create_video_room", CommandKind::Background, create_video_room},
+      {"join_session_and_start_monitoring", CommandKind::Background, to(endpoints, join_session_and_start_monitoring)},
+      {"update_candidate_processes", CommandKind::Background, to(endpoints, update_candidate_processes), by_session},
+      {"analyze_processes_with_ai", CommandKind::Background, to(endpoints, analyze_processes_with_ai)},
+      {"send_invite_email", CommandKind::Background, to(endpoints, send_invite_email)},
+      {"create_video_room", CommandKind::Background, to(endpoints, create_video_room)},
   };
 }
 

@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "app/bridge/command_table.h"
+#include "common/testing/fake_upstream.h"
+#include "common/testing/held_upstream.h"
+#include "common/text/utf8.h"
 
 namespace tavrel::bridge {
 namespace {
@@ -108,6 +111,119 @@ TEST(Dispatcher, AnswersImmediateCommandsBeforeReturningEvenWhenTheyThrow) {
   EXPECT_NE(a.error.find("boom"), std::string::npos);
 }
 
+TEST(Dispatcher, SurvivesResponderThatThrows) {
+  Fixture f;
+  std::promise<void> answered;
+  f.dispatcher.dispatch("update_candidate_processes", {{"sessionId", "s"}, {"processes", kProcesses}}, [&](Answer) {
+    answered.set_value();
+    throw std::runtime_error("the page went away");
+  });
+  answered.get_future().wait();
+  // The worker that ran it is still there for the next call.
+  f.release_first.set_value();
+  for (int i = 0; i < 8; ++i)
+    EXPECT_TRUE(f.call("update_candidate_processes", {{"sessionId", "s"}, {"processes", kProcesses}}).get().ok);
+}
+
+// The cloud commands against peers that hang: answers are awaited with
+// bounds far above what a working bridge needs and far below the
+// transfers' own time limits (a minute and more).
+constexpr auto kBound = std::chrono::seconds(20);
+
+struct Calls {
+  std::atomic<int> answered{0};
+
+  std::future<Answer> place(Dispatcher& dispatcher, std::string_view name, Json args) {
+    auto answer = std::make_shared<std::promise<Answer>>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    dispatcher.dispatch(name, std::move(args), [this, answer, calls](Answer a) {
+      ++answered;
+      if (++*calls == 1)
+        answer->set_value(std::move(a));
+      else
+        ADD_FAILURE() << "answered twice";
+    });
+    return answer->get_future();
+  }
+};
+
+Json uplink(const std::string& session, const std::string& name) {
+  return {{"sessionId", session}, {"processes", Json::array({Json{{"pid", "1"}, {"name", name}}})}};
+}
+
+const Json kInvite = {
+    {"payload", {{"to", "c@example.test"}, {"session_id", "id"}, {"session_name", "n"}, {"inviter_name", "Ada"}}}};
+
+TEST(CloudCommands, HungStoreWritesDelayNoOtherCommand) {
+  testing::HeldUpstream store(testing::http_answer(200, "application/json", "{}"));
+  testing::FakeUpstream functions(testing::http_answer(200, "application/json", "{}"));
+  Dispatcher dispatcher(command_table({{store.origin(), "p"}, functions.origin()}));
+  Calls calls;
+  std::vector<std::future<Answer>> writes;
+  for (int i = 0; i < 8; ++i)
+    writes.push_back(calls.place(dispatcher, "update_candidate_processes", uplink("s" + std::to_string(i), "x")));
+  store.wait_for_requests(8);
+
+  auto invite = calls.place(dispatcher, "send_invite_email", kInvite);
+  ASSERT_EQ(invite.wait_for(kBound), std::future_status::ready) << "the invitation waited behind the store";
+  EXPECT_EQ(invite.get().value, "✅ Email sent successfully");
+  EXPECT_EQ(writes[0].wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  store.release();
+  for (auto& write : writes) EXPECT_EQ(write.get().value, "Candidate processes updated successfully");
+}
+
+TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersOnce) {
+  testing::HeldUpstream store(testing::http_answer(200, "application/json", "{}"));
+  Dispatcher dispatcher(command_table({{store.origin(), "p"}, "http://127.0.0.1:1"}));
+  Calls calls;
+  std::vector<std::future<Answer>> answers;
+  answers.push_back(calls.place(dispatcher, "update_candidate_processes", uplink("s", "first")));
+  store.wait_for_requests(1);
+  for (int i = 1; i <= 20; ++i)
+    answers.push_back(calls.place(dispatcher, "update_candidate_processes", uplink("s", "call " + std::to_string(i))));
+
+  store.release();
+  for (auto& answer : answers) {
+    ASSERT_EQ(answer.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(answer.get().value, "Candidate processes updated successfully");
+  }
+  // The hung write, then only the newest list.
+  const auto sent = store.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[1].find(R"("stringValue":"call 20")"), std::string::npos) << sent[1];
+  EXPECT_EQ(calls.answered, 21);
+}
+
+TEST(CloudCommands, ClosingAbandonsHungCallsAtOnceAndAnswersNothingLate) {
+  testing::HeldUpstream peer(testing::http_answer(200, "application/json", "{}"));
+  auto dispatcher = std::make_unique<Dispatcher>(command_table({{peer.origin(), "p"}, peer.origin()}));
+  Calls calls;
+  for (int i = 0; i < 4; ++i)
+    calls.place(*dispatcher, "update_candidate_processes", uplink("s" + std::to_string(i), "x"));
+  calls.place(*dispatcher, "join_session_and_start_monitoring", {{"sessionId", "j"}, {"userId", "u"}});
+  calls.place(*dispatcher, "analyze_processes_with_ai", {{"processes", Json::array()}});
+  calls.place(*dispatcher, "send_invite_email", kInvite);
+  peer.wait_for_requests(7);
+
+  auto closing = std::async(std::launch::async, [&] { dispatcher.reset(); });
+  const bool closed_in_time = closing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  peer.release();
+  closing.wait();
+  EXPECT_TRUE(closed_in_time) << "closing waited for the hung calls";
+  EXPECT_EQ(calls.answered, 0);
+}
+
+TEST(CloudCommands, PeerErrorTextsReachThePageAsValidUtf8) {
+  testing::FakeUpstream store(testing::http_answer(500, "text/plain", "no \xff\xfe way"));
+  Dispatcher dispatcher(command_table({{store.origin(), "p"}, "http://127.0.0.1:1"}));
+  std::promise<std::string> page;
+  dispatcher.dispatch("update_candidate_processes", uplink("s", "x"),
+                      [&](Answer a) { page.set_value(a.to_json().dump()); });
+  EXPECT_EQ(page.get_future().get(),
+            "{\"ok\":false,\"error\":\"Failed to update candidate processes: no \uFFFD\uFFFD way\"}");
+}
+
 TEST(CommandTable, ListProcessesAnswersAnArrayOfPidNameObjects) {
   Dispatcher dispatcher(command_table(), 1);
   Answer answer;
@@ -122,8 +238,11 @@ TEST(CommandTable, ListProcessesAnswersAnArrayOfPidNameObjects) {
 }
 
 TEST(Answer, SerialisesValueOrErrorTextForThePage) {
-  EXPECT_EQ(Answer::success(Json::array()).to_json().dump(), R"({"ok":true,"value":[]})");
-  EXPECT_EQ(Answer::failure("Failed to run ps").to_json().dump(), R"({"ok":false,"error":"Failed to run ps"})");
+  EXPECT_EQ(Answer::success(Json::array()).to_page_text(), R"({"ok":true,"value":[]})");
+  EXPECT_EQ(Answer::failure("Failed to run ps").to_page_text(), R"({"ok":false,"error":"Failed to run ps"})");
+  // Whatever slipped through, serialising for the page never throws.
+  EXPECT_EQ(Answer::failure("bad \xc3").to_page_text(), "{\"ok\":false,\"error\":\"bad \uFFFD\"}");
+  EXPECT_EQ(Answer::success(Json::array({"\xff"})).to_page_text(), "{\"ok\":true,\"value\":[\"\uFFFD\"]}");
 }
 
 }  // namespace

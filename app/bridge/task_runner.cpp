@@ -7,14 +7,18 @@ TaskRunner::TaskRunner(unsigned workers) {
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
-TaskRunner::~TaskRunner() {
+TaskRunner::~TaskRunner() { close(); }
+
+void TaskRunner::close() {
+  std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    queue_.clear();
+    dropped.swap(queue_);
   }
   wake_.notify_all();
-  for (auto& worker : workers_) worker.join();
+  for (auto& worker : workers_)
+    if (worker.joinable()) worker.join();
 }
 
 void TaskRunner::post(std::function<void()> task) {
@@ -36,7 +40,12 @@ void TaskRunner::work() {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    task();
+    // Tasks answer their own failures; whatever escapes must not end the
+    // process, nor this worker.
+    try {
+      task();
+    } catch (...) {
+    }
   }
 }
 

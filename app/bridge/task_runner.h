@@ -1,4 +1,6 @@
-// The pool of worker threads on which background commands run.
+// The few worker threads on which background commands decode their
+// arguments and prepare their work. Nothing here waits on a peer: requests
+// go out on the dispatcher's transfer loop.
 #pragma once
 
 #include <condition_variable>
@@ -12,16 +14,18 @@ namespace tavrel::bridge {
 
 class TaskRunner {
  public:
-  // Cloud commands spend their time waiting on the network, so the pool is
-  // sized for overlapping requests rather than for the number of cores.
-  explicit TaskRunner(unsigned workers = 8);
-  // Tasks already running finish; tasks still queued are dropped.
+  explicit TaskRunner(unsigned workers);
   ~TaskRunner();
 
   TaskRunner(const TaskRunner&) = delete;
   TaskRunner& operator=(const TaskRunner&) = delete;
 
+  // Dropped once the runner is closing.
   void post(std::function<void()> task);
+
+  // Drops the tasks still queued and waits for the running ones, which
+  // are short. Safe to call again.
+  void close();
 
  private:
   void work();

@@ -1,6 +1,5 @@
-// One call of a deployment function: a JSON body POSTed to its path, over a
-// fresh client, bounded so that a peer that never answers cannot hold a
-// worker thread for good.
+// The request of one deployment function call: a JSON body POSTed to its
+// path, bounded so that a peer that never answers is given up on.
 #pragma once
 
 #include <chrono>
@@ -13,8 +12,8 @@
 namespace tavrel::cloud_connectors {
 
 template <class JsonBody>
-Result<http::Response> call_function(const std::string& functions_base_url, std::string_view path, const JsonBody& body,
-                                     std::chrono::seconds total_timeout) {
+http::Request function_request(const std::string& functions_base_url, std::string_view path, const JsonBody& body,
+                               std::chrono::seconds total_timeout) {
   http::Request request;
   request.method = "POST";
   request.url = functions_base_url + std::string(path);
@@ -22,7 +21,7 @@ Result<http::Response> call_function(const std::string& functions_base_url, std:
   request.body = body.dump(-1, ' ', false, JsonBody::error_handler_t::replace);
   request.connect_timeout = std::chrono::seconds(15);
   request.total_timeout = total_timeout;
-  return http::send(request);
+  return request;
 }
 
 }  // namespace tavrel::cloud_connectors

@@ -46,13 +46,16 @@ std::string invitation_body(const EmailPayload& p) {
   return body;
 }
 
-Result<std::string> send_invite_email(const std::string& functions_base_url, const EmailPayload& payload) {
+CloudCall<std::string> send_invite_email(const std::string& functions_base_url, const EmailPayload& payload) {
   const nlohmann::ordered_json body = {
       {"html", invitation_body(payload)}, {"subject", kInvitationSubject}, {"to", payload.to}};
-  auto response = call_function(functions_base_url, "/sendEmail", body, std::chrono::seconds(120));
-  if (!response) return Error{"❌ Failed to call sendEmail: " + response.error()};
-  if (response.value().status >= 200 && response.value().status <= 299) return std::string("✅ Email sent successfully");
-  return Error{"❌ sendEmail failed: " + response.value().body};
+  return {function_request(functions_base_url, "/sendEmail", body, std::chrono::seconds(120)),
+          [](const Result<http::Response>& response) -> Result<std::string> {
+            if (!response) return Error{"❌ Failed to call sendEmail: " + outside_text(response.error())};
+            // Only the status counts: a body that broke off after a 2xx is not read.
+            if (is_success(response.value())) return std::string("✅ Email sent successfully");
+            return Error{"❌ sendEmail failed: " + body_text(response.value())};
+          }};
 }
 
 }  // namespace tavrel::cloud_connectors

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/result.h"
+#include "app/cloud/cloud_call.h"
 
 namespace tavrel::cloud_connectors {
 
@@ -25,6 +25,6 @@ std::string invitation_body(const EmailPayload& payload);
 
 // POST {functions base URL}/sendEmail; "✅ Email sent successfully" or an
 // error text beginning "❌ ".
-Result<std::string> send_invite_email(const std::string& functions_base_url, const EmailPayload& payload);
+CloudCall<std::string> send_invite_email(const std::string& functions_base_url, const EmailPayload& payload);
 
 }  // namespace tavrel::cloud_connectors

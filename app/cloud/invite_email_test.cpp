@@ -14,6 +14,7 @@ namespace {
 
 using tavrel::testing::FakeUpstream;
 using tavrel::testing::http_answer;
+using tavrel::testing::http_answer_cut_off;
 
 using cloud::testing::CloudProcess;
 using cloud::testing::Json;
@@ -57,7 +58,7 @@ TEST(SendInviteEmail, DeliversThroughTheCloudOnlyToInvitedCandidates) {
   ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=AbCdEfGhIjKl", session, owner).status, 200);
 
   const EmailPayload invited{"Cand@Example.test", "AbCdEfGhIjKl", "Interview", "Ada", "secret12"};
-  auto sent = send_invite_email(cloud.base_url(), invited);
+  auto sent = perform(send_invite_email(cloud.base_url(), invited));
   ASSERT_TRUE(sent.ok()) << sent.error();
   EXPECT_EQ(sent.value(), "✅ Email sent successfully");
   std::vector<std::filesystem::path> messages;
@@ -70,7 +71,7 @@ TEST(SendInviteEmail, DeliversThroughTheCloudOnlyToInvitedCandidates) {
 
   EmailPayload stranger = invited;
   stranger.to = "someone@else.test";
-  auto refused = send_invite_email(cloud.base_url(), stranger);
+  auto refused = perform(send_invite_email(cloud.base_url(), stranger));
   ASSERT_FALSE(refused.ok());
   EXPECT_TRUE(refused.error().starts_with("❌ sendEmail failed: {\"error\":{\"code\":403")) << refused.error();
 }
@@ -85,9 +86,12 @@ TEST(SendInviteEmail, JudgesOnlyTheStatusAndReportsFailuresWithTheirText) {
        {Case{http_answer(201, "text/plain", "created"), "✅ Email sent successfully"},
         Case{"HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", "✅ Email sent successfully"},
         Case{http_answer(404, "text/html", "<h1>Not found</h1>"), "❌ sendEmail failed: <h1>Not found</h1>"},
-        Case{http_answer(500, "text/plain", "down"), "❌ sendEmail failed: down"}}) {
+        Case{http_answer(500, "text/plain", "down"), "❌ sendEmail failed: down"},
+        Case{http_answer(500, "text/plain", "d\xc3own"), "❌ sendEmail failed: d\uFFFDown"},
+        Case{http_answer_cut_off(502, "<h1>"), "❌ sendEmail failed: Unknown error"},
+        Case{http_answer_cut_off(200, "{"), "✅ Email sent successfully"}}) {
     FakeUpstream upstream(c.answer);
-    auto r = send_invite_email(upstream.origin(), payload);
+    auto r = perform(send_invite_email(upstream.origin(), payload));
     EXPECT_EQ(r.ok() ? r.value() : r.error(), c.outcome);
     const std::string& sent = upstream.request();
     EXPECT_TRUE(sent.starts_with("POST /sendEmail HTTP/1.1\r\n")) << sent;
@@ -96,7 +100,7 @@ TEST(SendInviteEmail, JudgesOnlyTheStatusAndReportsFailuresWithTheirText) {
     EXPECT_EQ(body["subject"], "You're Invited to Join a Session on Tavrel");
     EXPECT_EQ(body["html"], invitation_body(payload));
   }
-  auto unreachable = send_invite_email("http://127.0.0.1:1", payload);
+  auto unreachable = perform(send_invite_email("http://127.0.0.1:1", payload));
   ASSERT_FALSE(unreachable.ok());
   EXPECT_TRUE(unreachable.error().starts_with("❌ Failed to call sendEmail: ")) << unreachable.error();
 }

@@ -46,23 +46,28 @@ std::vector<std::string> recommendation_items(std::string_view text) {
   return items;
 }
 
-Result<std::vector<std::string>> analyze_processes_with_ai(const std::string& functions_base_url,
-                                                           const std::vector<probes::ProcessInfo>& processes) {
+CloudCall<std::vector<std::string>> analyze_processes_with_ai(const std::string& functions_base_url,
+                                                              const std::vector<probes::ProcessInfo>& processes) {
   Json list = Json::array();
   for (const auto& p : processes) list.push_back(Json{{"pid", p.pid}, {"name", p.name}});
   // A hosted model may think for a while, hence the generous bound.
-  auto response = call_function(functions_base_url, "/analyzeProcesses", Json{{"processes", list}}, std::chrono::seconds(180));
-  if (!response) return Error{"❌ Cloud function error: " + response.error()};
-
-  Json answer;
-  try {
-    answer = Json::parse(response.value().body);
-  } catch (const Json::exception& e) {
-    return Error{std::string("❌ Failed to parse JSON: ") + e.what()};
-  }
-  const Json* verdict = verdict_text(answer);
-  if (!verdict) return Error{"❌ Malformed Gemini response"};
-  return recommendation_items(verdict->get_ref<const std::string&>());
+  return {
+      function_request(functions_base_url, "/analyzeProcesses", Json{{"processes", list}}, std::chrono::seconds(180)),
+      [](const Result<http::Response>& response) -> Result<std::vector<std::string>> {
+        if (!response) return Error{"❌ Cloud function error: " + outside_text(response.error())};
+        // The whole body is read here, so one that broke off is a broken transfer.
+        if (!response.value().body_error.empty())
+          return Error{"❌ Cloud function error: " + outside_text(response.value().body_error)};
+        Json answer;
+        try {
+          answer = Json::parse(response.value().body);
+        } catch (const Json::exception& e) {
+          return Error{"❌ Failed to parse JSON: " + outside_text(e.what())};
+        }
+        const Json* verdict = verdict_text(answer);
+        if (!verdict) return Error{"❌ Malformed Gemini response"};
+        return recommendation_items(verdict->get_ref<const std::string&>());
+      }};
 }
 
 }  // namespace tavrel::cloud_connectors

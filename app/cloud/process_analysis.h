@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cloud/cloud_call.h"
 #include "app/probes/process_info.h"
-#include "common/result.h"
 
 namespace tavrel::cloud_connectors {
 
@@ -17,7 +17,7 @@ std::vector<std::string> recommendation_items(std::string_view text);
 
 // POST {functions base URL}/analyzeProcesses; the items, or an error text
 // beginning "❌ ".
-Result<std::vector<std::string>> analyze_processes_with_ai(const std::string& functions_base_url,
-                                                           const std::vector<probes::ProcessInfo>& processes);
+CloudCall<std::vector<std::string>> analyze_processes_with_ai(const std::string& functions_base_url,
+                                                              const std::vector<probes::ProcessInfo>& processes);
 
 }  // namespace tavrel::cloud_connectors

@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "common/testing/fake_upstream.h"
+#include "common/text/utf8.h"
 
 namespace tavrel::cloud_connectors {
 namespace {
 
 using tavrel::testing::FakeUpstream;
 using tavrel::testing::http_answer;
+using tavrel::testing::http_answer_cut_off;
 
 using Json = nlohmann::json;
 
@@ -54,15 +56,18 @@ TEST(AnalyzeProcessesWithAi, SendsTheListAndReadsOnlyTheVerdictText) {
             "❌ Malformed Gemini response"},
            {http_answer(502, "text/html", "<html><body>Bad gateway</body></html>"), "❌ Failed to parse JSON: "},
            {http_answer(200, "application/json", "{\"candidates\":"), "❌ Failed to parse JSON: "},
+           {http_answer(502, "text/html", "\xff<html>"), "❌ Failed to parse JSON: "},
+           {http_answer_cut_off(200, gemini("- one").substr(0, 20)), "❌ Cloud function error: "},
        }) {
     FakeUpstream upstream(c.answer);
-    auto r = analyze_processes_with_ai(upstream.origin(), {{"12", "/bin/zsh"}, {"7", "C:\\\"odd\" \x01"}});
+    auto r = perform(analyze_processes_with_ai(upstream.origin(), {{"12", "/bin/zsh"}, {"7", "C:\\\"odd\" \x01"}}));
     if (r.ok()) {
       std::string joined;
       for (const auto& item : r.value()) joined += (joined.empty() ? "" : "|") + item;
       EXPECT_EQ(joined, c.outcome);
     } else {
       EXPECT_TRUE(r.error().starts_with(c.outcome)) << r.error();
+      EXPECT_EQ(text::decode_utf8_lossy(r.error()), r.error()) << "not valid UTF-8";
     }
     const std::string& sent = upstream.request();
     EXPECT_TRUE(sent.starts_with("POST /analyzeProcesses HTTP/1.1\r\n")) << sent;
@@ -72,12 +77,12 @@ TEST(AnalyzeProcessesWithAi, SendsTheListAndReadsOnlyTheVerdictText) {
   }
 
   FakeUpstream empty(http_answer(200, "application/json", gemini("")));
-  auto none = analyze_processes_with_ai(empty.origin(), {});
+  auto none = perform(analyze_processes_with_ai(empty.origin(), {}));
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none.value().empty());
   EXPECT_TRUE(empty.request().ends_with("\r\n\r\n{\"processes\":[]}"));
 
-  auto unreachable = analyze_processes_with_ai("http://127.0.0.1:1", {});
+  auto unreachable = perform(analyze_processes_with_ai("http://127.0.0.1:1", {}));
   ASSERT_FALSE(unreachable.ok());
   EXPECT_TRUE(unreachable.error().starts_with("❌ Cloud function error: ")) << unreachable.error();
   EXPECT_EQ(std::string("❌ Malformed Gemini response").size(), 29u);

@@ -11,8 +11,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Each call starts a fresh request every 3 seconds from the uplink timer; a
-// peer that never answers must not pile up calls on the worker threads.
+// The uplink timer calls every 3 seconds; a peer that never answers is
+// given up on rather than left holding a transfer.
 constexpr auto kConnectTimeout = std::chrono::seconds(15);
 constexpr auto kTotalTimeout = std::chrono::seconds(60);
 
@@ -25,9 +25,9 @@ Json process_list_value(const std::vector<probes::ProcessInfo>& processes) {
   return {{"arrayValue", {{"values", values}}}};
 }
 
-// Sends one masked write; `failure_prefix` begins the text of a refusal.
-Result<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id, const Json& fields,
-                                 const std::string& success, const std::string& failure_prefix) {
+// One masked write; `failure_prefix` begins the text of a refusal.
+CloudCall<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id, const Json& fields,
+                                    std::string success, std::string failure_prefix) {
   std::string url = store.origin + "/v1/projects/" + store.project_id + "/databases/(default)/documents/sessionJoins/" +
                     encode_path_segment(session_id);
   char separator = '?';
@@ -42,10 +42,14 @@ Result<std::string> write_fields(const StoreEndpoint& store, const std::string& 
   request.body = Json{{"fields", fields}}.dump(-1, ' ', false, Json::error_handler_t::replace);
   request.connect_timeout = kConnectTimeout;
   request.total_timeout = kTotalTimeout;
-  auto response = http::send(request);
-  if (!response) return Error{"Failed to send request: " + response.error()};
-  if (response.value().status >= 200 && response.value().status <= 299) return success;
-  return Error{failure_prefix + response.value().body};
+  return {std::move(request),
+          [success = std::move(success),
+           failure_prefix = std::move(failure_prefix)](const Result<http::Response>& response) -> Result<std::string> {
+            if (!response) return Error{"Failed to send request: " + outside_text(response.error())};
+            // Only the status counts: a body that broke off after a 2xx is not read.
+            if (is_success(response.value())) return success;
+            return Error{failure_prefix + body_text(response.value())};
+          }};
 }
 
 }  // namespace
@@ -71,8 +75,8 @@ std::string encode_path_segment(const std::string& text) {
   return out;
 }
 
-Result<std::string> join_session(const StoreEndpoint& store, const std::string& session_id, const std::string& user_id,
-                                 const UplinkDependencies& dependencies) {
+Result<CloudCall<std::string>> join_session(const StoreEndpoint& store, const std::string& session_id,
+                                            const std::string& user_id, const UplinkDependencies& dependencies) {
   auto processes = dependencies.list_processes();
   if (!processes) return Error{processes.error()};
   const std::string now = time::format_rfc3339(dependencies.now(), time::UtcSuffix::PlusZero);
@@ -84,9 +88,9 @@ Result<std::string> join_session(const StoreEndpoint& store, const std::string& 
   return write_fields(store, session_id, fields, "Session joined and monitoring started", "Failed to join session: ");
 }
 
-Result<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
-                                               const std::vector<probes::ProcessInfo>& processes,
-                                               const UplinkDependencies& dependencies) {
+CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
+                                                  const std::vector<probes::ProcessInfo>& processes,
+                                                  const UplinkDependencies& dependencies) {
   const std::string now = time::format_rfc3339(dependencies.now(), time::UtcSuffix::PlusZero);
   const Json fields = {{"candidateProcesses", process_list_value(processes)},
                        {"lastUpdate", {{"timestampValue", now}}},

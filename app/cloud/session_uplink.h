@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cloud/cloud_call.h"
 #include "app/probes/process_info.h"
 #include "common/result.h"
 #include "common/time/rfc3339.h"
@@ -25,14 +26,15 @@ struct UplinkDependencies {
   std::function<time::Instant()> now = [] { return time::Instant::now(); };
 };
 
-// Records that `user_id` joined, with this machine's processes.
-Result<std::string> join_session(const StoreEndpoint& store, const std::string& session_id, const std::string& user_id,
-                                 const UplinkDependencies& dependencies);
+// Records that `user_id` joined, with this machine's processes (listed
+// now: a listing that fails is the call's error, and nothing is sent).
+Result<CloudCall<std::string>> join_session(const StoreEndpoint& store, const std::string& session_id,
+                                            const std::string& user_id, const UplinkDependencies& dependencies);
 
 // Writes the given process list as the candidate's latest.
-Result<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
-                                               const std::vector<probes::ProcessInfo>& processes,
-                                               const UplinkDependencies& dependencies);
+CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
+                                                  const std::vector<probes::ProcessInfo>& processes,
+                                                  const UplinkDependencies& dependencies);
 
 // One path segment, every byte outside A–Z a–z 0–9 - . _ ~ percent-encoded,
 // so an id can never address another document.

@@ -10,6 +10,7 @@ namespace {
 
 using tavrel::testing::FakeUpstream;
 using tavrel::testing::http_answer;
+using tavrel::testing::http_answer_cut_off;
 
 using cloud::testing::CloudProcess;
 using cloud::testing::Json;
@@ -35,7 +36,7 @@ TEST(SessionUplink, WritesLandInTheRecordUnchangedAndAddressExactlyOneDocument) 
   const StoreEndpoint store{cloud.base_url(), "tavrel-local"};
   const std::string candidate = cloud.sign_up("cand@example.test");  // the join names an account
 
-  auto joined = join_session(store, "AbCdEfGhIjKl", candidate, fixed(kTricky, {1741082400, 123'000'000}));
+  auto joined = perform(join_session(store, "AbCdEfGhIjKl", candidate, fixed(kTricky, {1741082400, 123'000'000})));
   ASSERT_TRUE(joined.ok()) << joined.error();
   EXPECT_EQ(joined.value(), "Session joined and monitoring started");
   Json fields = Json::parse(cloud.call("GET", "/sessionJoins/AbCdEfGhIjKl", nullptr, owner).body)["fields"];
@@ -47,7 +48,7 @@ TEST(SessionUplink, WritesLandInTheRecordUnchangedAndAddressExactlyOneDocument) 
             kTricky[1].name);
   EXPECT_EQ(fields["name"]["stringValue"], "Interview");  // untouched
 
-  auto updated = update_candidate_processes(store, "a/b", {}, fixed({}, {1741082401, 0}));
+  auto updated = perform(update_candidate_processes(store, "a/b", {}, fixed({}, {1741082401, 0})));
   ASSERT_TRUE(updated.ok()) << updated.error();
   EXPECT_EQ(updated.value(), "Candidate processes updated successfully");
   fields = Json::parse(cloud.call("GET", "/sessionJoins/a%2Fb", nullptr, owner).body)["fields"];
@@ -75,11 +76,18 @@ TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest
        "Failed to update candidate processes: <html>Bad gateway</html>"},
       {"success", http_answer(200, "application/json", "not even json"), "Session joined and monitoring started",
        "Candidate processes updated successfully"},
+      {"bytes that are not UTF-8", http_answer(500, "text/plain", "bad \xff\xfe byte"),
+       "Failed to join session: bad \uFFFD\uFFFD byte", "Failed to update candidate processes: bad \uFFFD\uFFFD byte"},
+      // The status arrived: the body that broke off is what cannot be read.
+      {"refusal cut off", http_answer_cut_off(403, R"({"error":)"), "Failed to join session: Unknown error",
+       "Failed to update candidate processes: Unknown error"},
+      {"success cut off", http_answer_cut_off(200, "{"), "Session joined and monitoring started",
+       "Candidate processes updated successfully"},
   };
   for (const auto& c : cases) {
     {
       FakeUpstream upstream(c.answer);
-      auto r = join_session({upstream.origin(), "p"}, "s 1/é", "u", fixed({{"7", "x"}}, {1741082400, 0}));
+      auto r = perform(join_session({upstream.origin(), "p"}, "s 1/é", "u", fixed({{"7", "x"}}, {1741082400, 0})));
       EXPECT_EQ(r.ok() ? r.value() : r.error(), c.join_text) << c.label;
       const std::string& sent = upstream.request();
       EXPECT_TRUE(
@@ -93,8 +101,8 @@ TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest
       EXPECT_NE(sent.find(R"("candidateJoinedAt":{"timestampValue":"2025-03-04T10:00:00+00:00"})"), std::string::npos);
     }
     FakeUpstream upstream(c.answer);
-    auto r =
-        update_candidate_processes({upstream.origin(), "p"}, "abc", {{"7", "x"}}, fixed({}, {1741082400, 123456000}));
+    auto r = perform(
+        update_candidate_processes({upstream.origin(), "p"}, "abc", {{"7", "x"}}, fixed({}, {1741082400, 123456000})));
     EXPECT_EQ(r.ok() ? r.value() : r.error(), c.update_text) << c.label;
     EXPECT_NE(upstream.request().find("?updateMask.fieldPaths=candidateProcesses&updateMask.fieldPaths=lastUpdate&"
                                       "updateMask.fieldPaths=candidateLastSeen HTTP/1.1"),
@@ -103,13 +111,13 @@ TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest
               std::string::npos);
   }
 
-  auto unreachable = update_candidate_processes({"http://127.0.0.1:1", "p"}, "abc", {}, fixed({}, {0, 0}));
+  auto unreachable = perform(update_candidate_processes({"http://127.0.0.1:1", "p"}, "abc", {}, fixed({}, {0, 0})));
   ASSERT_FALSE(unreachable.ok());
   EXPECT_TRUE(unreachable.error().starts_with("Failed to send request: ")) << unreachable.error();
 
   UplinkDependencies no_ps = fixed({}, {0, 0});
   no_ps.list_processes = [] { return Result<std::vector<probes::ProcessInfo>>(Error{"Failed to run ps"}); };
-  auto failed = join_session({"http://127.0.0.1:1", "p"}, "abc", "u", no_ps);
+  auto failed = perform(join_session({"http://127.0.0.1:1", "p"}, "abc", "u", no_ps));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Failed to run ps");  // and no request was sent
 }

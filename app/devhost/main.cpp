@@ -62,9 +62,10 @@ void answer_call(DevHost& dev, SoupServerMessage* message) {
       SoupServerMessage* message;
       std::string json;
     };
-    auto* pending = new Pending{message, answer.to_json().dump()};
-    g_main_context_invoke(
-        nullptr,
+    auto* pending = new Pending{message, answer.to_page_text()};
+    // Queued for the main loop, never run on the answering thread: once the
+    // loop has ended, the server is no longer there to answer through.
+    g_idle_add(
         [](gpointer data) -> gboolean {
           auto* p = static_cast<Pending*>(data);
           reply(p->message, 200, "application/json", p->json);

@@ -126,10 +126,15 @@ class GtkWindowShell final : public WindowShell {
     const auto* shell = static_cast<GtkWindowShell*>(self);
     auto* pending = new PendingReply{
         webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), {}, {}};
-    // Answers may come from a worker thread; they are handed to the main loop.
+    // The web view is the main thread's alone: answers from other threads
+    // are queued for its loop, never run where they arrive (as
+    // g_main_context_invoke would once the loop has ended).
     auto respond = [pending](bridge::Answer answer) {
-      pending->answer = answer.to_json().dump();
-      g_main_context_invoke(nullptr, deliver_reply, pending);
+      pending->answer = answer.to_page_text();
+      if (g_main_context_is_owner(g_main_context_default()))
+        deliver_reply(pending);
+      else
+        g_idle_add(deliver_reply, pending);
     };
 
     gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;

@@ -36,12 +36,17 @@ struct Response {
   long status = 0;
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
+  // Set when the transfer broke off after the status arrived (a body cut
+  // short, a time limit reached mid-body): curl's description of why.
+  // Status and headers are the peer's; `body` holds what came before.
+  std::string body_error;
 
   std::string header(std::string_view name) const;
 };
 
 // Fails only when no answer could be had (name resolution, connection, TLS,
-// transport, time limit), with curl's description of what went wrong.
+// transport, time limit before the status), with curl's description of what
+// went wrong. Blocks until the transfer ends; AsyncClient does not.
 Result<Response> send(const Request& request);
 
 }  // namespace tavrel::http

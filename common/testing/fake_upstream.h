@@ -61,4 +61,12 @@ inline std::string http_answer(int status, const std::string& type, const std::s
          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// An answer that breaks off: the body stops short of its declared length
+// and the connection closes.
+inline std::string http_answer_cut_off(int status, const std::string& body_start) {
+  return "HTTP/1.1 " + std::to_string(status) +
+         " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body_start.size() + 100) +
+         "\r\nConnection: close\r\n\r\n" + body_start;
+}
+
 }  // namespace tavrel::testing

@@ -105,9 +105,10 @@ TEST(BadInput, DeepNestingIsRefusedEverywhereAndTheServerKeepsServing) {
   const std::string update = R"({"update":{"name":)" + name + R"(,"fields":{}})";
   const std::string from = R"("from":[{"collectionId":"sessionJoins"}])";
   const std::string deep = nested(100000, "[", "", "]");
-  // A value nested as deep as the store keeps, and one level deeper.
-  const std::string deepest_value = nested(20, R"({"mapValue":{"fields":{"a":)", R"({"nullValue":null})", "}}}");
-  const std::string too_deep_value = nested(21, R"({"mapValue":{"fields":{"a":)", R"({"nullValue":null})", "}}}");
+  // A field nested as deep as the store keeps (twenty levels, its innermost
+  // value included), and one level deeper.
+  const std::string deepest_value = nested(19, R"({"mapValue":{"fields":{"a":)", R"({"nullValue":null})", "}}}");
+  const std::string too_deep_value = nested(20, R"({"mapValue":{"fields":{"a":)", R"({"nullValue":null})", "}}}");
 
   struct Row {
     const char* label;
@@ -171,8 +172,9 @@ TEST(BadInput, DeepNestingIsRefusedEverywhereAndTheServerKeepsServing) {
     auto response = http::send(request);
     ASSERT_TRUE(response) << row.label << ": " << response.error();
     EXPECT_EQ(response.value().status, row.status) << row.label << ": " << response.value().body.substr(0, 300);
-    if (row.status == 400)
+    if (row.status == 400) {
       EXPECT_EQ(Json::parse(response.value().body, nullptr, false)["error"]["message"], row.message) << row.label;
+    }
   }
   EXPECT_EQ(cloud.call("GET", "/sessionJoins/keep", nullptr, owner).status, 200);  // still serving
 }

@@ -18,6 +18,9 @@ struct ServerOptions {
   std::string tls_key;
   std::vector<std::string> allowed_origins;  // CORS; "scheme://host:*" allows any port
   size_t body_limit = 4 * 1024 * 1024;
+  // Calls to other servers in flight at once; as many more may wait, and
+  // beyond that a call is answered 503 at once.
+  size_t outbound_calls = 16;
 };
 
 class HttpServer {

@@ -61,7 +61,7 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 200));
   serverTimes.sort((a, b) => a - b);
   const at = (q) => serverTimes[Math.min(serverTimes.length - 1, Math.floor(q * serverTimes.length))];
-  console.log(`Argon2id: libsodium interactive limits (2 passes, 64 MiB)`);
+  console.log(`Argon2id: 2 passes, 19 MiB, 1 lane`);
   console.log(`${done} sign-ins in ${elapsed.toFixed(1)} s with ${accounts} clients: ${(done / elapsed).toFixed(1)} per second`);
   console.log(`server time of one sign-in alone: median ${alone[Math.floor(alone.length / 2)]} ms`);
   console.log(`server time per sign-in under load (request log, queueing included): p50 ${at(0.5)} ms, p99 ${at(0.99)} ms`);

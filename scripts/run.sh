@@ -21,6 +21,11 @@ if [ -z "${TAVREL_RUN_INNER:-}" ]; then
     curl -sf https://127.0.0.1/healthz >/dev/null || { echo "run: tavrel-cloud did not start; see $data/tavrel-cloud.log"; exit 1; }
     echo "run: tavrel-cloud serves https://127.0.0.1 with its data in $data (log: $data/tavrel-cloud.log)"
   fi
+  # The outbox shows password-reset links, so it opens only with the token
+  # the cloud writes (readable by this user alone) into its data folder.
+  if [ -r "$data/outbox-token" ]; then
+    echo "run: e-mails go to the outbox: https://127.0.0.1/__/outbox?token=$(cat "$data/outbox-token")"
+  fi
 fi
 
 if [ -z "${TAVREL_RUN_INNER:-}" ]; then

@@ -85,6 +85,11 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
   } else if (name == "reveal-unknown-accounts") {
     if (value != "true" && value != "false") return Error{"--reveal-unknown-accounts needs true or false"};
     c.reveal_unknown_accounts = value == "true";
+  } else if (name == "sign-ups-per-hour" || name == "outbound-calls") {
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || n < 1 || n > 1000000) return Error{"--" + name + " needs a positive number"};
+    (name == "sign-ups-per-hour" ? c.sign_ups_per_hour : c.server.outbound_calls) = static_cast<size_t>(n);
   } else if (name == "ai-provider") {
     if (value != "offline" && value != "gemini" && value != "openai")
       return Error{"--ai-provider is offline, gemini or openai"};
@@ -165,7 +170,9 @@ behind one HTTPS origin.
   --mail-transport outbox
                         how mail goes out: "outbox" writes each message as an
                         .eml file into DATA-DIR/outbox, listed at /__/outbox for
-                        local users (the default)
+                        the local user who holds the token that the server
+                        writes at each start to DATA-DIR/outbox-token (mode
+                        0600): open /__/outbox?token=TOKEN (the default)
   --mail-transport smtp with
     --smtp-url URL      smtp://host:587 (STARTTLS) or smtps://host:465
     --smtp-username NAME
@@ -177,6 +184,11 @@ behind one HTTPS origin.
                         answer EMAIL_NOT_FOUND to a password reset for an
                         unknown address (default false: answer success, send
                         nothing, reveal nothing)
+  --sign-ups-per-hour N sign-ups one client address may make in an hour
+                        (default 20); each costs a password hash
+  --outbound-calls N    calls to the AI model, the video provider and the mail
+                        server in flight at once (default 16); as many more
+                        wait, and beyond that a call is answered 503
   --ai-provider offline|gemini|openai
                         who answers /analyzeProcesses and /askAIQuestion:
                         "offline" (the default) is a built-in analyzer that

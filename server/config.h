@@ -40,6 +40,7 @@ struct Config {
   std::string smtp_password;
   bool smtp_require_tls = true;
   bool reveal_unknown_accounts = false;
+  size_t sign_ups_per_hour = 20;  // per client address
   AiOptions ai;
   VideoOptions video;
   bool show_help = false;

@@ -4,6 +4,7 @@
 
 #include "server/api/document_body.h"
 #include "server/api/routes.h"
+#include "server/auth/access_token_file.h"
 #include "server/config.h"
 #include "server/functions/analyze_processes.h"
 #include "server/functions/ask_ai_question.h"
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
   const Config& c = config.value();
 
   std::error_code ec;
-  std::filesystem::create_directories(c.data_dir, ec);
+  // Only this user may read what it will hold: accounts, keys, mail.
+  if (std::filesystem::create_directories(c.data_dir, ec))
+    std::filesystem::permissions(c.data_dir, std::filesystem::perms::owner_all, ec);
   auto store = store::DocumentStore::open(std::filesystem::path(c.data_dir) / "documents.sqlite3",
                                           store::Database(c.project_id), c.store);
   if (!store) {
@@ -49,11 +52,19 @@ int main(int argc, char** argv) {
   const bool use_smtp = c.mail_transport == "smtp";
   mail::Mailer& mailer = use_smtp ? static_cast<mail::Mailer&>(smtp) : outbox;
   auth::Accounts accounts(*account_store.value(), key.value(), mailer,
-                          {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts});
+                          {c.project_id, c.api_key, c.public_origin, c.reveal_unknown_accounts, c.sign_ups_per_hour});
   store::ChangeFeed feed(*store.value());
   rules::AccessPolicy policy(*store.value(), *account_store.value());
   auth::VerifiedTokens tokens(key.value(), c.project_id);
   api::Services services{*store.value(), feed, policy, tokens, c.api_key, accounts, use_smtp ? nullptr : &outbox};
+  if (!use_smtp) {
+    auto token = auth::write_access_token(std::filesystem::path(c.data_dir) / "outbox-token");
+    if (!token) {
+      std::fprintf(stderr, "tavrel-cloud: %s\n", token.error().c_str());
+      return 1;
+    }
+    services.outbox_token = token.value();
+  }
 
   const functions::AiModel model(c.ai);
   functions::SendEmail send_email(*store.value(), mailer);

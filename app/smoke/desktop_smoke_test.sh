@@ -49,7 +49,7 @@ verified_account() {  # EMAIL -> "ID_TOKEN USER_ID"
   answer=$(api v1/accounts:signUp "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
   token=$(member idToken <<<"$answer")
   api v1/accounts:sendOobCode "{\"requestType\":\"VERIFY_EMAIL\",\"idToken\":\"$token\"}" >/dev/null
-  link=$(curl -sf "$origin/__/outbox" | grep -o "<tr>.*</tr>" | sed 's|</tr>|&\n|g' | grep -F "<td>$1</td>" |
+  link=$(curl -sf "$origin/__/outbox" -H "Cookie: tavrel-outbox=$(cat "$workdir/cloud/outbox-token")" | grep -o "<tr>.*</tr>" | sed 's|</tr>|&\n|g' | grep -F "<td>$1</td>" |
     grep -o "href=\"[^\"]*mode=verifyEmail[^\"]*\"" | head -1 | sed 's/^href="//; s/"$//; s/&amp;/\&/g')
   curl -sf "$link" >/dev/null
   # A token minted after the verification carries it.

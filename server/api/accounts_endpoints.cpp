@@ -1,5 +1,7 @@
 // The accounts endpoints. Each runs off the thread that runs handlers: password
-// hashing takes tens of milliseconds by design.
+// hashing takes tens of milliseconds by design. Sign-ups hash only when no
+// existing user's sign-in waits, and mail goes out with the other calls to
+// outside servers.
 #include "server/api/accounts_endpoints.h"
 
 #include "server/json_text.h"
@@ -43,27 +45,37 @@ ApiStatus check_api_key(const Services& s, const net::Request& r) {
 // happens on a worker thread.
 using Operation = std::function<ApiResult<store::Json>(auth::Accounts&, const store::Json&, const std::string&)>;
 
-net::Reply run(Services& s, const net::Request& r, Operation operation) {
+net::Reply run(Services& s, const net::Request& r, Operation operation, net::WorkKind kind = net::WorkKind::Accounts) {
   if (auto key = check_api_key(s, r); !key) return net::Response::error(key.failure());
   auto fields = request_fields(r);
   if (!fields) return net::Response::error(fields.failure());
   return net::DeferredReply{[&accounts = s.accounts, operation = std::move(operation), body = std::move(fields).value(),
                              client = r.client_address]() {
-    auto answer = operation(accounts, body, client);
-    return answer ? net::Response::json(answer.value()) : net::Response::error(answer.failure());
-  }};
+                              auto answer = operation(accounts, body, client);
+                              return answer ? net::Response::json(answer.value())
+                                            : net::Response::error(answer.failure());
+                            },
+                            {},
+                            kind};
 }
 
 }  // namespace
 
 net::Reply sign_up(Services& s, const net::Request& r) {
-  return run(s, r, [](auth::Accounts& a, const store::Json& b, const std::string& c) { return a.sign_up(b, c); });
+  if (auto key = check_api_key(s, r); !key) return net::Response::error(key.failure());
+  if (auto admitted = s.accounts.admit_sign_up(r.client_address); !admitted)
+    return net::Response::error(admitted.failure());
+  return run(
+      s, r, [](auth::Accounts& a, const store::Json& b, const std::string&) { return a.sign_up(b); },
+      net::WorkKind::NewAccounts);
 }
 net::Reply sign_in_with_password(Services& s, const net::Request& r) {
   return run(s, r, [](auth::Accounts& a, const store::Json& b, const std::string& c) { return a.sign_in(b, c); });
 }
 net::Reply send_oob_code(Services& s, const net::Request& r) {
-  return run(s, r, [](auth::Accounts& a, const store::Json& b, const std::string& c) { return a.send_oob_code(b, c); });
+  return run(
+      s, r, [](auth::Accounts& a, const store::Json& b, const std::string& c) { return a.send_oob_code(b, c); },
+      net::WorkKind::Outbound);
 }
 net::Reply update_account(Services& s, const net::Request& r) {
   return run(s, r, [](auth::Accounts& a, const store::Json& b, const std::string&) { return a.update(b); });

@@ -2,6 +2,7 @@
 // every outside value escaped.
 #include "server/api/accounts_endpoints.h"
 
+#include "server/auth/access_token_file.h"
 #include "server/html_escape.h"
 
 namespace tavrel::cloud::api {
@@ -27,6 +28,23 @@ net::Response page(int status, const std::string& title, const std::string& body
   r.headers.emplace_back("Cache-Control", "no-store");
   r.headers.emplace_back("Referrer-Policy", "no-referrer");
   return r;
+}
+
+constexpr std::string_view kOutboxCookie = "tavrel-outbox";
+
+std::string cookie(const net::Request& r, std::string_view name) {
+  std::string_view rest;
+  const auto header = r.header("cookie");
+  if (header) rest = *header;
+  while (!rest.empty()) {
+    const size_t semicolon = rest.find(';');
+    std::string_view pair = rest.substr(0, semicolon);
+    rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
+    while (pair.starts_with(' ')) pair.remove_prefix(1);
+    if (pair.starts_with(name) && pair.size() > name.size() && pair[name.size()] == '=')
+      return std::string(pair.substr(name.size() + 1));
+  }
+  return {};
 }
 
 std::string form_value(const std::string& body, const std::string& name) {
@@ -79,13 +97,16 @@ net::Reply action_page(Services& s, const net::Request& r) {
     }};
   }
   if (mode == "resetPassword" && r.method == "POST") {
-    return net::DeferredReply{[&accounts = s.accounts, code, password = form_value(r.body, "newPassword")] {
-      auto email = accounts.apply_password_reset(code, password);
-      if (!email) return page(400, "Password not reset", "<p>" + html_escape(explain(email.failure())) + "</p>");
-      return page(
-          200, "Password changed",
-          "<p>The password of " + html_escape(email.value()) + " is changed. You can now sign in to Tavrel.</p>");
-    }};
+    return net::DeferredReply{
+        [&accounts = s.accounts, code, password = form_value(r.body, "newPassword")] {
+          auto email = accounts.apply_password_reset(code, password);
+          if (!email) return page(400, "Password not reset", "<p>" + html_escape(explain(email.failure())) + "</p>");
+          return page(
+              200, "Password changed",
+              "<p>The password of " + html_escape(email.value()) + " is changed. You can now sign in to Tavrel.</p>");
+        },
+        {},
+        net::WorkKind::Accounts};
   }
   return page(400, "Unknown link", "<p>This link is not one Tavrel understands.</p>");
 }
@@ -93,6 +114,22 @@ net::Reply action_page(Services& s, const net::Request& r) {
 net::Reply outbox_page(Services& s, const net::Request& r) {
   const bool loopback = r.client_address.starts_with("127.") || r.client_address == "::1";
   if (!s.outbox || !loopback) return net::Response::error(ApiError::not_found("No such resource: " + r.path));
+  // The outbox shows password-reset links: it opens with the token in the
+  // data folder only (a link that start-up prints). The link's token moves
+  // into a cookie, out of the address bar and the history.
+  if (const auto given = r.param("token"); given && auth::same_token(*given, s.outbox_token)) {
+    net::Response moved = net::Response::text(303, "", "");
+    moved.headers = {{"Location", "/__/outbox"},
+                     {"Set-Cookie", std::string(kOutboxCookie) + "=" + *given +
+                                        "; Path=/__/outbox; HttpOnly; Secure; SameSite=Strict"},
+                     {"Cache-Control", "no-store"},
+                     {"Referrer-Policy", "no-referrer"}};
+    return moved;
+  }
+  if (!auth::same_token(cookie(r, kOutboxCookie), s.outbox_token))
+    return page(403, "Outbox",
+                "<p>The outbox opens only with the link tavrel-cloud's start printed (its token is in the file "
+                "<code>outbox-token</code> of the server's data folder).</p>");
   std::string rows;
   for (const auto& entry : s.outbox->list()) {
     std::string links;

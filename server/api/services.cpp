@@ -1,5 +1,7 @@
 #include "server/api/services.h"
 
+#include "common/text/ascii.h"
+
 namespace tavrel::cloud::api {
 
 ApiResult<rules::Caller> caller_of(Services& services, const net::Request& request) {
@@ -8,7 +10,8 @@ ApiResult<rules::Caller> caller_of(Services& services, const net::Request& reque
   rules::Caller caller;
   const auto authorization = request.header("authorization");
   if (!authorization) return caller;
-  if (!authorization->starts_with("Bearer "))
+  // Auth schemes are case-insensitive (RFC 9110 section 11.1).
+  if (tavrel::text::ascii_lower(std::string_view(*authorization).substr(0, 7)) != "bearer ")
     return ApiError::unauthenticated("Request had invalid authentication credentials.");
   auto claims = services.tokens.verify(std::string_view(*authorization).substr(7), time::Instant::now().seconds);
   if (!claims) return claims.failure();

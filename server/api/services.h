@@ -21,7 +21,8 @@ struct Services {
   auth::VerifiedTokens& tokens;
   std::string api_key;
   auth::Accounts& accounts;
-  mail::Outbox* outbox;  // when mail goes to the outbox folder
+  mail::Outbox* outbox;           // when mail goes to the outbox folder
+  std::string outbox_token = {};  // the key to /__/outbox
   // The hosted functions by path ("/sendEmail"), all answering POST.
   std::vector<std::pair<std::string, net::Handler>> functions = {};
 

@@ -57,7 +57,13 @@ Json user_record(const Account& a) {
 }  // namespace
 
 Accounts::Accounts(AccountStore& store, const SigningKey& key, mail::Mailer& mailer, AccountsOptions options)
-    : store_(store), key_(key), mailer_(mailer), options_(std::move(options)) {}
+    : store_(store),
+      key_(key),
+      mailer_(mailer),
+      options_(std::move(options)),
+      sign_ups_by_client_(options_.sign_ups_per_hour, 60 * 60) {
+  dummy_hash();  // made now rather than in the first unknown address's sign-in
+}
 
 std::string Accounts::id_token(const Account& a, int64_t auth_time) {
   const int64_t now = now_seconds();
@@ -93,7 +99,14 @@ ApiResult<Account> Accounts::account_of_token(const Json& body) {
   return *account;
 }
 
-ApiResult<Json> Accounts::sign_up(const Json& body, const std::string&) {
+ApiStatus Accounts::admit_sign_up(const std::string& client) {
+  const int64_t now = now_seconds();
+  if (sign_ups_by_client_.blocked(client, now)) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
+  sign_ups_by_client_.record(client, now);
+  return Done{};
+}
+
+ApiResult<Json> Accounts::sign_up(const Json& body) {
   const std::string email = text(body, "email"), password = text(body, "password");
   if (email.empty()) return code("MISSING_EMAIL");
   if (!valid_email(email)) return code("INVALID_EMAIL");
@@ -121,21 +134,25 @@ ApiResult<Json> Accounts::sign_in(const Json& body, const std::string& client) {
   if (email.empty()) return code("INVALID_EMAIL");
   if (password.empty()) return code("MISSING_PASSWORD");
   const int64_t now = now_seconds();
-  const std::string email_key = "email:" + tavrel::text::ascii_lower(email), client_key = "client:" + client;
-  if (failures_by_email_.blocked(email_key, now) || failures_by_client_.blocked(client_key, now))
+  const std::string account_key = tavrel::text::ascii_lower(email);
+  const auto attempted = FailureBackoff::Clock::now();
+  if (sign_in_failures_.wait(account_key, client, attempted) > FailureBackoff::Clock::duration::zero())
     return code(
         "TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled due to many "
         "failed login attempts. You can immediately restore it by resetting your password or you can try "
         "again later.");
   auto account = store_.by_email(email);
-  // The same answer whether the address is unknown or the password wrong.
-  if (!account || !verify_password(account->password_hash, password)) {
-    failures_by_email_.record(email_key, now);
-    failures_by_client_.record(client_key, now);
+  // The same answer, after the same work, whether the address is unknown or
+  // the password wrong.
+  if (!password_opens(account ? &account->password_hash : nullptr, password)) {
+    sign_in_failures_.record_failure(account_key, client, attempted);
     return code("INVALID_LOGIN_CREDENTIALS");
   }
   if (account->disabled) return code("USER_DISABLED");
-  failures_by_email_.clear(email_key);
+  sign_in_failures_.clear(account_key, client);
+  // The password is at hand only now: a hash of older parameters is renewed.
+  if (needs_rehash(account->password_hash))
+    if (auto renewed = hash_password(password)) account->password_hash = *renewed;
   account->last_login_at_ms = now_ms();
   store_.update(*account);
 
@@ -181,20 +198,27 @@ Status Accounts::send_action_mail(const Account& a, ActionKind kind) {
   return mailer_.send(m);
 }
 
-ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string&) {
+ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string& client) {
   const std::string type = text(body, "requestType");
   const Json answer_kind = "identitytoolkit#GetOobConfirmationCodeResponse";
   std::optional<Account> account;
   ActionKind kind;
+  std::string asker;
   if (type == "VERIFY_EMAIL") {
     auto owner = account_of_token(body);
     if (!owner) return owner.failure();
     account = owner.value();
     kind = ActionKind::VerifyEmail;
+    asker = "owner " + account->uid;
   } else if (type == "PASSWORD_RESET") {
     const std::string email = text(body, "email");
     if (email.empty()) return code("MISSING_EMAIL");
     if (!valid_email(email)) return code("INVALID_EMAIL");
+    // Counted whether or not the address has an account, which the limit
+    // would otherwise tell.
+    asker = "reset " + tavrel::text::ascii_lower(email) + " from " + client;
+    if (mails_.blocked(asker, now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
+    mails_.record(asker, now_seconds());
     account = store_.by_email(email);
     if (!account) {
       if (options_.reveal_unknown_accounts) return code("EMAIL_NOT_FOUND");
@@ -204,9 +228,10 @@ ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string&) {
   } else {
     return code("INVALID_REQ_TYPE : " + type);
   }
-  const std::string mail_key = tavrel::text::ascii_lower(account->email);
-  if (mails_by_email_.blocked(mail_key, now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
-  mails_by_email_.record(mail_key, now_seconds());
+  if (kind == ActionKind::VerifyEmail) {
+    if (mails_.blocked(asker, now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
+    mails_.record(asker, now_seconds());
+  }
   if (auto sent = send_action_mail(*account, kind); !sent)
     return ApiError::unavailable("EMAIL_DELIVERY_FAILED : " + sent.error());
   return Json{{"kind", answer_kind}, {"email", account->email}};
@@ -254,7 +279,7 @@ ApiResult<std::string> Accounts::apply_password_reset(const std::string& raw, co
   account->email_verified = true;
   store_.update(*account);
   store_.revoke_refresh_tokens(account->uid);
-  failures_by_email_.clear("email:" + tavrel::text::ascii_lower(account->email));
+  sign_in_failures_.clear_account(tavrel::text::ascii_lower(account->email));
   return account->email;
 }
 

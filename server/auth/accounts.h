@@ -8,6 +8,7 @@
 
 #include "server/auth/account_store.h"
 #include "server/auth/attempt_limiter.h"
+#include "server/auth/failure_backoff.h"
 #include "server/auth/id_token.h"
 #include "server/mail/mailer.h"
 
@@ -21,13 +22,19 @@ struct AccountsOptions {
   // Off by default: a password reset for an unknown address answers
   // success and sends nothing, so the API does not reveal who has an account.
   bool reveal_unknown_accounts = false;
+  // Each sign-up costs a password hash: more from one client address in an
+  // hour are refused before any hashing.
+  size_t sign_ups_per_hour = 20;
 };
 
 class Accounts {
  public:
   Accounts(AccountStore& store, const SigningKey& key, mail::Mailer& mailer, AccountsOptions options);
 
-  ApiResult<Json> sign_up(const Json& body, const std::string& client);
+  // Counts a sign-up from `client`, or refuses it; called before its hash
+  // is queued, so a flood is turned away at once.
+  ApiStatus admit_sign_up(const std::string& client);
+  ApiResult<Json> sign_up(const Json& body);
   ApiResult<Json> sign_in(const Json& body, const std::string& client);
   ApiResult<Json> send_oob_code(const Json& body, const std::string& client);
   ApiResult<Json> update(const Json& body);
@@ -53,9 +60,12 @@ class Accounts {
   const SigningKey& key_;
   mail::Mailer& mailer_;
   AccountsOptions options_;
-  AttemptLimiter failures_by_email_{5, 15 * 60};
-  AttemptLimiter failures_by_client_{30, 15 * 60};
-  AttemptLimiter mails_by_email_{5, 60 * 60};
+  FailureBackoff sign_in_failures_;
+  AttemptLimiter sign_ups_by_client_;
+  // Keyed by the asker: an owner proven by their token, or a mailbox and
+  // the client asking for it, so a stranger's requests never use up the
+  // owner's.
+  AttemptLimiter mails_{5, 60 * 60};
 };
 
 }  // namespace tavrel::cloud::auth

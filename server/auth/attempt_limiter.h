@@ -1,5 +1,5 @@
-// Counts failures per key (an e-mail address, a client address) in a
-// sliding window, so guessing passwords or flooding mailboxes stops early.
+// Counts attempts per key (a client address, a mailbox) in a sliding
+// window, so floods of sign-ups, mails or calls stop early.
 #pragma once
 
 #include <deque>
@@ -22,6 +22,7 @@ class AttemptLimiter {
   size_t limit_;
   int64_t window_;
   std::unordered_map<std::string, std::deque<int64_t>> attempts_;
+  size_t swept_size_ = 0;
 };
 
 }  // namespace tavrel::cloud::auth

@@ -3,17 +3,36 @@
 #include <sodium.h>
 
 namespace tavrel::cloud::auth {
+namespace {
+
+constexpr unsigned long long kPasses = 2;
+constexpr size_t kMemory = 19 * 1024 * 1024;
+
+}  // namespace
 
 std::optional<std::string> hash_password(std::string_view password) {
   char out[crypto_pwhash_STRBYTES];
-  if (sodium_init() < 0 || crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                             crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  if (sodium_init() < 0 || crypto_pwhash_str(out, password.data(), password.size(), kPasses, kMemory) != 0)
     return std::nullopt;
   return std::string(out);
 }
 
 bool verify_password(const std::string& hash, std::string_view password) {
   return sodium_init() >= 0 && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+bool needs_rehash(const std::string& hash) {
+  return sodium_init() >= 0 && crypto_pwhash_str_needs_rehash(hash.c_str(), kPasses, kMemory) != 0;
+}
+
+bool password_opens(const std::string* hash, std::string_view password, const Verify& verify) {
+  const bool opens = verify(hash ? *hash : dummy_hash(), password);
+  return hash && opens;
+}
+
+const std::string& dummy_hash() {
+  static const std::string hash = sodium_init() >= 0 ? hash_password(random_token()).value_or("") : "";
+  return hash;
 }
 
 std::string random_token(size_t bytes) {

@@ -74,7 +74,9 @@ std::string format_message(const Message& m, const std::string& from, const std:
 Status Outbox::send(const Message& message) {
   std::lock_guard lock(mutex_);
   std::error_code ec;
+  // Messages hold password-reset links: for this user's eyes only.
   std::filesystem::create_directories(folder_, ec);
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ec);
   const std::time_t now = std::time(nullptr);
   unsigned char raw[8];
   randombytes_buf(raw, sizeof raw);

@@ -84,14 +84,30 @@ struct StreamReply {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
-// An answer that takes long to compute (a password hash) and is computed off
-// the thread that runs handlers, so other requests are not held up. `work` must only
-// touch state that is safe to use from another thread.
+// Which threads run a deferred reply's work. Each kind has threads and
+// bounded queues of its own, so one kind's flood or hung calls hold up only
+// that kind: two hung model calls once held every sign-up for minutes.
+enum class WorkKind {
+  // Calls to other servers (AI model, video rooms, SMTP): threads that
+  // mostly wait; when all are taken and the queue is full, 503 at once.
+  Outbound,
+  // Password hashes and account reads: CPU-bound, one thread per core.
+  Accounts,
+  // A sign-up's hash: the same threads, started only while no Accounts
+  // work waits, so a flood of sign-ups never starves existing users.
+  NewAccounts,
+};
+
+// An answer that takes long to compute (a password hash) or waits on
+// another server, done off the thread that runs handlers, so other requests
+// are not held up. `work` must only touch state that is safe to use from
+// another thread.
 struct DeferredReply {
   std::function<Response()> work;
   // Runs back on the thread that runs handlers with the work's response,
   // for what only that thread may touch (the store).
   std::function<Response(Response)> finish = {};
+  WorkKind kind = WorkKind::Outbound;
 };
 
 using Reply = std::variant<Response, StreamReply, DeferredReply>;

@@ -26,6 +26,7 @@
 #include "server/net/connection_limits.h"
 #include "server/net/cors.h"
 #include "server/net/request_reader.h"
+#include "server/net/work_pool.h"
 
 namespace tavrel::cloud::net {
 namespace {
@@ -41,6 +42,9 @@ constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kWriteTimeout = std::chrono::seconds(30);
 constexpr auto kKeepAlive = std::chrono::seconds(15);
 constexpr int kStreamSendBuffer = 256 * 1024;
+// Hashes waiting per priority: a few seconds of work on two cores; more is
+// refused with 503 rather than answered after the client gave up.
+constexpr size_t kHashQueue = 128;
 
 // Parsing a JSON body is the largest part of a write that needs no store,
 // so it is done here, on the connection's thread. Only object bodies are
@@ -162,11 +166,13 @@ struct HttpServer::Impl {
   asio::io_context net;
   std::optional<asio::ssl::context> tls;
   tcp::acceptor acceptor{asio::make_strand(net)};
-  asio::thread_pool workers{2};
   std::optional<ConnectionLimits> connection_limits;  // set by listen()
   ReserveDescriptor reserve;
   std::mutex streams_mutex;
   std::set<std::shared_ptr<EventStream>> streams;
+  // Deferred work by kind (WorkKind); declared last so that they stop, and
+  // running work ends, before the contexts it resumes go away.
+  std::unique_ptr<WorkPool> hashing, outbound;
 
   Reply handle(const Request& request) {
     const auto origin = allowed_origin(request);
@@ -207,9 +213,23 @@ struct HttpServer::Impl {
     return std::nullopt;
   }
 
-  // A coroutine's parameters live in its frame; a lambda's captures would not.
-  static awaitable<Response> run_deferred(std::function<Response()> work, const Request* request) {
-    co_return run_guarded(work, *request);
+  // Runs `work` on its kind's pool and resumes the connection with the
+  // response; a full queue is answered 503 at once.
+  awaitable<Response> run_deferred(WorkKind kind, std::function<Response()> work, const Request& request) {
+    WorkPool& pool = kind == WorkKind::Outbound ? *outbound : *hashing;
+    const auto priority = kind == WorkKind::NewAccounts ? WorkPool::Priority::Later : WorkPool::Priority::Urgent;
+    co_return co_await asio::async_initiate<decltype(use_awaitable), void(Response)>(
+        [&](auto handler) {
+          auto resume = std::make_shared<decltype(handler)>(std::move(handler));
+          auto answer = [resume](Response response) {
+            asio::post(asio::get_associated_executor(*resume),
+                       [resume, response = std::move(response)]() mutable { (*resume)(std::move(response)); });
+          };
+          if (!pool.try_post([answer, work = std::move(work), &request] { answer(run_guarded(work, request)); },
+                             priority))
+            answer(Response::error(ApiError::unavailable("The server is busy; try again in a moment.")));
+        },
+        use_awaitable);
   }
   static awaitable<Reply> handle_on_app(Impl* self, const Request* request) { co_return self->handle(*request); }
   static awaitable<Reply> finish_on_app(std::function<Response(Response)> finish, Response response,
@@ -343,7 +363,7 @@ struct HttpServer::Impl {
       if (auto* deferred = std::get_if<DeferredReply>(&reply)) {
         auto work = std::move(deferred->work);
         auto finish = std::move(deferred->finish);
-        reply = co_await asio::co_spawn(workers, run_deferred(std::move(work), &request), use_awaitable);
+        reply = co_await run_deferred(deferred->kind, std::move(work), request);
         if (finish)
           reply = co_await asio::co_spawn(
               app, finish_on_app(std::move(finish), std::get<Response>(std::move(reply)), &request), use_awaitable);
@@ -429,6 +449,8 @@ HttpServer::HttpServer(ServerOptions options, Handler handler, Preparer prepare)
   impl_->options = std::move(options);
   impl_->handler = std::move(handler);
   impl_->prepare = std::move(prepare);
+  impl_->hashing = std::make_unique<WorkPool>(std::max(1u, std::thread::hardware_concurrency()), kHashQueue);
+  impl_->outbound = std::make_unique<WorkPool>(impl_->options.outbound_calls, impl_->options.outbound_calls);
 }
 
 HttpServer::~HttpServer() = default;

@@ -25,6 +25,9 @@ struct ServerOptions {
   // count towards the total only: they are this machine's own programs, and
   // in the local deployment every client.
   size_t max_connections_per_address = 256;
+  // Calls to other servers in flight at once; as many more may wait, and
+  // beyond that a call is answered 503 at once.
+  size_t outbound_calls = 16;
 };
 
 class HttpServer {

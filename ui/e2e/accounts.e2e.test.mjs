@@ -13,7 +13,7 @@ test('sign up, verify from the e-mail, sign in, sign out', async () => {
   await signUp(page, stage.devhost.url, 'Ada Lovelace', 'ada@example.test', 'secret1');
   assert.ok(await page.getByText('Please verify your account before signing in.').isVisible());
 
-  const link = await outboxLink(context, stage.cloud.origin, 'ada@example.test', 'verifyEmail');
+  const link = await outboxLink(context, stage.cloud, 'ada@example.test', 'verifyEmail');
   assert.ok(link, 'a verification e-mail reached the outbox');
   const verify = await context.newPage();
   await verify.goto(link);

@@ -14,7 +14,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
   if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
   const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Ian Interviewer', 'ian@example.test');
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Ian Interviewer', 'ian@example.test');
 
   const outcome = await page.evaluate(async (origin) => {
     const key = 'tavrel-local-api-key';

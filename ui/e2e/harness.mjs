@@ -3,7 +3,7 @@
 // (https://127.0.0.1, port 443), and Debian's Chromium driven by
 // playwright-core.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
@@ -66,8 +66,11 @@ export async function startCloud() {
     /serving https:\/\/127\.0\.0\.1:443\//,
   );
   await ready;
+  // The outbox opens only with the token the cloud wrote at its start.
+  const outboxToken = readFileSync(join(dataDir, 'outbox-token'), 'utf8');
   return {
     origin: 'https://127.0.0.1',
+    outbox: `https://127.0.0.1/__/outbox?token=${outboxToken}`,
     dataDir,
     stop: async () => {
       await stop();

@@ -20,19 +20,19 @@ export async function signIn(page, email, password) {
 }
 
 // The link of the newest outbox message for `email` whose link has `mode`.
-export async function outboxLink(context, cloudOrigin, email, mode) {
+export async function outboxLink(context, cloud, email, mode) {
   const page = await context.newPage();
-  await page.goto(`${cloudOrigin}/__/outbox`);
+  await page.goto(cloud.outbox);
   const links = await page.locator('tr', { hasText: email }).locator('a').evaluateAll((as) => as.map((a) => a.href));
   await page.close();
   return links.find((link) => link.includes(`mode=${mode}`));
 }
 
 // A verified account, signed in on `page`, which then shows the dashboard.
-export async function signedInUser(context, page, devhostUrl, cloudOrigin, name, email) {
+export async function signedInUser(context, page, devhostUrl, cloud, name, email) {
   await signUp(page, devhostUrl, name, email, 'secret1');
   const verify = await context.newPage();
-  await verify.goto(await outboxLink(context, cloudOrigin, email, 'verifyEmail'));
+  await verify.goto(await outboxLink(context, cloud, email, 'verifyEmail'));
   await verify.getByText('is verified').waitFor();
   await verify.close();
   await page.getByRole('button', { name: 'Sign In Now' }).click();

@@ -15,7 +15,7 @@ before(() => {
 test('flags the tool running from its bundle, a custom entry flags more, the search narrows', async () => {
   const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Carol Candidate', 'carol@example.test');
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Carol Candidate', 'carol@example.test');
   await page.goto(`${stage.devhost.url}monitor`);
 
   await page.getByText('1 suspicious process detected! Cluely or related applications found on your system.').waitFor();
@@ -41,7 +41,7 @@ test('the AI scan sends the local list to the cloud and shows its verdict', asyn
   if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
   const context = await stage.chromium.newContext();
   const page = await context.newPage();
-  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Sam Scanner', 'sam@example.test');
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Sam Scanner', 'sam@example.test');
   await page.goto(`${stage.devhost.url}ai-session`);
   await page.getByText(/Auto-refresh: 3s$/).waitFor();
   await page.getByRole('button', { name: 'Run AI Scan' }).click();

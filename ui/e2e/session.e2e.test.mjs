@@ -46,7 +46,7 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   acceptMessageBoxes(candidate);
 
   // 1. The interviewer creates the session; the invitation carries id and password.
-  await signedInUser(interviewerContext, interviewer, stage.devhost.url, stage.cloud.origin, 'Ian Interviewer', 'ian@example.test');
+  await signedInUser(interviewerContext, interviewer, stage.devhost.url, stage.cloud, 'Ian Interviewer', 'ian@example.test');
   const sessionId = await createSession(interviewer, stage.devhost.url, 'Cara@Example.test');
   assert.ok(interviewerBoxes.includes('Session Created\nInvite sent to candidate.'), interviewerBoxes.join(' | '));
   await interviewer.getByText('Waiting for Candidate').waitFor();
@@ -54,7 +54,7 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   assert.equal(invitation.sessionId, sessionId);
 
   // 2. The candidate joins: a wrong password is refused, the right one lets in.
-  await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud.origin, 'Cara Candidate', 'cara@example.test');
+  await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud, 'Cara Candidate', 'cara@example.test');
   await candidate.goto(`${stage.devhost.url}join-session`);
   await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
   await candidate.getByPlaceholder('Enter session password').fill(`${invitation.password}x`);
@@ -148,7 +148,7 @@ test('the hour runs out on a monitor whose clock is moved forward, and the sessi
   await context.clock.install();
   const page = await context.newPage();
   const boxes = acceptMessageBoxes(page);
-  await signedInUser(context, page, stage.devhost.url, stage.cloud.origin, 'Ivy Interviewer', 'ivy@example.test');
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Ivy Interviewer', 'ivy@example.test');
   const sessionId = await createSession(page, stage.devhost.url, 'nobody@example.test');
   await page.getByRole('button', { name: 'Start Without Candidate' }).click();
   await page.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);

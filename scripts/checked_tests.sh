@@ -11,5 +11,7 @@ cmake -S "$root" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVR
 cmake --build "$checked" --target tavrel-cloud cloud_api_tests cloud_net_tests bridge_tests \
   fuzz_http_request fuzz_json_body fuzz_structured_query fuzz_ps_output fuzz_page_call
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir "$checked" --output-on-failure -j2 \
+# The open-file-limit scenario counts the server's descriptors, which the
+# sanitizers' runtime changes; it runs in the ordinary build.
+ctest --test-dir "$checked" --output-on-failure -j2 -E 'AtTheOpenFileLimit' \
   -R '^(BadInput|AccessPolicy|Listen|ListenerLimits|RequestReader|ConnectionLimits|Transport|Dispatcher|PageChannel|CommandTable|Answer)\.|^fuzz_corpus_'

@@ -15,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)args.optional_string("sessionName");
   (void)args.process_list("processes");
   (void)args.email_payload("payload");
+  (void)args.qna_entries("qnaEntries");
   return 0;
 }

@@ -8,6 +8,8 @@ namespace tavrel::cloud::net {
 // Shared with the places so that a connection outliving the listener's
 // bookkeeping still gives its place back safely.
 struct ConnectionLimits::Place::State {
+  State(size_t total_cap, size_t per_client_cap) : total_cap(total_cap), per_client_cap(per_client_cap) {}
+
   size_t total_cap;
   size_t per_client_cap;
   std::mutex mutex;

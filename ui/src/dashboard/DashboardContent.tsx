@@ -5,6 +5,7 @@ import type { User } from '../cloud/auth-client';
 import { SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
 import { CreateSessionScreen, JoinSessionScreen } from '../sessions';
 import type { Navigate } from '../shell/screen-props';
+import { CreateVideoSessionScreen, JoinVideoSessionScreen } from '../video';
 import type { DashboardModel, DashboardState } from './dashboard-model';
 import { SessionList } from './SessionList';
 
@@ -27,9 +28,9 @@ export function DashboardContent({ model, state, user, navigate }: DashboardCont
       return <CreateSessionScreen user={user} navigate={navigate} embedded />;
     case 'join-session':
       return <JoinSessionScreen user={user} navigate={navigate} embedded />;
-    // The video screens come with video sessions; until then the header stands alone.
     case 'create-video-session':
+      return <CreateVideoSessionScreen user={user} navigate={navigate} embedded />;
     case 'join-video-session':
-      return null;
+      return <JoinVideoSessionScreen user={user} navigate={navigate} embedded />;
   }
 }

@@ -35,6 +35,14 @@ export class FakeSessionDocuments implements SessionDocuments {
     this.writes.push({ kind: 'update', sessionId, fields });
   }
 
+  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<void> {
+    this.#failIfAsked('rewrite');
+    const fresh = await this.read(sessionId);
+    if (!fresh) throw new Error(`No document to update: sessionJoins/${sessionId}`);
+    const fields = change(fresh);
+    if (fields) await this.update(sessionId, fields);
+  }
+
   async hasJoinRecord(sessionId: string, joinId: string): Promise<boolean> {
     this.#failIfAsked('hasJoinRecord');
     return this.joinRecords.has(`${sessionId}/${joinId}`);

@@ -1,27 +1,20 @@
 // The "Join Session" screen: checks the session and the candidate in a fixed
 // order, records the join, asks the native side to start the uplink, marks
-// the record joined and opens the live monitor.
+// the record joined and opens the live monitor. The video join runs the same
+// steps with the differences its variant names.
 import type { Invoke } from '../bridge/invoke';
 import { Timestamp } from '../cloud/document-client';
 import { ModelState } from '../shell/model-state';
 import type { Navigate } from '../shell/screen-props';
 import type { Clock } from './expire-session';
 import { joinDay, joinRecordId } from './join-record';
-import type { SessionRecord } from './session-record';
+import type { CandidateEntry, SessionRecord } from './session-record';
 import type { SessionDocuments } from './session-documents';
-import { monitorPath } from './session-paths';
+import { JOIN_MESSAGES, MONITORING_JOIN, type JoinVariant } from './join-variant';
 import { verifySessionPassword, type VerifyPassword } from './session-password';
 import type { SessionConsole } from './session-services';
 
-export const JOIN_MESSAGES = {
-  required: 'Session ID and password required',
-  notFound: 'Session not found',
-  ended: 'This session has ended and is no longer available',
-  wrongPassword: 'Incorrect password',
-  notInvited: "You're not authorized to join this session.",
-  locked: 'This session is already locked to another candidate.',
-  failed: 'Something went wrong. Please try again.',
-} as const;
+export { JOIN_MESSAGES };
 
 export interface JoinSessionState {
   sessionId: string;
@@ -37,12 +30,13 @@ export interface JoiningUser {
 
 export interface JoinSessionDependencies {
   user: JoiningUser;
-  documents: Pick<SessionDocuments, 'read' | 'update' | 'hasJoinRecord' | 'createJoinRecord'>;
+  documents: Pick<SessionDocuments, 'read' | 'update' | 'rewrite' | 'hasJoinRecord' | 'createJoinRecord'>;
   invoke: Invoke;
   navigate: Navigate;
   console: SessionConsole;
   clock: Clock;
   verifyPassword?: VerifyPassword;
+  variant?: JoinVariant;
 }
 
 const FINISHED_STATUSES = new Set(['expired', 'ended']);
@@ -54,6 +48,17 @@ function invited(record: SessionRecord, email: string | null): boolean {
   return true;
 }
 
+/** The candidate list with this user's entry marked joined, added when missing. */
+export function joinedCandidates(record: SessionRecord, user: JoiningUser): CandidateEntry[] {
+  const candidates = record.candidates ?? [];
+  const email = user.email ?? '';
+  if (!candidates.some((entry) => entry.userId === user.uid))
+    return [...candidates, { joined: true, email, userId: user.uid, processes: [] }];
+  return candidates.map((entry) =>
+    entry.userId === user.uid ? { ...entry, joined: true, email, userId: user.uid, processes: entry.processes ?? [] } : entry,
+  );
+}
+
 function messageOf(error: unknown): string {
   const message = (error as { message?: unknown } | null)?.message;
   return typeof message === 'string' && message !== '' ? message : JOIN_MESSAGES.failed;
@@ -62,11 +67,13 @@ function messageOf(error: unknown): string {
 export class JoinSessionModel extends ModelState<JoinSessionState> {
   readonly #deps: JoinSessionDependencies;
   readonly #verifyPassword: VerifyPassword;
+  readonly #variant: JoinVariant;
 
   constructor(deps: JoinSessionDependencies) {
     super({ sessionId: '', password: '', message: null, joining: false });
     this.#deps = deps;
     this.#verifyPassword = deps.verifyPassword ?? verifySessionPassword;
+    this.#variant = deps.variant ?? MONITORING_JOIN;
   }
 
   setSessionId(sessionId: string): void {
@@ -100,9 +107,9 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
         return;
       }
       await this.#join(sessionId, record);
-      this.#deps.navigate(monitorPath(sessionId));
+      this.#deps.navigate(this.#variant.monitorPath(sessionId));
     } catch (error) {
-      this.#deps.console.error('Join session error:', error);
+      this.#deps.console.error(this.#variant.failureLog, error);
       this.update({ message: messageOf(error) });
     } finally {
       this.update({ joining: false });
@@ -112,11 +119,14 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
   /** The first check that fails decides the message; null when all pass. */
   async #refusal(record: SessionRecord | null, password: string): Promise<string | null> {
     const { user } = this.#deps;
-    if (!record) return JOIN_MESSAGES.notFound;
-    if (FINISHED_STATUSES.has(record.status ?? '')) return JOIN_MESSAGES.ended;
+    const variant = this.#variant;
+    if (!record) return variant.notFound;
+    const wrongKind = variant.wrongKind(record);
+    if (wrongKind !== null) return wrongKind;
+    if (FINISHED_STATUSES.has(record.status ?? '')) return variant.ended;
     if (!(await this.#verifyPassword(password, record.password))) return JOIN_MESSAGES.wrongPassword;
     if (!invited(record, user.email)) return JOIN_MESSAGES.notInvited;
-    if (record.candidateUserId && record.candidateUserId !== user.uid) return JOIN_MESSAGES.locked;
+    if (variant.locksToOneCandidate && record.candidateUserId && record.candidateUserId !== user.uid) return JOIN_MESSAGES.locked;
     return null;
   }
 
@@ -130,10 +140,12 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
     }
 
     // The native side only adds this machine's list; the monitor page uploads it too.
-    try {
-      await invoke('join_session_and_start_monitoring', { sessionId, userId: user.uid });
-    } catch (error) {
-      console.warn('Native join invocation failed:', error);
+    if (this.#variant.startsNativeUplink) {
+      try {
+        await invoke('join_session_and_start_monitoring', { sessionId, userId: user.uid });
+      } catch (error) {
+        console.warn('Native join invocation failed:', error);
+      }
     }
 
     const now = Timestamp.fromMillis(clock.now());
@@ -145,7 +157,10 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
       lastUpdate: now,
       status: record.status ?? 'waiting',
       sessionStarted: record.sessionStarted ?? false,
-      name: record.name ?? 'Untitled Session',
+      name: record.name ?? this.#variant.defaultName,
     });
+    // Rewritten from the record as it is now, not as read above, so that a
+    // candidate joining at the same moment keeps their entry.
+    if (this.#variant.listsCandidate) await documents.rewrite(sessionId, (fresh) => ({ candidates: joinedCandidates(fresh, user) }));
   }
 }

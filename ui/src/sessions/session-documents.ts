@@ -3,7 +3,7 @@
 // app against the cloud-backed one below.
 import { doc, getDoc, setDoc, updateDoc, type DocumentData, type Firestore, type WithFieldValue } from '../cloud/document-client';
 import { JOINS_COLLECTION, SESSIONS_COLLECTION, type SessionRecord } from './session-record';
-import type { RecordFields } from './session-record-store';
+import { cloudSessionRecords, type RecordFields, type SessionRecordStore } from './session-record-store';
 
 /** A whole new document; placeholders such as serverTimestamp() may stand for values. */
 export type NewDocument = WithFieldValue<DocumentData>;
@@ -15,6 +15,8 @@ export interface SessionDocuments {
   read(sessionId: string): Promise<SessionRecord | null>;
   /** Changes only the named fields; fails when the record does not exist. */
   update(sessionId: string, fields: RecordFields): Promise<void>;
+  /** The fields `change` makes of the record as it is at the moment of writing (SessionRecordStore.rewrite). */
+  rewrite: SessionRecordStore['rewrite'];
   hasJoinRecord(sessionId: string, joinId: string): Promise<boolean>;
   createJoinRecord(sessionId: string, joinId: string, record: NewDocument): Promise<void>;
 }
@@ -36,6 +38,7 @@ export function cloudSessionDocuments(db: Firestore): SessionDocuments {
       return snapshot.exists() ? snapshot.data() : null;
     },
     update: (sessionId, fields) => updateDoc(recordRef(sessionId), fields),
+    rewrite: cloudSessionRecords(db).rewrite,
     hasJoinRecord: async (sessionId, joinId) => (await getDoc(joinRef(sessionId, joinId))).exists(),
     createJoinRecord: (sessionId, joinId, record) => setDoc(joinRef(sessionId, joinId), record),
   };

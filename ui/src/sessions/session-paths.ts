@@ -3,3 +3,4 @@
 export const waitingRoomPath = (sessionId: string) => `/session-waiting/${sessionId}`;
 export const monitorPath = (sessionId: string) => `/monitor/${sessionId}`;
 export const videoMonitorPath = (sessionId: string) => `/video-session-monitor/${sessionId}`;
+export const videoWaitingRoomPath = (sessionId: string) => `/video-session-waiting/${sessionId}`;

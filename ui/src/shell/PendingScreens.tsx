@@ -2,18 +2,6 @@
 // Each route already has its place in the table and the sign-in gate in
 // front of it; until its screen lands, the route draws nothing.
 
-export function VideoSessionWaitingRoomPending() {
-  return null;
-}
-
-export function JoinVideoSessionPending() {
-  return null;
-}
-
-export function CreateVideoSessionPending() {
-  return null;
-}
-
 export function VideoSessionMonitorPending() {
   return null;
 }

@@ -1,14 +1,10 @@
 import type { ComponentType } from 'react';
 import { AccountFlow } from './AccountFlow';
-import {
-  CreateVideoSessionPending,
-  JoinVideoSessionPending,
-  VideoSessionMonitorPending,
-  VideoSessionWaitingRoomPending,
-} from './PendingScreens';
+import { VideoSessionMonitorPending } from './PendingScreens';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
 import { CreateSessionScreen, JoinSessionScreen, SessionWaitingRoom } from '../sessions';
 import { SessionMonitorScreen, SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
+import { CreateVideoSessionScreen, JoinVideoSessionScreen, VideoSessionWaitingRoom } from '../video';
 
 export type Route =
   | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }
@@ -24,12 +20,12 @@ export const ROUTES: readonly Route[] = [
   guarded('/create-session', CreateSessionScreen),
   guarded('/join-session', JoinSessionScreen),
   guarded('/session-waiting/:sessionId', SessionWaitingRoom),
-  guarded('/video-session-waiting/:sessionId', VideoSessionWaitingRoomPending),
+  guarded('/video-session-waiting/:sessionId', VideoSessionWaitingRoom),
   guarded('/monitor/:sessionId', SessionMonitorScreen),
-  guarded('/video-join', JoinVideoSessionPending),
+  guarded('/video-join', JoinVideoSessionScreen),
   guarded('/monitor', SystemMonitorPage),
   guarded('/ai-session', SystemAnalyticsPage),
-  guarded('/create-video-session', CreateVideoSessionPending),
-  guarded('/video-session-waiting', VideoSessionWaitingRoomPending),
+  guarded('/create-video-session', CreateVideoSessionScreen),
+  guarded('/video-session-waiting', VideoSessionWaitingRoom),
   guarded('/video-session-monitor/:sessionId', VideoSessionMonitorPending),
 ];

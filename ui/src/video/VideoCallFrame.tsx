@@ -1,0 +1,54 @@
+// The session's video call, for the room URL it is given. A web view
+// without WebRTC (the desktop window on Linux: WebKitGTK ships none) cannot
+// hold the call, so there the room is offered in the default browser.
+import { ExternalLink, Video } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { Button } from '../shell/ui';
+import { CallFrame, loadDailyLibrary, type LoadCallFrameLibrary } from './call-frame';
+
+export function webRtcAvailable(): boolean {
+  return typeof window !== 'undefined' && typeof window.RTCPeerConnection === 'function';
+}
+
+export interface VideoCallFrameProps {
+  roomUrl: string;
+  load?: LoadCallFrameLibrary;
+  /** Whether this web view can hold a call; asked of the window by default. */
+  webRtc?: boolean;
+}
+
+export function VideoCallFrame({ roomUrl, load = loadDailyLibrary, webRtc = webRtcAvailable() }: VideoCallFrameProps) {
+  const container = useRef<HTMLDivElement>(null);
+  const [frame] = useState(
+    () =>
+      new CallFrame({
+        load,
+        requestAnimationFrame: (callback) => window.requestAnimationFrame(callback),
+        cancelAnimationFrame: (handle) => window.cancelAnimationFrame(handle),
+        console: window.console,
+      }),
+  );
+
+  useEffect(() => {
+    if (!webRtc) return;
+    frame.show(container.current, roomUrl);
+    return () => frame.takeDown();
+  }, [frame, roomUrl, webRtc]);
+
+  if (!webRtc) return <OpenInBrowserCard roomUrl={roomUrl} />;
+  return <div ref={container} data-testid="video-call" className="h-full w-full overflow-hidden rounded-[12px] bg-black" />;
+}
+
+function OpenInBrowserCard({ roomUrl }: { roomUrl: string }) {
+  return (
+    <div className="flex h-full w-full flex-col items-center justify-center gap-3 rounded-[12px] bg-slate-900 p-6 text-center text-white">
+      <Video aria-hidden className="h-10 w-10 text-slate-300" />
+      <h3 className="text-lg font-semibold">Video calls open in your browser</h3>
+      <p className="max-w-sm text-sm text-slate-300">This window cannot hold the call. Join it in your browser; the monitoring goes on here.</p>
+      <Button onClick={() => window.open(roomUrl, '_blank', 'noopener,noreferrer')}>
+        <ExternalLink aria-hidden className="h-4 w-4" />
+        Open in browser
+      </Button>
+    </div>
+  );
+}

@@ -1,0 +1,16 @@
+// The video waiting room at "/video-session-waiting/:sessionId": the
+// session waiting room with its video variant. Without a session id there
+// is nothing to wait for, and the page stays at its loading line.
+import { SessionWaitingRoom, VIDEO_WAITING_ROOM, type SessionWaitingRoomProps } from '../sessions';
+import { LoadingMessage } from '../monitoring/LoadingMessage';
+
+export function VideoSessionWaitingRoom(props: Omit<SessionWaitingRoomProps, 'variant'>) {
+  if (!props.params.sessionId) {
+    return (
+      <main className="flex min-h-screen items-center justify-center bg-slate-50 p-4">
+        <LoadingMessage text="Loading session..." />
+      </main>
+    );
+  }
+  return <SessionWaitingRoom {...props} variant={VIDEO_WAITING_ROOM} />;
+}

@@ -1,0 +1,170 @@
+// "Create Video Session": checks the inputs, has a video room made, stores
+// the session record, invites every candidate in turn and opens the video
+// waiting room. Nothing is stored when the room cannot be made.
+import type { Invoke } from '../bridge/invoke';
+import type { CallFunction } from '../cloud/functions-client';
+import { FALLBACK_INVITER_NAME, MIN_SESSION_PASSWORD_LENGTH, type EmailPayload, type Inviter } from '../sessions/create-session-model';
+import type { Clock } from '../sessions/expire-session';
+import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
+import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/random-string';
+import type { SessionDocuments } from '../sessions/session-documents';
+import { hashSessionPassword, type HashPassword } from '../sessions/session-password';
+import type { SessionConsole } from '../sessions/session-services';
+import { ModelState } from '../shell/model-state';
+import type { Notify } from '../shell/notify';
+import type { Navigate } from '../shell/screen-props';
+import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
+import { videoWaitingRoomPath } from '../sessions/session-paths';
+import { requestVideoRoom, roomIdOf } from './video-room';
+
+export interface CreateVideoSessionState {
+  sessionName: string;
+  candidateEmail: string;
+  candidates: readonly string[];
+  password: string;
+  creating: boolean;
+}
+
+export interface CreateVideoSessionDependencies {
+  user: Inviter;
+  documents: Pick<SessionDocuments, 'create'>;
+  callFunction: CallFunction;
+  roomPrefix: string;
+  invoke: Invoke;
+  notify: Notify;
+  navigate: Navigate;
+  console: SessionConsole;
+  clock: Clock;
+  hashPassword?: HashPassword;
+  randomString?: (length: number) => string;
+}
+
+function messageOf(error: unknown): string {
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' ? message : String(error ?? '');
+}
+
+export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState> {
+  readonly #deps: CreateVideoSessionDependencies;
+  readonly #hashPassword: HashPassword;
+  readonly #randomString: (length: number) => string;
+
+  constructor(deps: CreateVideoSessionDependencies) {
+    const draw = deps.randomString ?? randomString;
+    super({ sessionName: '', candidateEmail: '', candidates: [], password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
+    this.#deps = deps;
+    this.#hashPassword = deps.hashPassword ?? hashSessionPassword;
+    this.#randomString = draw;
+  }
+
+  setSessionName(sessionName: string): void {
+    this.update({ sessionName });
+  }
+
+  setCandidateEmail(candidateEmail: string): void {
+    this.update({ candidateEmail });
+  }
+
+  setPassword(password: string): void {
+    this.update({ password });
+  }
+
+  canAddCandidate(): boolean {
+    const { creating, candidateEmail } = this.getState();
+    return !creating && candidateEmail.trim() !== '';
+  }
+
+  addCandidate(): void {
+    const { candidates, candidateEmail } = this.getState();
+    const { list, typed } = addCandidate({ list: candidates, typed: candidateEmail });
+    this.update({ candidates: list, candidateEmail: typed });
+  }
+
+  removeCandidate(address: string): void {
+    this.update({ candidates: removeCandidate(this.getState().candidates, address) });
+  }
+
+  canCreate(): boolean {
+    const { creating, candidates, password } = this.getState();
+    return !creating && candidates.length > 0 && password !== '';
+  }
+
+  async create(): Promise<void> {
+    const { sessionName, candidates, password, creating } = this.getState();
+    const { user, documents, callFunction, roomPrefix, notify, navigate, console, clock } = this.#deps;
+    if (creating) return;
+    if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
+      notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
+      return;
+    }
+    if (candidates.length === 0 || !candidates.every(isCandidateEmail)) {
+      notify('Invalid Email', 'Please add at least one valid candidate email address.', 'destructive');
+      return;
+    }
+
+    this.update({ creating: true });
+    try {
+      const today = new Date(clock.now());
+      const recordName = sessionName || defaultSessionName('Video Session', today);
+      let sessionId: string;
+      let passwordHash: string;
+      try {
+        sessionId = this.#randomString(SESSION_ID_LENGTH);
+        passwordHash = await this.#hashPassword(password);
+      } catch (error) {
+        console.error('Error creating session:', error);
+        notify('Error', 'Failed to create session. Please try again.', 'destructive');
+        return;
+      }
+
+      let videoUrl: string;
+      try {
+        videoUrl = await requestVideoRoom(callFunction, recordName, roomPrefix);
+      } catch (error) {
+        notify('Video Room Error', messageOf(error) || 'Could not create the video call link.', 'destructive');
+        return;
+      }
+
+      try {
+        await documents.create(sessionId, {
+          ...newSessionRecord({ name: recordName, passwordHash, ownerId: user.uid }),
+          expectedCandidateEmails: [...candidates],
+          videoUrl,
+          roomId: roomIdOf(videoUrl),
+          sessionType: 'video',
+        });
+      } catch (error) {
+        console.error('Error creating session:', error);
+        notify('Error', 'Failed to create session. Please try again.', 'destructive');
+        return;
+      }
+
+      const allSent = await this.#invite(candidates, {
+        session_id: sessionId,
+        // The e-mail names the session plainly, without the word "Video".
+        session_name: sessionName || defaultSessionName('Session', today),
+        inviter_name: user.displayName || FALLBACK_INVITER_NAME,
+        session_password: password,
+      });
+      notify('Session Created', allSent ? 'Invites sent to all candidates.' : 'Some invites may have failed to send.');
+      navigate(videoWaitingRoomPath(sessionId));
+    } finally {
+      this.update({ creating: false });
+    }
+  }
+
+  /** One invitation after another, in list order; true when every one went out. */
+  async #invite(candidates: readonly string[], invitation: Omit<EmailPayload, 'to'>): Promise<boolean> {
+    let allSent = true;
+    for (const to of candidates) {
+      const payload: EmailPayload = { to, ...invitation };
+      try {
+        await this.#deps.invoke('send_invite_email', { payload });
+      } catch (error) {
+        this.#deps.console.error(`Failed to send invite to ${to}:`, error);
+        allSent = false;
+      }
+    }
+    return allSent;
+  }
+}

@@ -4,11 +4,16 @@
 // (or anything else allowed to write it) may have set, so nothing is framed
 // on trust.
 
-/** The address to store for what was typed, or null when nothing was typed. A scheme other than http(s) is taken for part of a host name. */
+/**
+ * The address to store for what was typed, or null when nothing was typed.
+ * The scheme is recognised in any letter case, as browsers do, so
+ * "HTTPS://host" is not turned into "https://HTTPS://host". A scheme other
+ * than http(s) is taken for part of a host name.
+ */
 export function embeddableAddress(typed: string): string | null {
   const address = typed.trim();
   if (address === '') return null;
-  return address.startsWith('http://') || address.startsWith('https://') ? address : `https://${address}`;
+  return /^https?:\/\//i.test(address) ? address : `https://${address}`;
 }
 
 function webAddress(address: string): URL | null {

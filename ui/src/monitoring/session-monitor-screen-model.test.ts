@@ -39,7 +39,8 @@ describe('the link dialog opening by itself', () => {
 describe('saving a link', () => {
   it.each([
     ['pad.example/room', 'https://pad.example/room'],
-    ['HTTPS://Pad.example', 'https://HTTPS://Pad.example'],
+    ['HTTPS://Pad.example', 'HTTPS://Pad.example'],
+    ['Http://pad.example', 'Http://pad.example'],
     ['  http://pad.example  ', 'http://pad.example'],
   ])('stores %j as %j, shows it at once and on the other copy with the next record', async (typed, stored) => {
     const records = recordsWith(sessionRecord());

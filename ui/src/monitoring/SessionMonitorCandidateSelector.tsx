@@ -7,10 +7,16 @@ interface SessionMonitorCandidateSelectorProps {
   candidates: readonly CandidateEntry[];
   selectedId: string | null;
   onSelect(userId: string): void;
+  placeholder?: string;
 }
 
 /** A list box rather than a native select, so each candidate can carry its "Online" badge. */
-export function SessionMonitorCandidateSelector({ candidates, selectedId, onSelect }: SessionMonitorCandidateSelectorProps) {
+export function SessionMonitorCandidateSelector({
+  candidates,
+  selectedId,
+  onSelect,
+  placeholder = 'Select candidate to monitor',
+}: SessionMonitorCandidateSelectorProps) {
   const [open, setOpen] = useState(false);
   const selected = candidates.find((candidate) => candidate.userId === selectedId);
   return (
@@ -30,7 +36,7 @@ export function SessionMonitorCandidateSelector({ candidates, selectedId, onSele
         onClick={() => setOpen(!open)}
         className="inline-flex h-10 min-w-56 items-center justify-between gap-2 rounded-md border border-slate-300 bg-white px-3 text-sm shadow-sm hover:bg-slate-50"
       >
-        <span className={selected ? 'text-slate-900' : 'text-slate-500'}>{selected ? selected.email : 'Select candidate to monitor'}</span>
+        <span className={selected ? 'text-slate-900' : 'text-slate-500'}>{selected ? selected.email : placeholder}</span>
         <ChevronDown aria-hidden className="h-4 w-4 text-slate-500" />
       </button>
       {open && (

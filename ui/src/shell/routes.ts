@@ -1,10 +1,9 @@
 import type { ComponentType } from 'react';
 import { AccountFlow } from './AccountFlow';
-import { VideoSessionMonitorPending } from './PendingScreens';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
 import { CreateSessionScreen, JoinSessionScreen, SessionWaitingRoom } from '../sessions';
 import { SessionMonitorScreen, SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
-import { CreateVideoSessionScreen, JoinVideoSessionScreen, VideoSessionWaitingRoom } from '../video';
+import { CreateVideoSessionScreen, JoinVideoSessionScreen, VideoSessionMonitorScreen, VideoSessionWaitingRoom } from '../video';
 
 export type Route =
   | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }
@@ -27,5 +26,5 @@ export const ROUTES: readonly Route[] = [
   guarded('/ai-session', SystemAnalyticsPage),
   guarded('/create-video-session', CreateVideoSessionScreen),
   guarded('/video-session-waiting', VideoSessionWaitingRoom),
-  guarded('/video-session-monitor/:sessionId', VideoSessionMonitorPending),
+  guarded('/video-session-monitor/:sessionId', VideoSessionMonitorScreen),
 ];

@@ -2,3 +2,4 @@
 export { CreateVideoSessionScreen } from './CreateVideoSessionScreen';
 export { JoinVideoSessionScreen } from './JoinVideoSessionScreen';
 export { VideoSessionWaitingRoom } from './VideoSessionWaitingRoom';
+export { VideoSessionMonitorScreen } from './VideoSessionMonitorScreen';

@@ -1,0 +1,91 @@
+// The video column: the call card and, when something is embedded, the
+// embedded content card below it.
+import { ExternalLink, Trash2, Users } from 'lucide-react';
+import { frameableAddress, openableAddress } from '../monitoring/embedded-link';
+import type { ShownEmbed } from '../monitoring/session-monitor-state';
+import type { CandidateEntry } from '../sessions/session-record';
+import { Badge, Button, Card } from '../shell/ui';
+import { VideoCallFrame } from './VideoCallFrame';
+
+// What the interview's shared content may use, and the sandbox it runs in.
+export const VIDEO_EMBED_PERMISSIONS = 'camera; microphone; fullscreen; clipboard-read; clipboard-write';
+export const VIDEO_EMBED_SANDBOX = 'allow-same-origin allow-scripts allow-forms allow-popups allow-presentation';
+
+function CardTitleRow({ children }: { children: React.ReactNode }) {
+  return <div className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3">{children}</div>;
+}
+
+export function joinedBadgeText(candidates: readonly CandidateEntry[]): string {
+  return `${candidates.filter((entry) => entry.joined).length} / ${candidates.length} joined`;
+}
+
+interface VideoCallCardProps {
+  videoUrl: string | undefined;
+  candidates: readonly CandidateEntry[] | undefined;
+  expanded: boolean;
+}
+
+export function VideoCallCard({ videoUrl, candidates, expanded }: VideoCallCardProps) {
+  return (
+    <Card className="overflow-hidden">
+      <CardTitleRow>
+        <div className="flex items-center gap-2">
+          <h2 className="font-semibold text-slate-900">Video Interview</h2>
+          <span className="inline-flex items-center gap-1.5 text-xs text-green-700">
+            <span aria-hidden className="h-2 w-2 rounded-full bg-green-500" />
+            Live
+          </span>
+        </div>
+        {candidates && <Badge tone="blue">{joinedBadgeText(candidates)}</Badge>}
+      </CardTitleRow>
+      <div className={expanded ? 'h-[60vh] p-2' : 'aspect-video p-2'}>
+        {videoUrl ? (
+          <VideoCallFrame roomUrl={videoUrl} />
+        ) : (
+          <div className="flex h-full flex-col items-center justify-center gap-2 rounded-[12px] bg-slate-100 text-slate-500">
+            <Users aria-hidden className="h-10 w-10" />
+            <p className="font-medium">No video URL found in session</p>
+            <p className="text-sm">Waiting for video connection...</p>
+          </div>
+        )}
+      </div>
+    </Card>
+  );
+}
+
+interface EmbeddedContentCardProps {
+  content: ShownEmbed;
+  expanded: boolean;
+  onRemove(): void;
+}
+
+export function EmbeddedContentCard({ content, expanded, onRemove }: EmbeddedContentCardProps) {
+  // Addresses come from the record, which any participant may write: only
+  // web addresses are opened, and none of this page's own origin is framed.
+  const frameable = frameableAddress(content.url, window.location.origin);
+  const openable = openableAddress(content.url);
+  return (
+    <Card className="overflow-hidden">
+      <CardTitleRow>
+        <h2 className="truncate font-semibold text-slate-900">Embedded: {content.title}</h2>
+        <div className="flex gap-1">
+          {openable && (
+            <Button variant="ghost" size="icon" aria-label="Open in new window" title="Open in new window" onClick={() => window.open(openable, '_blank', 'noopener,noreferrer')}>
+              <ExternalLink aria-hidden className="h-4 w-4" />
+            </Button>
+          )}
+          <Button variant="ghost" size="icon" aria-label="Remove embedded content" title="Remove embedded content" onClick={onRemove}>
+            <Trash2 aria-hidden className="h-4 w-4" />
+          </Button>
+        </div>
+      </CardTitleRow>
+      <div className={expanded ? 'h-[50vh]' : 'aspect-video'}>
+        {frameable ? (
+          <iframe src={frameable} title={content.title} allow={VIDEO_EMBED_PERMISSIONS} sandbox={VIDEO_EMBED_SANDBOX} className="h-full w-full border-0" />
+        ) : (
+          <p className="flex h-full items-center justify-center p-6 text-center text-sm text-slate-500">This address cannot be shown here.</p>
+        )}
+      </div>
+    </Card>
+  );
+}

@@ -1,0 +1,90 @@
+// The video session monitor as drawn from its model: the engine's state and
+// view beside the call, the shared content and the Ask-AI box.
+import { Clock } from 'lucide-react';
+import { CustomEntryPanel } from '../monitoring/CustomEntryPanel';
+import { hostNameOf } from '../monitoring/embedded-link';
+import { clockText, flaggedTotalText, monitorFooter } from '../monitoring/session-monitor-texts';
+import { SessionMonitorError, SessionMonitorLoading } from '../monitoring/SessionMonitorStatus';
+import { SuspiciousAlert } from '../monitoring/SuspiciousAlert';
+import { Alert, Button } from '../shell/ui';
+import { useStoreState } from '../shell/use-store-state';
+import { AskAiBox } from './AskAiBox';
+import { EmbedContentDialog } from './EmbedContentDialog';
+import { EmbeddedContentCard, VideoCallCard } from './VideoCards';
+import { VideoMonitorHeader } from './VideoMonitorHeader';
+import { VideoMonitorSidePanel } from './VideoMonitorSidePanel';
+import type { VideoMonitorModel } from './video-monitor-model';
+
+const CUSTOM_APPS_TEXTS = {
+  title: 'Custom Suspicious Apps',
+  placeholder: 'Enter app name to flag as suspicious',
+  listHeading: '',
+  note: '',
+};
+
+export function VideoSessionMonitorPage({ model }: { model: VideoMonitorModel }) {
+  const { engine } = model;
+  const state = useStoreState(engine);
+  const screen = useStoreState(model);
+  const view = engine.view();
+
+  if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
+  if (state.session === null) return <SessionMonitorLoading />;
+
+  const content = state.embeddedContent;
+  const footer = monitorFooter({
+    filteredCount: view.filtered.length,
+    shownCount: state.shownProcesses.length,
+    searchText: state.searchText,
+    viewingEmail: state.monitoredCandidate?.email ?? null,
+    candidateCount: state.session.candidates?.length ?? null,
+    contentHost: content === null ? null : hostNameOf(content.url),
+  });
+
+  return (
+    <div className="min-h-screen bg-slate-50">
+      <VideoMonitorHeader state={state} screen={screen} model={model} />
+      <div className="space-y-6 p-6">
+        {screen.askAiOpen && <AskAiBox screen={screen} model={model} />}
+        {state.role === 'owner' && screen.customPanelOpen && (
+          <CustomEntryPanel
+            texts={CUSTOM_APPS_TEXTS}
+            panel={{ open: true, input: state.customEntryText, entries: state.ownCustomEntries }}
+            onInput={(text) => engine.setCustomEntryText(text)}
+            onAdd={() => void engine.addCustomEntry()}
+            onRemove={(entry) => void engine.removeCustomEntry(entry)}
+            onClose={() => model.closeCustomPanel()}
+          />
+        )}
+        {view.showsEndingWarning && (
+          <Alert tone="warning" className="flex items-center gap-2 font-medium">
+            <Clock aria-hidden className="h-4 w-4 shrink-0" />
+            <span>Session ends in {clockText(state.remainingSeconds)}</span>
+          </Alert>
+        )}
+        {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
+        <div className={screen.expanded ? 'grid grid-cols-1 gap-6' : 'grid grid-cols-1 gap-6 lg:grid-cols-3'}>
+          <main className={screen.expanded ? 'space-y-6' : 'space-y-6 lg:col-span-2'}>
+            <VideoCallCard videoUrl={state.session.videoUrl} candidates={state.session.candidates} expanded={screen.expanded} />
+            {content && <EmbeddedContentCard content={content} expanded={screen.expanded} onRemove={() => void model.removeEmbed()} />}
+          </main>
+          <aside>
+            <VideoMonitorSidePanel state={state} view={view} engine={engine} />
+          </aside>
+        </div>
+        <footer className="flex flex-wrap items-center justify-center gap-3 text-xs text-slate-500">
+          <span>{footer}</span>
+          {state.role === 'owner' && (
+            <Button variant="outline" size="small" onClick={() => model.toggleCustomPanel()}>
+              Custom Apps
+            </Button>
+          )}
+          <Button variant="outline" size="small" onClick={() => model.goToDashboard()}>
+            Dashboard
+          </Button>
+        </footer>
+      </div>
+      {screen.embedDialogOpen && <EmbedContentDialog screen={screen} model={model} />}
+    </div>
+  );
+}

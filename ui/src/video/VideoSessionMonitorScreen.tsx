@@ -1,0 +1,32 @@
+// The video session monitor at "/video-session-monitor/:sessionId", for the
+// owner and the candidates alike, wired to the shell's store client, the
+// hosted functions (as the signed-in user) and the native bridge.
+import { invoke } from '../bridge/invoke';
+import { functionsClient } from '../cloud/functions-client';
+import { SessionMonitorLoading } from '../monitoring/SessionMonitorStatus';
+import { useOpenModel } from '../monitoring/use-open-model';
+import { cloudSessionRecords } from '../sessions/session-record-store';
+import type { GuardedScreenProps } from '../shell/screen-props';
+import { useShell } from '../shell/use-shell';
+import { cloudQnaLog } from './qna-log';
+import { VideoMonitorModel } from './video-monitor-model';
+import { VideoSessionMonitorPage } from './VideoSessionMonitorPage';
+
+export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
+  const { db, notify, showMessageBox } = useShell();
+  const model = useOpenModel(
+    () =>
+      new VideoMonitorModel({
+        sessionId: params.sessionId ?? '',
+        viewer: { uid: user.uid, email: user.email },
+        records: cloudSessionRecords(db),
+        qna: cloudQnaLog(db),
+        callFunction: functionsClient({ idToken: () => user.getIdToken() }),
+        invoke,
+        notify,
+        navigate,
+        showMessageBox,
+      }),
+  );
+  return model ? <VideoSessionMonitorPage model={model} /> : <SessionMonitorLoading />;
+}

@@ -47,7 +47,8 @@ export async function startDevhost() {
 // certificate is the machine's local one when TAVREL_TLS_DIR names it (so
 // the native side, which trusts only the system's store, reaches it too);
 // otherwise one of its own for this run (the browser is told to accept it).
-export async function startCloud() {
+// `extraArgs` configure it further (a video provider, say).
+export async function startCloud(extraArgs = []) {
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-e2e-cloud-'));
   const tls = process.env.TAVREL_TLS_DIR;
   const certificate = tls ? join(tls, 'server.pem') : join(dataDir, 'cert.pem');
@@ -61,7 +62,7 @@ export async function startCloud() {
   }
   const { ready, stop } = startAndWatch(
     binary('TAVREL_CLOUD'),
-    ['--port', '443', '--data-dir', dataDir, '--tls-cert', certificate, '--tls-key', key],
+    ['--port', '443', '--data-dir', dataDir, '--tls-cert', certificate, '--tls-key', key, ...extraArgs],
     'stderr',
     /serving https:\/\/127\.0\.0\.1:443\//,
   );
@@ -110,8 +111,9 @@ export function plantProcess(commandLine) {
 
 // What a file of journeys runs against: the cloud, the devhost and the
 // browser, started before its tests and stopped after them, together with
-// the processes planted through it.
-export function useStage() {
+// the processes planted through it. `cloudArgs`, when given, is awaited
+// before the cloud starts and adds to its command line.
+export function useStage({ cloudArgs = async () => [] } = {}) {
   const planted = [];
   const stage = {
     // The planted process's pid, as the pages show it.
@@ -122,7 +124,7 @@ export function useStage() {
     },
   };
   before(async () => {
-    stage.cloud = await startCloud();
+    stage.cloud = await startCloud(await cloudArgs());
     stage.devhost = await startDevhost();
     stage.chromium = await launchBrowser();
   });

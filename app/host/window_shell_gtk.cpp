@@ -11,6 +11,7 @@
 
 #include "app/bridge/page_channel.h"
 #include "app/host/asset_server.h"
+#include "app/host/external_link.h"
 #include "app/host/window_shell.h"
 
 namespace tavrel::host {
@@ -85,6 +86,8 @@ class GtkWindowShell final : public WindowShell {
     g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     g_signal_connect(view, "load-changed", G_CALLBACK(&GtkWindowShell::on_load_changed), nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkWindowShell::on_decide_policy), nullptr);
+    g_signal_connect(view, "create", G_CALLBACK(&GtkWindowShell::on_create), nullptr);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page_url.c_str());
     gtk_widget_show_all(window_);
     gtk_window_present(GTK_WINDOW(window_));
@@ -119,6 +122,43 @@ class GtkWindowShell final : public WindowShell {
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event == WEBKIT_LOAD_FINISHED) g_debug("page loaded: %s", webkit_web_view_get_uri(view));
+  }
+
+  // A link with target=_blank asks here first; declining it means no window
+  // is created for it.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    open_in_browser(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // window.open() (from the page or a frame it embeds) asks for a new view;
+  // none is made: the window holds the interface and nothing else.
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+    open_in_browser(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    return nullptr;
+  }
+
+  static void open_in_browser(const char* uri) {
+    const auto address = browser_address(uri ? uri : "");
+    if (!address) {
+      g_message("not opening a new window for a non-web address");
+      return;
+    }
+    g_app_info_launch_default_for_uri_async(address->c_str(), nullptr, nullptr, &GtkWindowShell::on_browser_opened,
+                                            nullptr);
+  }
+
+  static void on_browser_opened(GObject*, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+      g_warning("the default browser did not open: %s", error->message);
+      g_error_free(error);
+    }
   }
 
   static gboolean on_page_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -1,6 +1,7 @@
 // The session's video call, for the room URL it is given. A web view
 // without WebRTC (the desktop window on Linux: WebKitGTK ships none) cannot
-// hold the call, so there the room is offered in the default browser.
+// hold the call, nor one whose browser the call library refuses; there the
+// room is offered in the default browser.
 import { ExternalLink, Video } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { Button } from '../shell/ui';
@@ -19,6 +20,8 @@ export interface VideoCallFrameProps {
 
 export function VideoCallFrame({ roomUrl, load = loadDailyLibrary, webRtc = webRtcAvailable() }: VideoCallFrameProps) {
   const container = useRef<HTMLDivElement>(null);
+  const [refused, setRefused] = useState(false);
+  const callable = webRtc && !refused;
   const [frame] = useState(
     () =>
       new CallFrame({
@@ -26,16 +29,17 @@ export function VideoCallFrame({ roomUrl, load = loadDailyLibrary, webRtc = webR
         requestAnimationFrame: (callback) => window.requestAnimationFrame(callback),
         cancelAnimationFrame: (handle) => window.cancelAnimationFrame(handle),
         console: window.console,
+        onUnavailable: () => setRefused(true),
       }),
   );
 
   useEffect(() => {
-    if (!webRtc) return;
+    if (!callable) return;
     frame.show(container.current, roomUrl);
     return () => frame.takeDown();
-  }, [frame, roomUrl, webRtc]);
+  }, [frame, roomUrl, callable]);
 
-  if (!webRtc) return <OpenInBrowserCard roomUrl={roomUrl} />;
+  if (!callable) return <OpenInBrowserCard roomUrl={roomUrl} />;
   return <div ref={container} data-testid="video-call" className="h-full w-full overflow-hidden rounded-[12px] bg-black" />;
 }
 

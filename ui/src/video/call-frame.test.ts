@@ -28,6 +28,7 @@ function stage() {
       warn: (...data: unknown[]) => log.push(`console.warn ${data.join(' ')}`),
       error: (...data: unknown[]) => log.push(`console.error ${data.join(' ')}`),
     },
+    onUnavailable: () => log.push('unavailable'),
   });
   const animate = async () => {
     const due = [...frames.values()];
@@ -35,7 +36,7 @@ function stage() {
     for (const callback of due) callback();
     for (let i = 0; i < 5; i++) await Promise.resolve();
   };
-  return { frame, log, animate };
+  return { frame, log, animate, library };
 }
 
 const container = { id: 'box' } as HTMLElement;
@@ -72,6 +73,18 @@ describe('the call frame', () => {
     frame.takeDown();
     await animate();
     expect(log).toEqual(['console.log VideoCall: Joining Daily room: https://tavrel.daily.co/one']);
+  });
+
+  it('reports a call the library refuses to make, and creates nothing', async () => {
+    const { frame, log, animate, library } = stage();
+    library.createFrame = () => {
+      throw new Error('WebRTC not supported or suppressed');
+    };
+    frame.show(container, 'https://tavrel.daily.co/one');
+    await animate();
+    expect(log.slice(1)).toEqual(['console.error Daily iframe error: Error: WebRTC not supported or suppressed', 'unavailable']);
+    frame.takeDown();
+    expect(log.slice(3)).toEqual([]);
   });
 
   it('waits for its container and a room URL', async () => {

@@ -31,6 +31,8 @@ export interface CallFrameDependencies {
   requestAnimationFrame(callback: () => void): number;
   cancelAnimationFrame(handle: number): void;
   console: Pick<Console, 'log' | 'warn' | 'error'>;
+  /** The library refused to make a call here (an unsupported web view, say). */
+  onUnavailable?(): void;
 }
 
 export class CallFrame {
@@ -87,7 +89,14 @@ export class CallFrame {
       console.error('VideoCall: the call library did not load:', failure);
       return;
     }
-    const call = library.createFrame(container, CALL_FRAME_PROPERTIES);
+    let call: CallObject;
+    try {
+      call = library.createFrame(container, CALL_FRAME_PROPERTIES);
+    } catch (error) {
+      console.error('Daily iframe error:', error);
+      this.#deps.onUnavailable?.();
+      return;
+    }
     call.on('error', (event) => console.error('Daily iframe error:', event));
     this.#call = call;
     // The provider's own frame shows how the join went.

@@ -49,7 +49,7 @@ function OpenInBrowserCard({ roomUrl }: { roomUrl: string }) {
       <Video aria-hidden className="h-10 w-10 text-slate-300" />
       <h3 className="text-lg font-semibold">Video calls open in your browser</h3>
       <p className="max-w-sm text-sm text-slate-300">This window cannot hold the call. Join it in your browser; the monitoring goes on here.</p>
-      <Button onClick={() => window.open(roomUrl, '_blank', 'noopener,noreferrer')}>
+      <Button variant="outline" onClick={() => window.open(roomUrl, '_blank', 'noopener,noreferrer')}>
         <ExternalLink aria-hidden className="h-4 w-4" />
         Open in browser
       </Button>

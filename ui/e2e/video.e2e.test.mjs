@@ -46,7 +46,8 @@ async function joinVideoSession(page, invitation) {
   await page.waitForURL(`${stage.devhost.url}video-session-monitor/${invitation.sessionId}`);
 }
 
-test('create for two, both join, watch, share, ask, export, end from a candidate', async () => {
+test('create for two, both join, watch, share, ask, export, end from a candidate', async (t) => {
+  if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
   const contexts = await Promise.all([browserContext(), browserContext(), browserContext()]);
   const [interviewer, ann, bob] = await Promise.all(contexts.map((context) => context.newPage()));
   const interviewerBoxes = acceptMessageBoxes(interviewer);

@@ -6,14 +6,18 @@ import type { SessionMonitorScreenModel, SessionMonitorScreenState } from './ses
 import type { MonitorState } from './session-monitor-state';
 import { clockText } from './session-monitor-texts';
 import { SessionMonitorCandidateSelector } from './SessionMonitorCandidateSelector';
+import type { Liveness, UpdatingEntry } from './candidate-liveness';
+import { LivenessBadge } from './LivenessBadge';
 
 interface SessionMonitorControlsProps {
   state: MonitorState;
   screen: SessionMonitorScreenState;
   model: SessionMonitorScreenModel;
+  /** Null where liveness is not shown. */
+  livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
 }
 
-export function SessionMonitorControls({ state, screen, model }: SessionMonitorControlsProps) {
+export function SessionMonitorControls({ state, screen, model, livenessOf }: SessionMonitorControlsProps) {
   const { engine } = model;
   const owner = state.role === 'owner';
   const candidates = state.session?.candidates ?? [];
@@ -26,12 +30,18 @@ export function SessionMonitorControls({ state, screen, model }: SessionMonitorC
           candidates={candidates}
           selectedId={state.selectedCandidateId}
           onSelect={(userId) => engine.selectCandidate(userId)}
+          livenessOf={livenessOf}
         />
       )}
       {monitored && (
-        <span className="inline-flex items-center gap-2 rounded-md border border-blue-200 bg-blue-50 px-3 py-2 text-sm text-blue-800">
-          <span>Monitoring: {monitored.email}</span>
-          <Badge tone="blue">{(monitored.processes ?? []).length} processes</Badge>
+        <span className="inline-flex min-w-0 max-w-full items-center gap-2 rounded-md border border-blue-200 bg-blue-50 px-3 py-2 text-sm text-blue-800">
+          <span className="truncate" title={monitored.email}>
+            Monitoring: {monitored.email}
+          </span>
+          <Badge tone="blue" className="shrink-0 whitespace-nowrap">
+            {(monitored.processes ?? []).length} processes
+          </Badge>
+          {livenessOf && <LivenessBadge liveness={livenessOf(monitored)} />}
         </span>
       )}
       <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Timestamp } from '../cloud/document-client';
 import type { SessionRecord } from '../sessions/session-record';
 import { CANDIDATE, OWNER, recordsWith, screenModel, sessionRecord, settle, T0 } from './fake-session-monitor';
 import type { FakeSessionRecords } from './fake-session-records';
@@ -83,6 +84,27 @@ describe('the session monitor screen', () => {
     fireEvent.click(options[1]);
     expect(screen.getByText('Monitoring: bob@example.test')).toBeTruthy();
     expect(screen.getByText('No system processes found for this candidate')).toBeTruthy();
+  });
+
+  it("tells the interviewer when the candidate's page stops sending, and raises an alert past 15 s", async () => {
+    const fresh = (at: number) => ({ ...ann, lastUpdate: Timestamp.fromMillis(at) });
+    const records = recordsWith(sessionRecord({ candidates: [fresh(T0)] }));
+    await show(OWNER, records);
+    const chip = () => screen.getByText('Monitoring: ann@example.test').parentElement!;
+    expect(within(chip()).getByText('Live')).toBeTruthy();
+
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(within(chip()).getByText('No update for 5 s')).toBeTruthy();
+    expect(within(screen.getByText('System (1)').closest('section')!).getByText('No update for 5 s')).toBeTruthy();
+    expect(screen.queryByText(/processes last arrived/)).toBeNull();
+
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(screen.getByText(/^ann@example\.test: processes last arrived 15 s ago/)).toBeTruthy();
+
+    act(() => records.put('S', sessionRecord({ candidates: [fresh(T0 + 15_000)] })));
+    await act(settle);
+    expect(within(chip()).getByText('Live')).toBeTruthy();
+    expect(screen.queryByText(/processes last arrived/)).toBeNull();
   });
 
   it.each([

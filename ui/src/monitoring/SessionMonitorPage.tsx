@@ -12,12 +12,18 @@ import { SessionMonitorPointerHighlight } from './SessionMonitorPointerHighlight
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
 import { SessionMonitorError, SessionMonitorLoading } from './SessionMonitorStatus';
 import { useStoreState } from '../shell/use-store-state';
+import { isFinished } from '../sessions/session-record';
+import { StalledCandidatesAlert } from './StalledCandidatesAlert';
+import { useCandidateLiveness } from './use-candidate-liveness';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
   const { engine } = model;
   const state = useStoreState(engine);
   const screen = useStoreState(model);
   const view = engine.view();
+  const candidates = state.session?.candidates ?? [];
+  // Only a running session has a page that should still be sending.
+  const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
 
   if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
@@ -37,19 +43,20 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
   return (
     <SessionMonitorPointerHighlight>
       <SessionMonitorHeader sessionName={state.session.name ?? ''} sessionId={state.sessionId}>
-        <SessionMonitorControls state={state} screen={screen} model={model} />
+        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} />
       </SessionMonitorHeader>
       <div className="space-y-6 p-6">
         {state.role === 'owner' && screen.customPanelOpen && (
           <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
         )}
+        {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
         <div className="grid gap-6 lg:grid-cols-4">
           <main className={sidePanelShown ? 'lg:col-span-3' : 'lg:col-span-4'}>
             <SessionMonitorEmbeddedContent address={address} onAddLink={() => model.openLinkDialog()} />
           </main>
           {sidePanelShown && (
             <aside className="lg:col-span-1">
-              <SessionMonitorSidePanel state={state} view={view} onSearch={(text) => engine.setSearchText(text)} />
+              <SessionMonitorSidePanel state={state} view={view} livenessOf={livenessOf} onSearch={(text) => engine.setSearchText(text)} />
             </aside>
           )}
         </div>

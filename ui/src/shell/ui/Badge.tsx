@@ -1,7 +1,7 @@
 import type { HTMLAttributes } from 'react';
 import { classNames } from './class-names';
 
-export type BadgeTone = 'grey' | 'blue' | 'green' | 'red' | 'orange';
+export type BadgeTone = 'grey' | 'blue' | 'green' | 'red' | 'orange' | 'amber';
 
 const TONES: Record<BadgeTone, string> = {
   grey: 'border-slate-200 bg-slate-100 text-slate-700',
@@ -9,6 +9,7 @@ const TONES: Record<BadgeTone, string> = {
   green: 'border-green-200 bg-green-100 text-green-800',
   red: 'border-red-200 bg-red-100 text-red-800',
   orange: 'border-orange-200 bg-orange-100 text-orange-800',
+  amber: 'border-amber-300 bg-amber-50 text-amber-800',
 };
 
 export interface BadgeProps extends HTMLAttributes<HTMLSpanElement> {

@@ -50,15 +50,17 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
           <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
         )}
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
-        <div className="grid gap-6 lg:grid-cols-4">
-          <main className={sidePanelShown ? 'lg:col-span-3' : 'lg:col-span-4'}>
-            <SessionMonitorEmbeddedContent address={address} onAddLink={() => model.openLinkDialog()} />
-          </main>
+        {/* The lists come first: on a narrow window they are what the
+            interviewer is here for, and the embedded page follows them. */}
+        <div className="grid gap-6 lg:grid-cols-3">
           {sidePanelShown && (
-            <aside className="lg:col-span-1">
+            <aside className="min-w-0 lg:col-start-3 lg:row-start-1">
               <SessionMonitorSidePanel state={state} view={view} livenessOf={livenessOf} onSearch={(text) => engine.setSearchText(text)} />
             </aside>
           )}
+          <main className={sidePanelShown ? 'min-w-0 lg:col-span-2 lg:col-start-1 lg:row-start-1' : 'min-w-0 lg:col-span-3'}>
+            <SessionMonitorEmbeddedContent address={address} onAddLink={() => model.openLinkDialog()} />
+          </main>
         </div>
         <footer className="text-center text-xs text-slate-500">{footer}</footer>
       </div>

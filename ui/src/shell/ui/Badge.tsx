@@ -12,14 +12,27 @@ const TONES: Record<BadgeTone, string> = {
   amber: 'border-amber-300 bg-amber-50 text-amber-800',
 };
 
+// Outlined: the tone's border and text on no ground, for a state that is
+// still open rather than reached.
+const OUTLINES: Record<BadgeTone, string> = {
+  grey: 'border-slate-400 text-slate-700',
+  blue: 'border-blue-400 text-blue-700',
+  green: 'border-green-500 text-green-700',
+  red: 'border-red-400 text-red-700',
+  orange: 'border-orange-400 text-orange-700',
+  amber: 'border-amber-400 text-amber-800',
+};
+
 export interface BadgeProps extends HTMLAttributes<HTMLSpanElement> {
   tone?: BadgeTone;
+  variant?: 'solid' | 'outline';
 }
 
-export function Badge({ tone = 'grey', className, ...rest }: BadgeProps) {
+export function Badge({ tone = 'grey', variant = 'solid', className, ...rest }: BadgeProps) {
+  const look = variant === 'outline' ? OUTLINES[tone] : TONES[tone];
   return (
     <span
-      className={classNames('inline-flex items-center rounded-full border px-2.5 py-0.5 text-xs font-semibold', TONES[tone], className)}
+      className={classNames('inline-flex items-center rounded-full border px-2.5 py-0.5 text-xs font-semibold', look, className)}
       {...rest}
     />
   );

@@ -8,6 +8,7 @@ import { clockText } from './session-monitor-texts';
 import { SessionMonitorCandidateSelector } from './SessionMonitorCandidateSelector';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
 import { LivenessBadge } from './LivenessBadge';
+import { SessionReportButton } from './SessionReportButton';
 
 interface SessionMonitorControlsProps {
   state: MonitorState;
@@ -15,9 +16,11 @@ interface SessionMonitorControlsProps {
   model: SessionMonitorScreenModel;
   /** Null where liveness is not shown. */
   livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
+  /** An ended session under review: nothing left to count down, end, link or flag. */
+  review: boolean;
 }
 
-export function SessionMonitorControls({ state, screen, model, livenessOf }: SessionMonitorControlsProps) {
+export function SessionMonitorControls({ state, screen, model, livenessOf, review }: SessionMonitorControlsProps) {
   const { engine } = model;
   const owner = state.role === 'owner';
   const candidates = state.session?.candidates ?? [];
@@ -44,25 +47,34 @@ export function SessionMonitorControls({ state, screen, model, livenessOf }: Ses
           {livenessOf && <LivenessBadge liveness={livenessOf(monitored)} />}
         </span>
       )}
-      <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
-        <Clock aria-hidden className="h-4 w-4 text-slate-500" />
-        {clockText(state.remainingSeconds)}
-      </span>
-      {embedded && (
+      {!review && (
+        <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
+          <Clock aria-hidden className="h-4 w-4 text-slate-500" />
+          {clockText(state.remainingSeconds)}
+        </span>
+      )}
+      {embedded && !review && (
         <Button variant="outline" onClick={() => model.toggleSidePanel()}>
           {screen.sidePanelExpanded ? <Minimize2 aria-hidden className="h-4 w-4" /> : <Maximize2 aria-hidden className="h-4 w-4" />}
           {screen.sidePanelExpanded ? 'Minimize' : 'Expand'}
         </Button>
       )}
-      <Button variant="outline" onClick={() => model.openLinkDialog()}>
-        <Link aria-hidden className="h-4 w-4" />
-        {embedded ? 'Change Link' : 'Add Link'}
-      </Button>
-      <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
-        <Power aria-hidden className="h-4 w-4" />
-        {state.ending ? 'Expiring...' : 'End Session'}
-      </Button>
-      {owner && (
+      {!review && (
+        <>
+          <Button variant="outline" onClick={() => model.openLinkDialog()}>
+            <Link aria-hidden className="h-4 w-4" />
+            {embedded ? 'Change Link' : 'Add Link'}
+          </Button>
+          <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
+            <Power aria-hidden className="h-4 w-4" />
+            {state.ending ? 'Expiring...' : 'End Session'}
+          </Button>
+        </>
+      )}
+      {owner && state.session && (
+        <SessionReportButton exporter={model.report} sessionId={state.sessionId} record={state.session} ownerEmail={model.viewer.email} />
+      )}
+      {owner && !review && (
         <Button variant="outline" onClick={() => model.toggleCustomPanel()}>
           <Settings aria-hidden className="h-4 w-4" />
           Custom Apps

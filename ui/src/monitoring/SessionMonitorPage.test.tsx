@@ -67,12 +67,25 @@ describe('the session monitor screen', () => {
   });
 
   it.each([
-    ['interviewer', OWNER, ['ann@example.test', 'Add Link', 'End Session', 'Custom Apps', 'Back to Dashboard', 'Add Link Now']],
+    ['interviewer', OWNER, ['ann@example.test', 'Add Link', 'End Session', 'Report', 'Custom Apps', 'Back to Dashboard', 'Add Link Now']],
     ['candidate', CANDIDATE, ['Add Link', 'End Session', 'Back to Dashboard', 'Add Link Now']],
   ])('offers the %s these controls', async (_, viewer, buttons) => {
     await show(viewer, sessionRecord({ status: 'waiting', candidates: [ann] }));
     expect(buttonTexts()).toEqual(buttons);
     expect(screen.getByText('Monitoring: ann@example.test')).toBeTruthy();
+  });
+
+  it("exports the interviewer's report and says where it was saved, offering its folder", async () => {
+    const { invoke } = await show(OWNER, sessionRecord({ status: 'waiting', candidates: [ann] }));
+    invoke.mockImplementation(async (command: string) => (command === 'generate_session_report' ? { fileName: 'report_S.pdf', folder: '/home/boss' } : null));
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Report' })));
+    expect(invoke).toHaveBeenCalledWith('generate_session_report', expect.objectContaining({ sessionId: 'S' }));
+    const dialog = screen.getByRole('dialog');
+    expect(dialog.textContent).toContain('Report saved at: /home/boss/report_S.pdf');
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: 'Open Folder' })));
+    expect(invoke).toHaveBeenCalledWith('open_report_folder');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Close' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
   it('lets the interviewer choose among the candidates, each marked online when joined', async () => {
@@ -182,6 +195,21 @@ describe('the embedded link', () => {
 });
 
 describe('before and instead of the session', () => {
+  it('shows the owner an ended session read only, with its last lists and no liveness, and the candidate the error', async () => {
+    const ended = sessionRecord({ status: 'expired', candidates: [{ ...ann, lastUpdate: Timestamp.fromMillis(T0 - 60_000) }] });
+    await show(OWNER, ended);
+    expect(screen.queryByText('Session Error')).toBeNull();
+    expect(screen.getByText(/^This session has expired and can be deleted from the dashboard\./)).toBeTruthy();
+    expect(buttonTexts()).toEqual(['ann@example.test', 'Report', 'Back to Dashboard']);
+    expect(screen.queryByRole('timer')).toBeNull();
+    expect(screen.queryByText(/^No update for/)).toBeNull();
+    expect(within(screen.getByText('Suspicious Processes').closest('section')!).getByText('Cluely')).toBeTruthy();
+    cleanup();
+
+    await show(CANDIDATE, ended);
+    expect(screen.getByText('Session Error')).toBeTruthy();
+  });
+
   it('shows a spinner until the record arrives, then the error card that leads back to the dashboard', async () => {
     const records = recordsWith(sessionRecord());
     records.put('S', null);

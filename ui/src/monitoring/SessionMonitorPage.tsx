@@ -15,6 +15,8 @@ import { useStoreState } from '../shell/use-store-state';
 import { isFinished } from '../sessions/session-record';
 import { StalledCandidatesAlert } from './StalledCandidatesAlert';
 import { useCandidateLiveness } from './use-candidate-liveness';
+import { MONITOR_TEXTS } from './session-monitor-engine';
+import { Alert } from '../shell/ui';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
   const { engine } = model;
@@ -25,7 +27,10 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
   // Only a running session has a page that should still be sending.
   const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
 
-  if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
+  // The owner may still review an ended session, read only, until the
+  // dashboard's clean-up removes its record; anyone else gets the error.
+  const review = state.error === MONITOR_TEXTS.expired && state.role === 'owner' && state.session !== null;
+  if (state.error !== null && !review) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
 
   const address = state.embeddedUrl;
@@ -43,10 +48,15 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
   return (
     <SessionMonitorPointerHighlight>
       <SessionMonitorHeader sessionName={state.session.name ?? ''} sessionId={state.sessionId}>
-        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} />
+        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} review={review} />
       </SessionMonitorHeader>
       <div className="space-y-6 p-6">
-        {state.role === 'owner' && screen.customPanelOpen && (
+        {review && (
+          <Alert tone="info" className="font-medium">
+            {MONITOR_TEXTS.expired} The lists below are the last ones the candidates sent.
+          </Alert>
+        )}
+        {state.role === 'owner' && !review && screen.customPanelOpen && (
           <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
         )}
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
@@ -59,12 +69,12 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
             </aside>
           )}
           <main className={sidePanelShown ? 'min-w-0 lg:col-span-2 lg:col-start-1 lg:row-start-1' : 'min-w-0 lg:col-span-3'}>
-            <SessionMonitorEmbeddedContent address={address} onAddLink={() => model.openLinkDialog()} />
+            {!(review && address === null) && <SessionMonitorEmbeddedContent address={address} onAddLink={() => model.openLinkDialog()} />}
           </main>
         </div>
         <footer className="text-center text-xs text-slate-500">{footer}</footer>
       </div>
-      {screen.linkDialogOpen && (
+      {screen.linkDialogOpen && !review && (
         <SessionMonitorLinkDialog
           input={screen.linkInput}
           onInput={(text) => model.setLinkInput(text)}

@@ -199,7 +199,7 @@ describe('before and instead of the session', () => {
     const ended = sessionRecord({ status: 'expired', candidates: [{ ...ann, lastUpdate: Timestamp.fromMillis(T0 - 60_000) }] });
     await show(OWNER, ended);
     expect(screen.queryByText('Session Error')).toBeNull();
-    expect(screen.getByText(/^This session has expired and can be deleted from the dashboard\./)).toBeTruthy();
+    expect(screen.getByText('This session has expired and can be deleted from the dashboard.')).toBeTruthy();
     expect(buttonTexts()).toEqual(['ann@example.test', 'Report', 'Back to Dashboard']);
     expect(screen.queryByRole('timer')).toBeNull();
     expect(screen.queryByText(/^No update for/)).toBeNull();

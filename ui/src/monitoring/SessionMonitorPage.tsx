@@ -52,8 +52,9 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
       </SessionMonitorHeader>
       <div className="space-y-6 p-6">
         {review && (
-          <Alert tone="info" className="font-medium">
-            {MONITOR_TEXTS.expired} The lists below are the last ones the candidates sent.
+          <Alert tone="info" className="space-y-1">
+            <p className="font-medium">{MONITOR_TEXTS.expired}</p>
+            <p>The lists below are the last ones the candidates sent; Report exports what was recorded.</p>
           </Alert>
         )}
         {state.role === 'owner' && !review && screen.customPanelOpen && (

@@ -1,5 +1,8 @@
 #include "app/bridge/arguments.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tavrel::bridge {
 namespace {
 
@@ -118,6 +121,38 @@ Result<std::vector<reports::QnaEntry>> Arguments::qna_entries(std::string_view n
     }
   }
   return entries;
+}
+
+Result<reports::EvidenceReport> Arguments::evidence_report(std::string_view name) const {
+  using reports::LineStyle;
+  static constexpr std::pair<std::string_view, LineStyle> kStyles[] = {{"title", LineStyle::Title},
+                                                                       {"heading", LineStyle::Heading},
+                                                                       {"text", LineStyle::Text},
+                                                                       {"item", LineStyle::Item},
+                                                                       {"note", LineStyle::Note}};
+  const Json* value = find(name);
+  if (!value) return missing(name);
+  if (!value->is_object()) return invalid(name, expected("an object", *value));
+  reports::EvidenceReport report;
+  auto title = value->find("title");
+  if (title == value->end() || !title->is_string()) return invalid(name, "member title is not a string");
+  report.title = title->get<std::string>();
+  auto lines = value->find("lines");
+  if (lines == value->end() || !lines->is_array()) return invalid(name, "member lines is not an array");
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const Json& element = (*lines)[i];
+    const std::string where = "line " + std::to_string(i) + ": ";
+    if (!element.is_object()) return invalid(name, where + expected("an object", element));
+    auto text = element.find("text");
+    auto style = element.find("style");
+    if (text == element.end() || !text->is_string()) return invalid(name, where + "member text is not a string");
+    if (style == element.end() || !style->is_string()) return invalid(name, where + "member style is not a string");
+    const auto known = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                    [&](const auto& entry) { return entry.first == style->get<std::string>(); });
+    if (known == std::end(kStyles)) return invalid(name, where + "unknown style " + style->get<std::string>());
+    report.lines.push_back({known->second, text->get<std::string>()});
+  }
+  return report;
 }
 
 }  // namespace tavrel::bridge

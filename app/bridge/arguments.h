@@ -10,6 +10,7 @@
 #include "app/bridge/answer.h"
 #include "app/cloud/invite_email.h"
 #include "app/probes/process_info.h"
+#include "app/reports/evidence_lines.h"
 #include "app/reports/qna_entry.h"
 #include "common/result.h"
 
@@ -31,6 +32,10 @@ class Arguments {
   // An array of objects with string members question, answer, askedBy and
   // createdAt, all required.
   Result<std::vector<reports::QnaEntry>> qna_entries(std::string_view name) const;
+  // An object with a string title and lines, an array of objects with a
+  // string text and a style among "title", "heading", "text", "item" and
+  // "note".
+  Result<reports::EvidenceReport> evidence_report(std::string_view name) const;
 
  private:
   const Json* find(std::string_view name) const;

@@ -8,6 +8,7 @@
 #include "app/cloud/video_room.h"
 #include "app/probes/keyboard_activity.h"
 #include "app/probes/process_list.h"
+#include "app/reports/evidence_report.h"
 #include "app/reports/qna_report.h"
 #include "tavrel/settings.h"
 
@@ -34,6 +35,22 @@ Work generate_qna_pdf(const Arguments& args) {
   auto file_name = reports::generate_qna_pdf(session_id.value(), entries.value());
   if (!file_name) return Answer::failure(file_name.error());
   return Answer::success(file_name.value());
+}
+
+// Answers where the file went, so the page can say so and offer its folder.
+Work generate_session_report(const Arguments& args) {
+  auto session_id = args.string("sessionId");
+  if (!session_id) return Answer::failure(session_id.error());
+  auto report = args.evidence_report("report");
+  if (!report) return Answer::failure(report.error());
+  auto saved = reports::generate_session_report(session_id.value(), report.value());
+  if (!saved) return Answer::failure(saved.error());
+  return Answer::success(Json{{"fileName", saved.value().file_name}, {"folder", saved.value().folder}});
+}
+
+Work open_report_folder(const Arguments&) {
+  Status opened = reports::open_report_folder();
+  return opened ? Answer::success(Json(nullptr)) : Answer::failure(opened.error());
 }
 
 // The bridge sends the call; its outcome becomes the answer.
@@ -112,6 +129,9 @@ std::vector<Command> command_table(const CloudEndpoints& endpoints) {
       {"get_input_activity", CommandKind::Immediate,
        [keyboard](const Arguments&) -> Work { return Answer::success(keyboard->typing_now()); }},
       {"generate_qna_pdf", CommandKind::Immediate, generate_qna_pdf},
+      // On a worker: laying text out may first wait for the font cache.
+      {"generate_session_report", CommandKind::Background, generate_session_report},
+      {"open_report_folder", CommandKind::Immediate, open_report_folder},
       {"join_session_and_start_monitoring", CommandKind::Background, to(endpoints, join_session_and_start_monitoring)},
       {"update_candidate_processes", CommandKind::Background, to(endpoints, update_candidate_processes), by_session},
       {"analyze_processes_with_ai", CommandKind::Background, to(endpoints, analyze_processes_with_ai)},

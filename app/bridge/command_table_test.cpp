@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <future>
 
 namespace tavrel::bridge {
 namespace {
@@ -65,6 +66,44 @@ TEST_F(ReportCommand, RefusesMalformedArgumentsNamingThemAndWritesNothing) {
     EXPECT_FALSE(answer.ok) << c.args;
     EXPECT_NE(answer.error.find(c.named), std::string::npos) << answer.error;
     EXPECT_NE(answer.error.find("generate_qna_pdf"), std::string::npos) << answer.error;
+  }
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// The evidence report runs on a worker; its answer comes from there.
+Answer call_and_wait(const Dispatcher& dispatcher, std::string_view name, Json args) {
+  std::promise<Answer> answered;
+  dispatcher.dispatch(name, std::move(args), [&](Answer a) { answered.set_value(std::move(a)); });
+  return answered.get_future().get();
+}
+
+TEST_F(ReportCommand, WritesTheEvidenceReportAndAnswersItsNameAndFolder) {
+  const Json args = Json::parse(R"({"sessionId": "AbC123xyZ789", "report": {"title": "Session report",
+      "lines": [{"style": "title", "text": "Session report"}, {"style": "item", "text": "Cluely, PID 42"}]}})");
+  Answer answer = call_and_wait(dispatcher_, "generate_session_report", args);
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value, (Json{{"fileName", "report_AbC123xyZ789.pdf"}, {"folder", fs::current_path().string()}}));
+  EXPECT_TRUE(fs::is_regular_file("report_AbC123xyZ789.pdf"));
+}
+
+TEST_F(ReportCommand, RefusesAMalformedEvidenceReportNamingWhatIsWrongAndWritesNothing) {
+  struct Case {
+    const char* args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {R"({"report": {"title": "t", "lines": []}})", "sessionId"},
+      {R"({"sessionId": "S"})", "report"},
+      {R"({"sessionId": "S", "report": {"lines": []}})", "title"},
+      {R"({"sessionId": "S", "report": {"title": "t", "lines": {}}})", "lines"},
+      {R"({"sessionId": "S", "report": {"title": "t", "lines": [{"style": "text"}]}})", "line 0: member text"},
+      {R"({"sessionId": "S", "report": {"title": "t", "lines": [{"style": "huge", "text": "x"}]}})", "unknown style"},
+      {R"({"sessionId": "../S", "report": {"title": "t", "lines": []}})", "cannot name a report file"},
+  };
+  for (const Case& c : cases) {
+    Answer answer = call_and_wait(dispatcher_, "generate_session_report", Json::parse(c.args));
+    EXPECT_FALSE(answer.ok) << c.args;
+    EXPECT_NE(answer.error.find(c.named), std::string::npos) << answer.error;
   }
   EXPECT_TRUE(fs::is_empty(folder_));
 }

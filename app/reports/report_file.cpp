@@ -51,6 +51,11 @@ Status write_and_sync(std::FILE* file, const std::function<Status(std::FILE*)>& 
 
 }  // namespace
 
+bool names_a_plain_file(std::string_view session_id) {
+  return !session_id.empty() && session_id != "." && session_id != ".." &&
+         session_id.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write) {
   std::string temporary;
   Result<int> fd = create_temporary(temporary, path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 
@@ -14,6 +15,11 @@ namespace tavrel::reports {
 // at any step removes the new file and leaves an earlier `path` untouched;
 // it answers the operating system's error text, or the error `write`
 // returned. The file gets read and write for everyone, less the umask.
+// Whether "<prefix>" + session_id + ".pdf" stays one name in the working
+// directory: a "/" would reach into other folders, and a NUL would cut the
+// name short.
+bool names_a_plain_file(std::string_view session_id);
+
 Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write);
 
 }  // namespace tavrel::reports

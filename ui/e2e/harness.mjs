@@ -17,8 +17,8 @@ function binary(variable) {
 
 // Starts a program and resolves with the first match of `pattern` in what it
 // prints on `stream`.
-function startAndWatch(command, args, stream, pattern) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+function startAndWatch(command, args, stream, pattern, cwd = undefined) {
+  const child = spawn(command, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   const ready = new Promise((resolve, reject) => {
     let out = '';
     child[stream].on('data', (chunk) => {
@@ -37,10 +37,20 @@ function startAndWatch(command, args, stream, pattern) {
   return { ready, stop };
 }
 
+// Reports are written in the working directory: a folder of its own, so
+// they land nowhere else and a journey can read them back.
 export async function startDevhost() {
-  const { ready, stop } = startAndWatch(binary('TAVREL_DEVHOST'), ['--port', '0'], 'stdout', /serving (http:\/\/127\.0\.0\.1:\d+\/)/);
+  const reports = mkdtempSync(join(tmpdir(), 'tavrel-e2e-reports-'));
+  const { ready, stop } = startAndWatch(binary('TAVREL_DEVHOST'), ['--port', '0'], 'stdout', /serving (http:\/\/127\.0\.0\.1:\d+\/)/, reports);
   const match = await ready;
-  return { url: match[1], stop };
+  return {
+    url: match[1],
+    reports,
+    stop: async () => {
+      await stop();
+      rmSync(reports, { recursive: true, force: true });
+    },
+  };
 }
 
 // The cloud of the local deployment with a fresh data folder. Its

@@ -132,8 +132,10 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   // 7. The candidate ends the session; it is over for both.
   await Promise.all([messageBox(candidate, SESSION_EXPIRED), candidate.getByRole('button', { name: 'End Session' }).click()]);
   await candidate.waitForURL(`${stage.devhost.url}dashboard`);
-  await interviewer.getByText('Session Error').waitFor();
+  // The owner's page stays on the session, read only, for review.
   await interviewer.getByText(EXPIRED_ERROR, { exact: true }).waitFor();
+  assert.equal(await interviewer.getByText('Session Error').count(), 0);
+  assert.equal(await interviewer.getByRole('button', { name: 'End Session' }).count(), 0);
   record = await storedSession(interviewer, stage.cloud.origin, 'ian@example.test', sessionId);
   assert.equal(record.status, 'expired');
   assert.equal(record.manuallyExpired, true);

@@ -19,7 +19,7 @@ export interface DashboardContentProps {
 export function DashboardContent({ model, state, user, navigate }: DashboardContentProps) {
   switch (state.view) {
     case 'dashboard':
-      return <SessionList model={model} state={state} />;
+      return <SessionList model={model} state={state} ownerEmail={user.email} />;
     case 'monitor':
       return <SystemMonitorPage user={user} navigate={navigate} embedded />;
     case 'ai-session':

@@ -63,9 +63,11 @@ describe('the dashboard', () => {
 
     const join = screen.getByRole('button', { name: 'Join Session' }) as HTMLButtonElement;
     expect(join.disabled).toBe(true);
+    expect(join.title).toBe('End or finish the running session first');
     await act(async () => fireEvent.click(within(running).getByRole('button', { name: 'End' })));
     expect(within(cardOf('Frontend')).getByText('Manually expired')).toBeTruthy();
     expect(join.disabled).toBe(false);
+    expect(join.title).toBe('');
 
     fireEvent.click(join);
     expect(screen.getByText('Join an existing monitoring session')).toBeTruthy();

@@ -5,6 +5,9 @@ import { Button, classNames } from '../shell/ui';
 import { DASHBOARD_VIEWS, type DashboardView } from './dashboard-views';
 import { initialsOf } from './display-name';
 
+/** Why a greyed entry does nothing; a disabled button takes no pointer, so its wrapper carries the tooltip. */
+export const BLOCKED_ENTRY_TOOLTIP = 'End or finish the running session first';
+
 const ICONS: Record<DashboardView, LucideIcon> = {
   dashboard: LayoutDashboard,
   monitor: Monitor,
@@ -47,18 +50,25 @@ export function DashboardSideBar(props: DashboardSideBarProps) {
         {!collapsed && <p className="px-3 pb-1 pt-2 text-xs font-semibold text-slate-500">Quick Actions</p>}
         {DASHBOARD_VIEWS.map(({ view: entry, label }) => {
           const Icon = ICONS[entry];
-          return (
+          const blocked = isBlocked(entry);
+          const button = (
             <Button
-              key={entry}
               variant={entry === view ? 'primary' : 'ghost'}
               className={classNames('w-full', collapsed ? 'px-0' : 'justify-start')}
-              disabled={isBlocked(entry)}
+              disabled={blocked}
               onClick={() => onSelect(entry)}
               {...nameOf(label)}
+              {...(blocked && { title: BLOCKED_ENTRY_TOOLTIP })}
             >
               <Icon aria-hidden className="h-4 w-4 shrink-0" />
               {!collapsed && label}
             </Button>
+          );
+          // Always wrapped, so an entry keeps its element when it stops being blocked.
+          return (
+            <span key={entry} className="block" title={blocked ? BLOCKED_ENTRY_TOOLTIP : undefined}>
+              {button}
+            </span>
           );
         })}
       </nav>

@@ -1,4 +1,5 @@
 import { AlertTriangle, Clock, Eye } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { Badge, Button, classNames } from '../shell/ui';
 import type { SessionCardView } from './session-card-facts';
 
@@ -9,9 +10,11 @@ export interface SessionCardProps {
   onEnd: () => void;
   onDelete: () => void;
   onView: () => void;
+  /** The "Report" control, drawn before "View". */
+  report?: ReactNode;
 }
 
-export function SessionCard({ card, busy, onEnd, onDelete, onView }: SessionCardProps) {
+export function SessionCard({ card, busy, onEnd, onDelete, onView, report }: SessionCardProps) {
   const onAction = card.action === 'End' ? onEnd : onDelete;
   // Not the shared Card: its white ground would cover the red tint.
   const look = card.suspicious ? 'border-red-300 bg-red-50' : 'border-slate-200 bg-white';
@@ -52,6 +55,7 @@ export function SessionCard({ card, busy, onEnd, onDelete, onView }: SessionCard
             {busy ? '...' : card.action}
           </Button>
         )}
+        {report}
         <Button size="small" onClick={onView}>
           <Eye aria-hidden className="h-4 w-4" />
           View

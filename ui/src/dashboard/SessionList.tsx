@@ -2,14 +2,23 @@
 import { Activity } from 'lucide-react';
 import { Badge, Card, CardContent, Spinner } from '../shell/ui';
 import type { DashboardModel, DashboardState } from './dashboard-model';
+import { useState } from 'react';
+import { invoke } from '../bridge/invoke';
+import { SessionReportExport } from '../monitoring/session-report-export';
+import { SessionReportButton } from '../monitoring/SessionReportButton';
+import { useShell } from '../shell/use-shell';
 import { SessionCard } from './SessionCard';
 
 export interface SessionListProps {
   model: DashboardModel;
   state: DashboardState;
+  /** The signed-in owner's address, which the report names; the record holds only the id. */
+  ownerEmail: string | null;
 }
 
-export function SessionList({ model, state }: SessionListProps) {
+export function SessionList({ model, state, ownerEmail }: SessionListProps) {
+  const { notify } = useShell();
+  const [exporter] = useState(() => new SessionReportExport({ invoke, notify }));
   const { loading, sessions, busySessionId } = state;
   const count = sessions.length;
   return (
@@ -33,7 +42,9 @@ export function SessionList({ model, state }: SessionListProps) {
         </Card>
       ) : (
         <div className="space-y-3">
-          {model.cards().map((card) => (
+          {model.cards().map((card) => {
+            const record = sessions.find((session) => session.id === card.id);
+            return (
             <SessionCard
               key={card.id}
               card={card}
@@ -41,8 +52,10 @@ export function SessionList({ model, state }: SessionListProps) {
               onEnd={() => void model.endSession(card.id)}
               onDelete={() => void model.deleteSession(card.id)}
               onView={() => model.viewSession(card.id)}
+              report={record && <SessionReportButton exporter={exporter} sessionId={card.id} record={record} ownerEmail={ownerEmail} size="small" />}
             />
-          ))}
+            );
+          })}
         </div>
       )}
     </section>

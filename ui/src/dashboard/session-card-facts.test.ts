@@ -43,6 +43,31 @@ describe('a session card', () => {
   });
 });
 
+describe("a session card's counts", () => {
+  const seen = (pid: string) => ({ pid, name: `/usr/bin/tool-${pid}` });
+  const flagged = (pid: string) => ({ ...CLUELY, pid, detectedAt: created(1), sessionId: 'S', candidateId: 'c' });
+  it.each<[string, Partial<ListedSession>, number, number]>([
+    ['nothing recorded', {}, 0, 0],
+    ['the top-level lists alone', { processes: [CLUELY], suspiciousProcessHistory: [{}] }, 1, 1],
+    [
+      "the candidates' latest lists and their histories",
+      {
+        processes: [],
+        suspiciousProcessHistory: [],
+        candidates: [
+          { userId: 'a', email: 'a@x.io', joined: true, processes: [seen('1'), seen('2'), CLUELY], suspiciousProcessHistory: [flagged('7')] },
+          { userId: 'b', email: 'b@x.io', joined: true },
+          { userId: 'c', email: 'c@x.io', joined: true, processes: [seen('3')], suspiciousProcessHistory: [flagged('8'), flagged('9')] },
+        ],
+      },
+      4,
+      3,
+    ],
+  ])('counts %s', (_, fields, processes, suspiciousProcesses) => {
+    expect(sessionCard({ id: 'S', status: 'expired', ...fields }, NOW)).toMatchObject({ processes, suspiciousProcesses });
+  });
+});
+
 describe("the user's name and initials", () => {
   it.each([
     [{ displayName: 'Ada King Lovelace', email: 'ada@x.io' }, 'Ada King Lovelace', 'AK'],

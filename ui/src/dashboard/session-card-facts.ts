@@ -4,6 +4,7 @@ import { formatDistance } from 'date-fns';
 import type { BadgeTone } from '../shell/ui';
 import { isSessionSuspicious } from '../monitoring/dashboard-suspicion';
 import { remainingSeconds } from '../sessions/expire-session';
+import type { CandidateEntry } from '../sessions/session-record';
 import { createdAtMillis, hasFinished, type ListedSession } from './listed-session';
 
 export interface StatusBadge {
@@ -49,18 +50,24 @@ export function createdPhrase(session: ListedSession, nowMillis: number): string
   return created === undefined ? 'Unknown time' : formatDistance(created, nowMillis, { addSuffix: true });
 }
 
-// The record's own top-level lists, which the suspicion rule reads too, so
-// the count and the red mark never disagree.
+// The top-level lists are what the record was created with and stay empty
+// here; what the monitor actually saw lives in each candidate's entry: its
+// latest list and its flagged history. The card counts both, so a session
+// that flagged a tool no longer reads "0 processes".
 function lengthOf(list: unknown): number {
   return Array.isArray(list) ? list.length : 0;
 }
 
+function candidatesOf(session: ListedSession): CandidateEntry[] {
+  return Array.isArray(session.candidates) ? session.candidates : [];
+}
+
 export function processCount(session: ListedSession): number {
-  return lengthOf(session.processes);
+  return candidatesOf(session).reduce((sum, entry) => sum + lengthOf(entry?.processes), lengthOf(session.processes));
 }
 
 export function suspiciousCount(session: ListedSession): number {
-  return lengthOf(session.suspiciousProcessHistory);
+  return candidatesOf(session).reduce((sum, entry) => sum + lengthOf(entry?.suspiciousProcessHistory), lengthOf(session.suspiciousProcessHistory));
 }
 
 /** Everything one card draws, in words and numbers. */

@@ -1,3 +1,5 @@
+import { BreakableName } from './BreakableName';
+
 export type RowTone = 'suspicious' | 'application' | 'system';
 
 const BADGE_TONES: Record<RowTone, string> = {
@@ -19,7 +21,9 @@ export function ProcessRow({ name, pid, processCount = 1, badge, tone }: Process
   return (
     <li className="flex items-center justify-between gap-3 px-4 py-2">
       <div className="min-w-0">
-        <p className="break-all text-sm font-medium text-slate-800">{name}</p>
+        <p className="break-words text-sm font-medium text-slate-800">
+          <BreakableName name={name} />
+        </p>
         <p className="text-xs text-slate-500">
           PID: <span className="font-mono">{pid}</span>
           {processCount > 1 && ` • ${processCount} processes`}

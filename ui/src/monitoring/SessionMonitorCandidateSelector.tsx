@@ -2,12 +2,15 @@ import { ChevronDown } from 'lucide-react';
 import { useState } from 'react';
 import type { CandidateEntry } from '../sessions/session-record';
 import { Badge, classNames } from '../shell/ui';
+import type { Liveness, UpdatingEntry } from './candidate-liveness';
+import { LivenessBadge } from './LivenessBadge';
 
 interface SessionMonitorCandidateSelectorProps {
   candidates: readonly CandidateEntry[];
   selectedId: string | null;
   onSelect(userId: string): void;
   placeholder?: string;
+  livenessOf?: ((entry: UpdatingEntry) => Liveness | null) | null;
 }
 
 /** A list box rather than a native select, so each candidate can carry its "Online" badge. */
@@ -16,12 +19,13 @@ export function SessionMonitorCandidateSelector({
   selectedId,
   onSelect,
   placeholder = 'Select candidate to monitor',
+  livenessOf = null,
 }: SessionMonitorCandidateSelectorProps) {
   const [open, setOpen] = useState(false);
   const selected = candidates.find((candidate) => candidate.userId === selectedId);
   return (
     <div
-      className="relative"
+      className="relative min-w-0 max-w-full"
       onBlur={(event) => {
         if (!event.currentTarget.contains(event.relatedTarget)) setOpen(false);
       }}
@@ -34,13 +38,15 @@ export function SessionMonitorCandidateSelector({
         aria-haspopup="listbox"
         aria-expanded={open}
         onClick={() => setOpen(!open)}
-        className="inline-flex h-10 min-w-56 items-center justify-between gap-2 rounded-md border border-slate-300 bg-white px-3 text-sm shadow-sm hover:bg-slate-50"
+        className="inline-flex h-10 min-w-56 max-w-full items-center justify-between gap-2 rounded-md border border-slate-300 bg-white px-3 text-sm shadow-sm hover:bg-slate-50"
       >
-        <span className={selected ? 'text-slate-900' : 'text-slate-500'}>{selected ? selected.email : placeholder}</span>
+        <span className={classNames('truncate', selected ? 'text-slate-900' : 'text-slate-500')} title={selected?.email}>
+          {selected ? selected.email : placeholder}
+        </span>
         <ChevronDown aria-hidden className="h-4 w-4 text-slate-500" />
       </button>
       {open && (
-        <div role="listbox" className="absolute left-0 z-20 mt-1 w-full min-w-56 rounded-md border border-slate-200 bg-white py-1 shadow-lg">
+        <div role="listbox" className="absolute left-0 z-20 mt-1 w-full min-w-72 rounded-md border border-slate-200 bg-white py-1 shadow-lg">
           {candidates.map((candidate, index) => (
             <button
               key={`${candidate.userId}:${index}`}
@@ -56,8 +62,13 @@ export function SessionMonitorCandidateSelector({
                 candidate.userId === selectedId && 'bg-slate-50 font-medium',
               )}
             >
-              <span>{candidate.email}</span>
-              {candidate.joined && <Badge tone="green">Online</Badge>}
+              <span className="min-w-0 truncate" title={candidate.email}>
+                {candidate.email}
+              </span>
+              <span className="flex shrink-0 items-center gap-1">
+                {candidate.joined && <Badge tone="green">Online</Badge>}
+                {livenessOf && <LivenessBadge liveness={livenessOf(candidate)} />}
+              </span>
             </button>
           ))}
         </div>

@@ -6,14 +6,21 @@ import type { SessionMonitorScreenModel, SessionMonitorScreenState } from './ses
 import type { MonitorState } from './session-monitor-state';
 import { clockText } from './session-monitor-texts';
 import { SessionMonitorCandidateSelector } from './SessionMonitorCandidateSelector';
+import type { Liveness, UpdatingEntry } from './candidate-liveness';
+import { LivenessBadge } from './LivenessBadge';
+import { SessionReportButton } from './SessionReportButton';
 
 interface SessionMonitorControlsProps {
   state: MonitorState;
   screen: SessionMonitorScreenState;
   model: SessionMonitorScreenModel;
+  /** Null where liveness is not shown. */
+  livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
+  /** An ended session under review: nothing left to count down, end, link or flag. */
+  review: boolean;
 }
 
-export function SessionMonitorControls({ state, screen, model }: SessionMonitorControlsProps) {
+export function SessionMonitorControls({ state, screen, model, livenessOf, review }: SessionMonitorControlsProps) {
   const { engine } = model;
   const owner = state.role === 'owner';
   const candidates = state.session?.candidates ?? [];
@@ -26,33 +33,48 @@ export function SessionMonitorControls({ state, screen, model }: SessionMonitorC
           candidates={candidates}
           selectedId={state.selectedCandidateId}
           onSelect={(userId) => engine.selectCandidate(userId)}
+          livenessOf={livenessOf}
         />
       )}
       {monitored && (
-        <span className="inline-flex items-center gap-2 rounded-md border border-blue-200 bg-blue-50 px-3 py-2 text-sm text-blue-800">
-          <span>Monitoring: {monitored.email}</span>
-          <Badge tone="blue">{(monitored.processes ?? []).length} processes</Badge>
+        <span className="inline-flex min-w-0 max-w-full items-center gap-2 rounded-md border border-blue-200 bg-blue-50 px-3 py-2 text-sm text-blue-800">
+          <span className="truncate" title={monitored.email}>
+            Monitoring: {monitored.email}
+          </span>
+          <Badge tone="blue" className="shrink-0 whitespace-nowrap">
+            {(monitored.processes ?? []).length} processes
+          </Badge>
+          {livenessOf && <LivenessBadge liveness={livenessOf(monitored)} />}
         </span>
       )}
-      <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
-        <Clock aria-hidden className="h-4 w-4 text-slate-500" />
-        {clockText(state.remainingSeconds)}
-      </span>
-      {embedded && (
+      {!review && (
+        <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
+          <Clock aria-hidden className="h-4 w-4 text-slate-500" />
+          {clockText(state.remainingSeconds)}
+        </span>
+      )}
+      {embedded && !review && (
         <Button variant="outline" onClick={() => model.toggleSidePanel()}>
           {screen.sidePanelExpanded ? <Minimize2 aria-hidden className="h-4 w-4" /> : <Maximize2 aria-hidden className="h-4 w-4" />}
           {screen.sidePanelExpanded ? 'Minimize' : 'Expand'}
         </Button>
       )}
-      <Button variant="outline" onClick={() => model.openLinkDialog()}>
-        <Link aria-hidden className="h-4 w-4" />
-        {embedded ? 'Change Link' : 'Add Link'}
-      </Button>
-      <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
-        <Power aria-hidden className="h-4 w-4" />
-        {state.ending ? 'Expiring...' : 'End Session'}
-      </Button>
-      {owner && (
+      {!review && (
+        <>
+          <Button variant="outline" onClick={() => model.openLinkDialog()}>
+            <Link aria-hidden className="h-4 w-4" />
+            {embedded ? 'Change Link' : 'Add Link'}
+          </Button>
+          <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
+            <Power aria-hidden className="h-4 w-4" />
+            {state.ending ? 'Expiring...' : 'End Session'}
+          </Button>
+        </>
+      )}
+      {owner && state.session && (
+        <SessionReportButton exporter={model.report} sessionId={state.sessionId} record={state.session} ownerEmail={model.viewer.email} />
+      )}
+      {owner && !review && (
         <Button variant="outline" onClick={() => model.toggleCustomPanel()}>
           <Settings aria-hidden className="h-4 w-4" />
           Custom Apps

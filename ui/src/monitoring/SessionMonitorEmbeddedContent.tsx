@@ -17,12 +17,12 @@ interface SessionMonitorEmbeddedContentProps {
 export function SessionMonitorEmbeddedContent({ address, onAddLink }: SessionMonitorEmbeddedContentProps) {
   if (address === null) {
     return (
-      <Card className="flex aspect-video flex-col items-center justify-center gap-3 p-8 text-center">
-        <Globe aria-hidden className="h-12 w-12 text-slate-400" />
-        <h2 className="text-lg font-semibold text-slate-900">No Content Embedded</h2>
-        <p className="max-w-md text-sm text-slate-500">
-          Click "Add Link" to embed a website, form, video call, or any web content for this session.
-        </p>
+      <Card className="flex flex-wrap items-center gap-x-4 gap-y-2 p-4">
+        <Globe aria-hidden className="h-8 w-8 shrink-0 text-slate-400" />
+        <div className="min-w-0 flex-1">
+          <h2 className="font-semibold text-slate-900">No Content Embedded</h2>
+          <p className="text-sm text-slate-500">Click "Add Link" to embed a website, form, video call, or any web content for this session.</p>
+        </div>
         <Button onClick={onAddLink}>
           <Link aria-hidden className="h-4 w-4" />
           Add Link Now

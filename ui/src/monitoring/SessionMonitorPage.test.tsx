@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Timestamp } from '../cloud/document-client';
 import type { SessionRecord } from '../sessions/session-record';
 import { CANDIDATE, OWNER, recordsWith, screenModel, sessionRecord, settle, T0 } from './fake-session-monitor';
 import type { FakeSessionRecords } from './fake-session-records';
@@ -66,12 +67,25 @@ describe('the session monitor screen', () => {
   });
 
   it.each([
-    ['interviewer', OWNER, ['ann@example.test', 'Add Link', 'End Session', 'Custom Apps', 'Back to Dashboard', 'Add Link Now']],
+    ['interviewer', OWNER, ['ann@example.test', 'Add Link', 'End Session', 'Report', 'Custom Apps', 'Back to Dashboard', 'Add Link Now']],
     ['candidate', CANDIDATE, ['Add Link', 'End Session', 'Back to Dashboard', 'Add Link Now']],
   ])('offers the %s these controls', async (_, viewer, buttons) => {
     await show(viewer, sessionRecord({ status: 'waiting', candidates: [ann] }));
     expect(buttonTexts()).toEqual(buttons);
     expect(screen.getByText('Monitoring: ann@example.test')).toBeTruthy();
+  });
+
+  it("exports the interviewer's report and says where it was saved, offering its folder", async () => {
+    const { invoke } = await show(OWNER, sessionRecord({ status: 'waiting', candidates: [ann] }));
+    invoke.mockImplementation(async (command: string) => (command === 'generate_session_report' ? { fileName: 'report_S.pdf', folder: '/home/boss' } : null));
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Report' })));
+    expect(invoke).toHaveBeenCalledWith('generate_session_report', expect.objectContaining({ sessionId: 'S' }));
+    const dialog = screen.getByRole('dialog');
+    expect(dialog.textContent).toContain('Report saved at: /home/boss/report_S.pdf');
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: 'Open Folder' })));
+    expect(invoke).toHaveBeenCalledWith('open_report_folder');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Close' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
   it('lets the interviewer choose among the candidates, each marked online when joined', async () => {
@@ -83,6 +97,27 @@ describe('the session monitor screen', () => {
     fireEvent.click(options[1]);
     expect(screen.getByText('Monitoring: bob@example.test')).toBeTruthy();
     expect(screen.getByText('No system processes found for this candidate')).toBeTruthy();
+  });
+
+  it("tells the interviewer when the candidate's page stops sending, and raises an alert past 15 s", async () => {
+    const fresh = (at: number) => ({ ...ann, lastUpdate: Timestamp.fromMillis(at) });
+    const records = recordsWith(sessionRecord({ candidates: [fresh(T0)] }));
+    await show(OWNER, records);
+    const chip = () => screen.getByText('Monitoring: ann@example.test').parentElement!;
+    expect(within(chip()).getByText('Live')).toBeTruthy();
+
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(within(chip()).getByText('No update for 5 s')).toBeTruthy();
+    expect(within(screen.getByText('System (1)').closest('section')!).getByText('No update for 5 s')).toBeTruthy();
+    expect(screen.queryByText(/processes last arrived/)).toBeNull();
+
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(screen.getByText(/^ann@example\.test: processes last arrived 15 s ago/)).toBeTruthy();
+
+    act(() => records.put('S', sessionRecord({ candidates: [fresh(T0 + 15_000)] })));
+    await act(settle);
+    expect(within(chip()).getByText('Live')).toBeTruthy();
+    expect(screen.queryByText(/processes last arrived/)).toBeNull();
   });
 
   it.each([
@@ -160,6 +195,21 @@ describe('the embedded link', () => {
 });
 
 describe('before and instead of the session', () => {
+  it('shows the owner an ended session read only, with its last lists and no liveness, and the candidate the error', async () => {
+    const ended = sessionRecord({ status: 'expired', candidates: [{ ...ann, lastUpdate: Timestamp.fromMillis(T0 - 60_000) }] });
+    await show(OWNER, ended);
+    expect(screen.queryByText('Session Error')).toBeNull();
+    expect(screen.getByText('This session has expired and can be deleted from the dashboard.')).toBeTruthy();
+    expect(buttonTexts()).toEqual(['ann@example.test', 'Report', 'Back to Dashboard']);
+    expect(screen.queryByRole('timer')).toBeNull();
+    expect(screen.queryByText(/^No update for/)).toBeNull();
+    expect(within(screen.getByText('Suspicious Processes').closest('section')!).getByText('Cluely')).toBeTruthy();
+    cleanup();
+
+    await show(CANDIDATE, ended);
+    expect(screen.getByText('Session Error')).toBeTruthy();
+  });
+
   it('shows a spinner until the record arrives, then the error card that leads back to the dashboard', async () => {
     const records = recordsWith(sessionRecord());
     records.put('S', null);

@@ -9,14 +9,19 @@ import { ProcessSearch } from './ProcessSearch';
 import type { MonitorState, MonitorView } from './session-monitor-state';
 import { clockText, flaggedTotalText } from './session-monitor-texts';
 import { SuspiciousAlert } from './SuspiciousAlert';
+import type { Liveness, UpdatingEntry } from './candidate-liveness';
+import { EmailBadge } from './EmailBadge';
+import { LivenessBadge } from './LivenessBadge';
 
 interface SessionMonitorSidePanelProps {
   state: MonitorState;
   view: MonitorView;
+  /** Null where liveness is not shown. */
+  livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
   onSearch(text: string): void;
 }
 
-export function SessionMonitorSidePanel({ state, view, onSearch }: SessionMonitorSidePanelProps) {
+export function SessionMonitorSidePanel({ state, view, livenessOf, onSearch }: SessionMonitorSidePanelProps) {
   return (
     <div className="space-y-4">
       {view.showsEndingWarning && (
@@ -26,15 +31,20 @@ export function SessionMonitorSidePanel({ state, view, onSearch }: SessionMonito
         </Alert>
       )}
       {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
-      {state.loading ? <LoadingMessage text="Loading..." /> : <ProcessLists state={state} view={view} onSearch={onSearch} />}
+      {state.loading ? <LoadingMessage text="Loading..." /> : <ProcessLists state={state} view={view} livenessOf={livenessOf} onSearch={onSearch} />}
     </div>
   );
 }
 
-function ProcessLists({ state, view, onSearch }: SessionMonitorSidePanelProps) {
+function ProcessLists({ state, view, livenessOf, onSearch }: SessionMonitorSidePanelProps) {
   const { classification } = view;
   const monitored = state.monitoredCandidate;
-  const emailBadge = monitored && <Badge tone="blue">{monitored.email}</Badge>;
+  const emailBadge = monitored && (
+    <>
+      <EmailBadge email={monitored.email} />
+      {livenessOf && <LivenessBadge liveness={livenessOf(monitored)} />}
+    </>
+  );
   const customEntries = state.session?.customSuspiciousApps ?? [];
   return (
     <>

@@ -39,7 +39,7 @@ export function screenModel(viewer: MonitorViewer, records: FakeSessionRecords, 
     navigate: (path) => paths.push(path),
     console: { log: () => {}, error: (...data) => lines.push(['error', ...data]) },
   });
-  return { model, notes, lines, paths };
+  return { model, notes, lines, paths, invoke };
 }
 
 export function recordsWith(record: SessionRecord): FakeSessionRecords {

@@ -9,7 +9,8 @@ import type { Notify } from '../shell/notify';
 import { embeddableAddress } from './embedded-link';
 import type { Navigate, PageConsole } from './page-services';
 import { SessionMonitorEngine } from './session-monitor-engine';
-import type { MonitorEngineDependencies } from './session-monitor-services';
+import type { MonitorEngineDependencies, MonitorViewer } from './session-monitor-services';
+import { SessionReportExport } from './session-report-export';
 import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
 import { DASHBOARD_PATH } from './system-monitor-model';
 
@@ -26,6 +27,9 @@ export interface SessionMonitorScreenState {
 
 export class SessionMonitorScreenModel implements ReadableStore<SessionMonitorScreenState> {
   readonly engine: SessionMonitorEngine;
+  /** The header's "Report". */
+  readonly report: SessionReportExport;
+  readonly viewer: MonitorViewer;
   readonly #store = new StateStore<SessionMonitorScreenState>({
     linkDialogOpen: false,
     linkInput: '',
@@ -43,6 +47,8 @@ export class SessionMonitorScreenModel implements ReadableStore<SessionMonitorSc
 
   constructor(deps: SessionMonitorScreenDependencies) {
     this.engine = new SessionMonitorEngine({ ...deps, kind: 'live' });
+    this.report = new SessionReportExport({ invoke: deps.invoke, notify: deps.notify, clock: deps.clock, console: deps.console });
+    this.viewer = deps.viewer;
     this.#sessionId = deps.sessionId;
     this.#records = deps.records;
     this.#notify = deps.notify;

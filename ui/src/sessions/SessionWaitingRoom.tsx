@@ -110,7 +110,7 @@ export function SessionWaitingRoom({ params, navigate, services, variant = MONIT
 
           <div className="flex items-center justify-between">
             <p className="text-sm font-medium text-slate-700">Status</p>
-            <Badge tone={joined ? 'green' : 'orange'}>
+            <Badge tone={joined ? 'green' : 'orange'} variant={joined ? 'solid' : 'outline'}>
               {texts.status}
             </Badge>
           </div>

@@ -1,13 +1,13 @@
 // The control row under the title: who is watched, the time left and what
 // either person may do.
 import { ArrowLeft, Clock, Link, Maximize2, Minimize2, Power, Settings } from 'lucide-react';
-import { Badge, Button } from '../shell/ui';
+import { Button } from '../shell/ui';
 import type { SessionMonitorScreenModel, SessionMonitorScreenState } from './session-monitor-screen-model';
 import type { MonitorState } from './session-monitor-state';
 import { clockText } from './session-monitor-texts';
 import { SessionMonitorCandidateSelector } from './SessionMonitorCandidateSelector';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
-import { LivenessBadge } from './LivenessBadge';
+import { MonitoringChip } from './MonitoringChip';
 import { SessionReportButton } from './SessionReportButton';
 
 interface SessionMonitorControlsProps {
@@ -37,15 +37,7 @@ export function SessionMonitorControls({ state, screen, model, livenessOf, revie
         />
       )}
       {monitored && (
-        <span className="inline-flex min-w-0 max-w-full items-center gap-2 rounded-md border border-blue-200 bg-blue-50 px-3 py-2 text-sm text-blue-800">
-          <span className="truncate" title={monitored.email}>
-            Monitoring: {monitored.email}
-          </span>
-          <Badge tone="blue" className="shrink-0 whitespace-nowrap">
-            {(monitored.processes ?? []).length} processes
-          </Badge>
-          {livenessOf && <LivenessBadge liveness={livenessOf(monitored)} />}
-        </span>
+        <MonitoringChip email={monitored.email} processCount={(monitored.processes ?? []).length} liveness={livenessOf?.(monitored) ?? null} />
       )}
       {!review && (
         <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">

@@ -1,8 +1,9 @@
 // The video monitor's header: title, session name and id, and the controls
-// in their fixed order.
+// in their fixed order, the owner's evidence report last.
 import { Bot, Clock, FileDown, LayoutDashboard, Link, Maximize2, Minimize2, Power, Settings, Video } from 'lucide-react';
 import { clockText } from '../monitoring/session-monitor-texts';
 import type { MonitorState } from '../monitoring/session-monitor-state';
+import { SessionReportButton } from '../monitoring/SessionReportButton';
 import { Button } from '../shell/ui';
 import type { VideoMonitorModel, VideoMonitorState } from './video-monitor-model';
 
@@ -59,6 +60,9 @@ export function VideoMonitorHeader({ state, screen, model }: VideoMonitorHeaderP
           <FileDown aria-hidden className="h-4 w-4" />
           Export Q&A PDF
         </Button>
+        {state.role === 'owner' && state.session && (
+          <SessionReportButton exporter={model.report} sessionId={state.sessionId} record={state.session} ownerEmail={model.viewer.email} />
+        )}
       </div>
     </header>
   );

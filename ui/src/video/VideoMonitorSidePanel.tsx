@@ -7,17 +7,25 @@ import { ProcessSearch } from '../monitoring/ProcessSearch';
 import type { SessionMonitorEngine } from '../monitoring/session-monitor-engine';
 import type { MonitorState, MonitorView } from '../monitoring/session-monitor-state';
 import { SessionMonitorCandidateSelector } from '../monitoring/SessionMonitorCandidateSelector';
+import type { Liveness, UpdatingEntry } from '../monitoring/candidate-liveness';
+import { LivenessBadge } from '../monitoring/LivenessBadge';
+import { MonitoringChip } from '../monitoring/MonitoringChip';
 
 interface VideoMonitorSidePanelProps {
   state: MonitorState;
   view: MonitorView;
   engine: SessionMonitorEngine;
+  /** Null where liveness is not shown. */
+  livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
 }
 
-export function VideoMonitorSidePanel({ state, view, engine }: VideoMonitorSidePanelProps) {
+export function VideoMonitorSidePanel({ state, view, engine, livenessOf }: VideoMonitorSidePanelProps) {
   const { classification } = view;
   const candidates = state.session?.candidates ?? [];
   const monitored = state.monitoredCandidate;
+  const liveness = monitored && livenessOf ? livenessOf(monitored) : null;
+  // The lists name no candidate here (the chip above does): their headers only say how fresh they are.
+  const listAside = liveness && <LivenessBadge liveness={liveness} />;
   return (
     <div className="space-y-4">
       {state.role === 'owner' && candidates.length > 0 && (
@@ -26,16 +34,17 @@ export function VideoMonitorSidePanel({ state, view, engine }: VideoMonitorSideP
           selectedId={state.selectedCandidateId}
           onSelect={(userId) => engine.selectCandidate(userId)}
           placeholder="Select candidate"
+          livenessOf={livenessOf}
         />
       )}
       <div className="grid grid-cols-2 gap-3">
         <CountTile label="Processes" count={state.shownProcesses.length} tone="text-slate-800" Icon={Activity} />
         <CountTile label="Suspicious" count={view.monitoredSuspiciousCount} tone="text-red-600" Icon={ShieldAlert} />
       </div>
-      {monitored && <p className="text-sm text-blue-800">Monitoring: {monitored.email}</p>}
+      {monitored && <MonitoringChip email={monitored.email} liveness={liveness} />}
       <ProcessSearch value={state.searchText} onChange={(text) => engine.setSearchText(text)} placeholder="Search processes..." />
       {classification.suspicious.length > 0 && (
-        <ProcessListCard title="Suspicious Activity" alarming>
+        <ProcessListCard title="Suspicious Activity" alarming aside={listAside}>
           {classification.suspiciousGroups.map((group) => (
             <ProcessRow key={group.cleanName} name={group.cleanName} pid={group.pid} processCount={group.processCount} badge="ALERT" tone="suspicious" />
           ))}
@@ -43,6 +52,7 @@ export function VideoMonitorSidePanel({ state, view, engine }: VideoMonitorSideP
       )}
       <ProcessListCard
         title={`Applications (${classification.applicationGroups.length})`}
+        aside={listAside}
         isEmpty={classification.applicationGroups.length === 0}
         emptyText="No applications found"
       >
@@ -50,7 +60,12 @@ export function VideoMonitorSidePanel({ state, view, engine }: VideoMonitorSideP
           <ProcessRow key={group.cleanName} name={group.cleanName} pid={group.pid} processCount={group.processCount} badge="APP" tone="application" />
         ))}
       </ProcessListCard>
-      <ProcessListCard title={`System (${classification.system.length})`} isEmpty={classification.system.length === 0} emptyText="No system processes found">
+      <ProcessListCard
+        title={`System (${classification.system.length})`}
+        aside={listAside}
+        isEmpty={classification.system.length === 0}
+        emptyText="No system processes found"
+      >
         {classification.system.map((process, index) => (
           <ProcessRow key={`${process.pid}:${index}`} name={process.name} pid={process.pid} badge="SAFE" tone="system" />
         ))}

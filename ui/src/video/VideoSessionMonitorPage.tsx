@@ -5,7 +5,10 @@ import { CustomEntryPanel } from '../monitoring/CustomEntryPanel';
 import { hostNameOf } from '../monitoring/embedded-link';
 import { clockText, flaggedTotalText, monitorFooter } from '../monitoring/session-monitor-texts';
 import { SessionMonitorError, SessionMonitorLoading } from '../monitoring/SessionMonitorStatus';
+import { StalledCandidatesAlert } from '../monitoring/StalledCandidatesAlert';
 import { SuspiciousAlert } from '../monitoring/SuspiciousAlert';
+import { useCandidateLiveness } from '../monitoring/use-candidate-liveness';
+import { isFinished } from '../sessions/session-record';
 import { Alert, Button } from '../shell/ui';
 import { useStoreState } from '../shell/use-store-state';
 import { AskAiBox } from './AskAiBox';
@@ -27,6 +30,9 @@ export function VideoSessionMonitorPage({ model }: { model: VideoMonitorModel })
   const state = useStoreState(engine);
   const screen = useStoreState(model);
   const view = engine.view();
+  const candidates = state.session?.candidates ?? [];
+  // Only a running session has pages that should still be sending.
+  const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
 
   if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
@@ -63,14 +69,19 @@ export function VideoSessionMonitorPage({ model }: { model: VideoMonitorModel })
           </Alert>
         )}
         {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
+        {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
+        {/* The lists come first in reading order: on a narrow window they
+            are what the interviewer is here for. The expanded layout puts
+            the call first by CSS order alone, since moving the call's frame in
+            the document would reload it. */}
         <div className={screen.expanded ? 'grid grid-cols-1 gap-6' : 'grid grid-cols-1 gap-6 lg:grid-cols-3'}>
-          <main className={screen.expanded ? 'space-y-6' : 'space-y-6 lg:col-span-2'}>
+          <aside className={screen.expanded ? 'order-last min-w-0' : 'min-w-0 lg:col-start-3 lg:row-start-1'}>
+            <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} />
+          </aside>
+          <main className={screen.expanded ? 'min-w-0 space-y-6' : 'min-w-0 space-y-6 lg:col-span-2 lg:col-start-1 lg:row-start-1'}>
             <VideoCallCard videoUrl={state.session.videoUrl} candidates={state.session.candidates} expanded={screen.expanded} />
             {content && <EmbeddedContentCard content={content} expanded={screen.expanded} onRemove={() => void model.removeEmbed()} />}
           </main>
-          <aside>
-            <VideoMonitorSidePanel state={state} view={view} engine={engine} />
-          </aside>
         </div>
         <footer className="flex flex-wrap items-center justify-center gap-3 text-xs text-slate-500">
           <span>{footer}</span>

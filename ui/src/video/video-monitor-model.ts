@@ -1,6 +1,7 @@
 // What the video session monitor keeps beside its engine: the layout and
 // panels, content embedded for every participant, the Ask-AI box over the
-// session's Q&A log, and the export of that log as a PDF report.
+// session's Q&A log, the export of that log as a PDF report, and the
+// owner's evidence report of the session.
 import { Timestamp } from '../cloud/document-client';
 import type { CallFunction } from '../cloud/functions-client';
 import { systemClock, type Clock } from '../sessions/expire-session';
@@ -9,7 +10,8 @@ import { StateStore, type Listener, type ReadableStore } from '../shell/state-st
 import { embeddableAddress } from '../monitoring/embedded-link';
 import type { PageConsole } from '../monitoring/page-services';
 import { SessionMonitorEngine } from '../monitoring/session-monitor-engine';
-import type { MonitorEngineDependencies } from '../monitoring/session-monitor-services';
+import type { MonitorEngineDependencies, MonitorViewer } from '../monitoring/session-monitor-services';
+import { SessionReportExport } from '../monitoring/session-report-export';
 import type { EmbedPreset } from './embed-presets';
 import { reportEntry, type QnaLog, type QnaRecord } from './qna-log';
 
@@ -53,6 +55,9 @@ export function embedAddress(typed: string): URL | null {
 
 export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
   readonly engine: SessionMonitorEngine;
+  /** The header's "Report", as on the live monitor. */
+  readonly report: SessionReportExport;
+  readonly viewer: MonitorViewer;
   readonly #store = new StateStore<VideoMonitorState>({
     expanded: false,
     customPanelOpen: false,
@@ -71,6 +76,8 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
 
   constructor(deps: VideoMonitorDependencies) {
     this.engine = new SessionMonitorEngine({ ...deps, kind: 'video' });
+    this.report = new SessionReportExport({ invoke: deps.invoke, notify: deps.notify, clock: deps.clock, console: deps.console });
+    this.viewer = deps.viewer;
     this.#deps = deps;
     this.#clock = deps.clock ?? systemClock;
     this.#console = deps.console ?? console;

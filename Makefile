@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build fuzz
+.PHONY: run test setup build fuzz uninstall-local-ca
 
 setup:
 	@scripts/setup.sh
@@ -20,3 +20,8 @@ test: build
 # of executions (FUZZ_RUNS) with clang's libFuzzer.
 fuzz: setup
 	@scripts/fuzz.sh $(BUILD)
+
+# Takes the local certificate authority that `make run` installed out of the
+# system trust store and deletes it with its keys.
+uninstall-local-ca:
+	@scripts/local-certs.sh --remove

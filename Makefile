@@ -3,14 +3,16 @@ BUILD ?= build
 
 .PHONY: run test setup build fuzz uninstall-local-ca
 
+# What testing needs as well as what running needs.
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh test
 
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)
 
-run: build
+# Installs and builds only what running needs, then runs.
+run:
 	@scripts/run.sh $(BUILD)
 
 test: build

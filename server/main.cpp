@@ -11,6 +11,7 @@
 #include "server/functions/create_video_room.h"
 #include "server/functions/send_email.h"
 #include "server/mail/smtp.h"
+#include "server/operation/data_folder.h"
 
 using namespace tavrel;
 using namespace tavrel::cloud;
@@ -27,10 +28,10 @@ int main(int argc, char** argv) {
   }
   const Config& c = config.value();
 
-  std::error_code ec;
-  // Only this user may read what it will hold: accounts, keys, mail.
-  if (std::filesystem::create_directories(c.data_dir, ec))
-    std::filesystem::permissions(c.data_dir, std::filesystem::perms::owner_all, ec);
+  if (auto prepared = operation::prepare_data_folder(c.data_dir); !prepared) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n", prepared.error().c_str());
+    return 1;
+  }
   auto store = store::DocumentStore::open(std::filesystem::path(c.data_dir) / "documents.sqlite3",
                                           store::Database(c.project_id), c.store);
   if (!store) {

@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build fuzz uninstall-local-ca
+.PHONY: run test setup build fuzz uninstall-local-ca package
 
 # What testing needs as well as what running needs.
 setup:
@@ -22,6 +22,10 @@ test: build
 # of executions (FUZZ_RUNS) with clang's libFuzzer.
 fuzz: setup
 	@scripts/fuzz.sh $(BUILD)
+
+# The Debian packages tavrel and tavrel-cloud, into $(BUILD)/packages.
+package: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
 
 # Takes the local certificate authority that `make run` installed out of the
 # system trust store and deletes it with its keys.

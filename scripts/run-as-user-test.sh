@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "run-as-user-test: FAILED: $*"; cat "$work"/*.log 2>/dev/null || true; exit 1; }
-for store in /etc/ssl/certs /usr/local/share/ca-certificates; do
+for store in /etc/ssl/certs /usr/local/share/ca-certificates /etc/sudoers.d; do
   mkdir -p "$work/copy$store"
   cp -a "$store/." "$work/copy$store/"
   mount --bind "$work/copy$store" "$store"
@@ -88,4 +88,22 @@ done <<CASES
 another server|not a tavrel-cloud|openssl s_server -quiet -accept 443 -www -cert $tls/server.pem -key $tls/server-key.pem
 another cloud|a tavrel-cloud of another user or data folder|$build/server/tavrel-cloud --port 443 --data-dir $work/other-data --tls-cert $tls/server.pem --tls-key $tls/server-key.pem
 CASES
+# A build replaces the program, which loses the capability: with sudo allowed
+# for setcap alone, the next run says why it needs sudo, then sets it again.
+if command -v sudo >/dev/null; then
+  echo "$user ALL=(root) NOPASSWD: /usr/sbin/setcap" >/etc/sudoers.d/tavrel-run-test
+  chmod 440 /etc/sudoers.d/tavrel-run-test
+  program="$work/tree/build/server/tavrel-cloud"
+  cp "$program" "$program.new" && mv "$program.new" "$program"
+  "${as_user[@]}" "$work/tree/scripts/run.sh" --cloud-only "$work/tree/build" >"$work/rebuilt.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done
+  [ "$(curl -sf https://127.0.0.1/healthz)" = '{"status":"ok"}' ] || fail "the rebuilt cloud does not answer on 443"
+  getcap "$program" | grep -q cap_net_bind_service || fail "the rebuilt program has no capability"
+  said=$(grep -n -m1 "sudo may ask" "$work/rebuilt.log" | cut -d: -f1)
+  asked=$(grep -n -m1 "setcap cap_net_bind_service)" "$work/rebuilt.log" | cut -d: -f1)
+  [ -n "$said" ] && [ -n "$asked" ] && [ "$said" -lt "$asked" ] || fail "the run did not say why before sudo"
+else
+  echo "run-as-user-test: sudo is not installed, so the renewal of the capability is not checked"
+fi
 echo "run-as-user-test: 1 passed, 0 failed"

@@ -105,6 +105,7 @@ start_cloud() {
 }
 
 if [ "$cloud_only" = 1 ]; then
+  explain_root_steps
   start_cloud
   [ -z "$cloud" ] || wait "$cloud"
   exit 0

@@ -24,12 +24,13 @@ packages=(
   xvfb xauth fonts-dejavu-core curl libcap2-bin iproute2
 )
 # Testing: the test framework, the browser the journeys drive, the tools the
-# desktop and PDF tests look with, and the package checkers.
+# desktop and PDF tests look with, the package checkers, and sudo for the
+# run script's test.
 test_packages=(
   libgtest-dev googletest
   minisign xdotool qpdf poppler-utils
   chromium
-  lintian systemd file
+  lintian systemd file sudo
 )
 [ "$tier" = run ] || packages+=("${test_packages[@]}")
 

@@ -1,16 +1,18 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build fuzz
+.PHONY: run test setup build fuzz uninstall-local-ca package
 
+# What testing needs as well as what running needs.
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh test
 
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)
 
-run: build
+# Installs and builds only what running needs, then runs.
+run:
 	@scripts/run.sh $(BUILD)
 
 test: build
@@ -20,3 +22,12 @@ test: build
 # of executions (FUZZ_RUNS) with clang's libFuzzer.
 fuzz: setup
 	@scripts/fuzz.sh $(BUILD)
+
+# The Debian packages tavrel and tavrel-cloud, into $(BUILD)/packages.
+package: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
+
+# Takes the local certificate authority that `make run` installed out of the
+# system trust store and deletes it with its keys.
+uninstall-local-ca:
+	@scripts/local-certs.sh --remove

@@ -1,9 +1,12 @@
 // Draws the application logo (ui/public/logo.png, 1024 × 1024): an eye-like
-// ring on an indigo rounded square. Run with node when the logo changes.
+// ring on an indigo rounded square. Run with node when the logo changes;
+// `node scripts/make_logo.mjs SIZE FILE` draws it SIZE pixels wide (the
+// desktop icons in packaging/icons).
 import { deflateSync } from 'node:zlib';
 import { writeFileSync } from 'node:fs';
 
-const size = 1024;
+const size = Number(process.argv[2] ?? 1024);
+const unit = size / 1024; // pixels per unit of the 1024-unit drawing
 const pixels = Buffer.alloc(size * size * 4);
 
 // Signed distance to a rounded square of half-size h and corner radius r.
@@ -12,12 +15,12 @@ function roundedSquare(x, y, h, r) {
   const qy = Math.abs(y) - h + r;
   return Math.hypot(Math.max(qx, 0), Math.max(qy, 0)) + Math.min(Math.max(qx, qy), 0) - r;
 }
-const coverage = (d) => Math.min(1, Math.max(0, 0.5 - d)); // anti-aliased edge
+const coverage = (d) => Math.min(1, Math.max(0, 0.5 - d * unit)); // anti-aliased edge, d in units
 
 for (let py = 0; py < size; py++) {
   for (let px = 0; px < size; px++) {
-    const x = px + 0.5 - size / 2;
-    const y = py + 0.5 - size / 2;
+    const x = (px + 0.5) / unit - 512;
+    const y = (py + 0.5) / unit - 512;
     const t = (px + py) / (2 * size);
     let [r, g, b] = [79 - 30 * t, 70 - 30 * t, 229 - 40 * t]; // indigo gradient
     const inside = coverage(roundedSquare(x, y, 480, 200));
@@ -68,4 +71,4 @@ const png = Buffer.concat([
   chunk('IDAT', deflateSync(rows, { level: 9 })),
   chunk('IEND', Buffer.alloc(0)),
 ]);
-writeFileSync(new URL('../ui/public/logo.png', import.meta.url), png);
+writeFileSync(process.argv[3] ?? new URL('../ui/public/logo.png', import.meta.url), png);

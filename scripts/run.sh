@@ -1,19 +1,95 @@
 #!/usr/bin/env bash
-# Starts the local tavrel-cloud on https://127.0.0.1 and then the desktop
-# app; the cloud stops when the app ends. Without a display the app runs
-# under a virtual one and keeps a screenshot of its window up to date.
+# Installs and builds what running needs, starts the local tavrel-cloud on
+# https://127.0.0.1 and then the desktop app; the cloud stops when the app
+# ends. Without a display the app runs under a virtual one and keeps a
+# screenshot of its window up to date.
+#   run.sh [BUILD]               all of it
+#   run.sh --cloud-only [BUILD]  the local cloud alone, already built, until
+#                                it is stopped
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cloud_only=0
+if [ "${1:-}" = "--cloud-only" ]; then
+  cloud_only=1
+  shift
+fi
+mkdir -p "${1:-$root/build}"
 build=$(cd "${1:-$root/build}" && pwd)
 . "$root/scripts/local-paths.sh"
 data=$cloud_data
+cloud_binary="$build/server/tavrel-cloud"
+cloud=""
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-if [ -z "${TAVREL_RUN_INNER:-}" ]; then
-  "$root/scripts/local-certs.sh" "$cloud_tls"
-  if curl -sf https://127.0.0.1/healthz >/dev/null 2>&1; then
-    echo "run: a tavrel-cloud already answers on https://127.0.0.1; using it."
+has_port_capability() { getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; }
+
+# Says, before the first sudo, what will run as root and why.
+explain_root_steps() {
+  [ "$(id -u)" -ne 0 ] || return 0
+  if [ -z "$("$root/scripts/setup.sh" --missing run)" ] && [ -f "$cloud_tls/ca.pem" ] &&
+    cmp -s "$cloud_tls/ca.pem" /usr/local/share/ca-certificates/tavrel-local-ca.crt && has_port_capability; then
+    return 0
+  fi
+  cat <<EOF
+run: sudo may ask for your password, for three things only: installing the
+Debian packages that building and running need (apt-get); adding this
+machine's own certificate authority to the system trust store, so the app
+trusts the local cloud (it can vouch only for 127.0.0.1, ::1 and localhost,
+for one year; \`make uninstall-local-ca\` removes it); and letting the built
+tavrel-cloud listen on port 443, the only HTTPS port the app's content
+security policy admits (setcap cap_net_bind_service on that one program,
+renewed when a build replaces it). The cloud and the app run as you.
+EOF
+}
+
+# Port 443 goes to our cloud of this data folder or to nothing: anything else
+# answering there would receive the app's passwords and session data.
+# Prints "ours" when our cloud already serves; stops the run otherwise.
+check_port_443() {
+  local listener pid="" candidate arg previous what health
+  listener=$(ss -Hltnp 'sport = :443' 2>/dev/null || true)
+  [ -n "$listener" ] || return 0
+  # The program carries a capability, so even its owner cannot see its
+  # sockets (ss shows no pid): its command line says what it serves.
+  for candidate in $(pgrep -u "$(id -u)" -x tavrel-cloud || true); do
+    local port="" folder=""
+    previous=""
+    while IFS= read -r -d '' arg; do
+      [ "$previous" != --port ] || port=$arg
+      [ "$previous" != --data-dir ] || folder=$arg
+      previous=$arg
+    done <"/proc/$candidate/cmdline"
+    if [ "$port" = 443 ] && [ -n "$folder" ] && [ "$(realpath -m "$folder")" = "$(realpath -m "$data")" ]; then
+      echo ours
+      return 0
+    fi
+  done
+  pid=$(grep -o 'pid=[0-9]*' <<<"$listener" | head -1 | cut -d= -f2 || true)
+  what="a program of another user"
+  [ -z "$pid" ] || what="$(cat "/proc/$pid/comm" 2>/dev/null) (pid $pid)"
+  health=$(curl -sk --max-time 3 https://127.0.0.1/healthz 2>/dev/null || true)
+  if [[ "$health" == *'"status":"ok"'* ]]; then
+    health="it answers /healthz as tavrel-cloud does, so it is a tavrel-cloud of another user or data folder"
   else
-    "$build/server/tavrel-cloud" --port 443 --data-dir "$data" \
+    health="it does not answer /healthz, so it is not a tavrel-cloud"
+  fi
+  echo "run: port 443 is taken by $what; $health. The app would send its sign-ins there, so this run stops: end that program (or run as the user whose cloud it is) and try again." >&2
+  exit 1
+}
+
+start_cloud() {
+  local port_state
+  port_state=$(check_port_443)
+  if [ "$port_state" = ours ]; then
+    echo "run: the tavrel-cloud of $data already serves https://127.0.0.1; using it."
+  else
+    "$root/scripts/local-certs.sh" "$cloud_tls"
+    if [ "$(id -u)" -ne 0 ] && ! has_port_capability; then
+      echo "run: letting $cloud_binary listen on port 443 (setcap cap_net_bind_service)"
+      as_root setcap cap_net_bind_service=+ep "$cloud_binary"
+    fi
+    umask 077
+    "$cloud_binary" --port 443 --data-dir "$data" \
       --tls-cert "$cloud_tls/server.pem" --tls-key "$cloud_tls/server-key.pem" 2>>"$data/tavrel-cloud.log" &
     cloud=$!
     trap 'kill "$cloud" 2>/dev/null || true; wait "$cloud" 2>/dev/null || true' EXIT
@@ -26,9 +102,22 @@ if [ -z "${TAVREL_RUN_INNER:-}" ]; then
   if [ -r "$data/outbox-token" ]; then
     echo "run: e-mails go to the outbox: https://127.0.0.1/__/outbox?token=$(cat "$data/outbox-token")"
   fi
+}
+
+if [ "$cloud_only" = 1 ]; then
+  explain_root_steps
+  start_cloud
+  [ -z "$cloud" ] || wait "$cloud"
+  exit 0
 fi
 
 if [ -z "${TAVREL_RUN_INNER:-}" ]; then
+  explain_root_steps
+  "$root/scripts/setup.sh" run
+  # The programs alone: tests and benchmarks are built by `make test`.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" --target tavrel tavrel-cloud x11_window_probe
+  start_cloud
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     (cd "$root" && "$build/app/tavrel")
     exit $?

@@ -137,6 +137,8 @@ Status apply_file(Config& c, const std::string& file) {
 
 const char* Config::usage() {
   return R"(usage: tavrel-cloud [options]
+       tavrel-cloud backup [--data-dir DIR | --config FILE] BACKUP-DIR
+       tavrel-cloud backup --restore BACKUP-DIR [--data-dir DIR | --config FILE]
 
 The deployment's cloud: document store, live listening and access policy,
 behind one HTTPS origin.
@@ -212,6 +214,11 @@ behind one HTTPS origin.
   --config FILE         a JSON object with any of the options above by name
                         ("port": 8443, "allow-origin": [...]); flags win
   --help                this text
+
+"backup" copies the data folder into BACKUP-DIR (new or empty) while the
+server keeps serving: each database as of one moment (SQLite's online
+backup), the signing key and the outbox beside them. "--restore" copies a
+backup into a data folder that is new or empty; start the server on it.
 
 The server answers GET /healthz, logs one line per request to standard
 error and stops cleanly on SIGINT or SIGTERM.

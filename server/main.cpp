@@ -1,6 +1,7 @@
 // tavrel-cloud: the deployment's cloud in one process.
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "server/api/document_body.h"
 #include "server/api/routes.h"
@@ -11,11 +12,14 @@
 #include "server/functions/create_video_room.h"
 #include "server/functions/send_email.h"
 #include "server/mail/smtp.h"
+#include "server/operation/backup.h"
+#include "server/operation/data_folder.h"
 
 using namespace tavrel;
 using namespace tavrel::cloud;
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "backup") return operation::backup_command(argc - 1, argv + 1);
   auto config = Config::from_args(argc, argv);
   if (!config) {
     std::fprintf(stderr, "tavrel-cloud: %s\n%s", config.error().c_str(), Config::usage());
@@ -27,10 +31,10 @@ int main(int argc, char** argv) {
   }
   const Config& c = config.value();
 
-  std::error_code ec;
-  // Only this user may read what it will hold: accounts, keys, mail.
-  if (std::filesystem::create_directories(c.data_dir, ec))
-    std::filesystem::permissions(c.data_dir, std::filesystem::perms::owner_all, ec);
+  if (auto prepared = operation::prepare_data_folder(c.data_dir); !prepared) {
+    std::fprintf(stderr, "tavrel-cloud: %s\n", prepared.error().c_str());
+    return 1;
+  }
   auto store = store::DocumentStore::open(std::filesystem::path(c.data_dir) / "documents.sqlite3",
                                           store::Database(c.project_id), c.store);
   if (!store) {

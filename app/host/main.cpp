@@ -3,6 +3,7 @@
 // commands from its first script on.
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "app/bridge/command_table.h"
 #include "app/host/app_context.h"
@@ -16,9 +17,22 @@ namespace {
 
 constexpr int kFatalExit = 101;
 
+constexpr const char* kUsage = R"(usage: tavrel
+
+Tavrel keeps remote technical interviews honest: it shares this machine's
+list of running processes live with the interviewer of a session you join.
+It reads app/.env, relative to the working directory, for the environment
+variables of the libraries it uses (proxy settings, for example).
+)";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    std::fputs(kUsage, arg == "--help" || arg == "-h" ? stdout : stderr);
+    return arg == "--help" || arg == "-h" ? 0 : 2;
+  }
   host::load_env_file("app/.env");
 
   auto shell = host::WindowShell::create();

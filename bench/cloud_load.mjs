@@ -398,6 +398,8 @@ class Listener {
 
 const TOOL = '/Applications/Cluely.app/Contents/MacOS/Cluely';
 const json = (value) => JSON.stringify(value);
+// A refusal's reason without the times it quotes, so equal reasons count together.
+const reasonOf = (answer) => `${answer.status} ${answer.text?.replace(/\d{4}-\d\d-\d\dT[\d:.]+Z/g, '…').slice(0, 160)}`;
 const isConflict = (answer) => answer.status === 409 || (answer.status === 400 && answer.text?.includes('FAILED_PRECONDITION'));
 
 const DETECTED_AT = Buffer.from('"detectedAt"');
@@ -638,9 +640,9 @@ class Session {
     const extra =
       `"hasSuspiciousActivity":{"booleanValue":true},"lastSuspiciousActivity":{"timestampValue":"${ts}"},` +
       `"lastUpdate":{"timestampValue":"${ts}"},`;
-    const length = c.history.length;
     const { answer, reads } = await this.#transaction(0, this.run.tokens.get(this.ownerUid), (state) => {
-      const entries = state.entries.map((entry, i) => (i === c.index ? { ...entry, length } : entry));
+      // Everything recorded so far: a pass that overlapped this one may have appended more.
+      const entries = state.entries.map((entry, i) => (i === c.index ? { ...entry, length: c.history.length } : entry));
       const body = this.#commitBody({ ...state, entries }, extra, ['hasSuspiciousActivity', 'lastSuspiciousActivity', 'lastUpdate']);
       if (stats) stats.bytes += body.length;
       return body;
@@ -649,7 +651,7 @@ class Session {
     stats.reads += reads;
     if (answer.status !== 200) {
       stats.failed++;
-      const why = `${answer.status} ${answer.text?.slice(0, 160)}`;
+      const why = reasonOf(answer);
       stats.failures.set(why, (stats.failures.get(why) ?? 0) + 1);
       return;
     }
@@ -701,7 +703,7 @@ class Session {
       pending.splice(pending.indexOf(record), 1);
       if (stats) {
         stats.failed++;
-        const why = `${answer.status} ${answer.text?.slice(0, 160)}`;
+        const why = reasonOf(answer);
         stats.failures.set(why, (stats.failures.get(why) ?? 0) + 1);
       }
       return;

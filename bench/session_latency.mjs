@@ -105,6 +105,11 @@ try {
   const latencies = [];
   const parts = [];
   for (let trial = 0; trial < trials; trial += 1) {
+    // A process starts at any moment of the uploader's second. Right after
+    // the last row went away is always the same moment (a snapshot has just
+    // restarted the uploader), so each trial first waits its own part of a
+    // second, spread evenly over the trials.
+    await new Promise((resolve) => setTimeout(resolve, ((trial * 618) % 1000) + 50));
     const started = Date.now();
     const tool = plant(TOOL);
     const row = interviewer.getByText(`PID: ${tool.pid}`).first();

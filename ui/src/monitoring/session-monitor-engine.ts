@@ -233,7 +233,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     }
     this.#set({ loading: false });
     this.#runCandidateTimers(record);
-    if (owner) void this.#recordHistory(record);
+    // After the record is drawn: the pass encodes the whole array for its
+    // write, which would otherwise hold up drawing the very rows it records.
+    if (owner) this.#timers.setTimeout(() => void this.#recordHistory(record, version), 0);
     if (record.createdAt) this.#countdown.restart(remainingSeconds(record.createdAt.toMillis(), this.#clock.now()));
   }
 
@@ -317,8 +319,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   // and the merge inside the transaction keeps the two from recording a
   // process twice. The pass's first rewrite starts from the record itself;
   // after a write it is stale, so later ones read afresh.
-  async #recordHistory(record: SessionRecord): Promise<void> {
-    let known = this.#heard;
+  async #recordHistory(record: SessionRecord, version: RecordVersion | undefined): Promise<void> {
+    if (this.#disposed) return;
+    let known = version;
     const rules = sessionRules({ session: record, ownCustomEntries: this.getState().ownCustomEntries });
     for (const entry of record.candidates ?? []) {
       if (!entry.processes) continue;

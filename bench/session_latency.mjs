@@ -57,10 +57,18 @@ async function tracePages(candidatePage, interviewerPage) {
   await cdp.send('Network.enable');
   return {
     async split(started, pid, shown) {
+      // The native uplink lists the machine too, and sends no commit: the
+      // uploader's listing is the one right before a commit.
+      const after = lists.filter((entry) => entry.start >= started);
       let list = null;
-      for (const entry of lists)
-        if (entry.start >= started && !list && (await entry.body)?.includes(`"${pid}"`)) list = entry;
-      const commit = list && sent.commit.find((c) => c.start >= list.end);
+      let commit = null;
+      for (const candidateCommit of sent.commit) {
+        const last = after.filter((entry) => entry.end <= candidateCommit.start).at(-1);
+        if (last && (await last.body)?.includes(`"${pid}"`)) {
+          [list, commit] = [last, candidateCommit];
+          break;
+        }
+      }
       const snapshot = commit && snapshots.find((at) => at >= commit.start);
       if (!snapshot || snapshot > shown) return null;
       const reads = sent.read.filter((r) => r.start >= list.end && r.start < commit.start).length;

@@ -1,17 +1,25 @@
 #!/usr/bin/env node
-// Load on tavrel-cloud as interviews put it there: per session a candidate
-// rewriting its ~300-process entry every second, the native side's masked
-// update every three seconds, and the owner and the candidate listening to
-// the record. Starts its own server on a loopback port with a fresh data
-// folder, runs for a fixed time per session count and removes everything
-// after. It measures and prints; it judges nothing.
+// Load on tavrel-cloud as interviews put it there, request for request
+// what the interface sends: per session each candidate's page rewriting the
+// whole `candidates` array every second (a commit on the version of the
+// record its listener last delivered; a read of the whole record first with
+// --update read, as the interface did before), the owner's page appending
+// to a candidate's history when a flagged process shows up (every
+// --flagged-every seconds per candidate), the native side's masked update
+// every three seconds (live sessions, one candidate), and a listener per
+// page. --candidates 3 makes video sessions of three candidates. Starts its
+// own server on a loopback port with a fresh data folder, runs for a fixed
+// time per session count and removes everything after. It measures and
+// prints; it judges nothing.
 //
-//   ulimit -n 8192; node bench/cloud_load.mjs [--sessions 100,500]
-//       [--warmup 10] [--duration 30] [--processes 300] [--server PATH] [--json FILE]
+//   ulimit -n 8192; node bench/cloud_load.mjs [--sessions 100,500] [--candidates 1]
+//       [--update held|read] [--flagged-every 10] [--warmup 10] [--duration 30]
+//       [--processes 300] [--server PATH] [--json FILE]
 //
-// Each session holds two listener connections and up to two write
-// connections, in this process and in the server alike, so both need about
-// 4 × sessions + 100 open files; a run checks the limit before it starts.
+// Each session holds a listener connection per page and up to one write
+// connection per writer, in this process and in the server alike, so both
+// need about (2 × candidates + 2) × sessions + 100 open files; a run checks
+// the limit before it starts.
 import { spawn } from 'node:child_process';
 import { createPrivateKey, sign } from 'node:crypto';
 import { closeSync, mkdtempSync, openSync, readFileSync, readSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -41,6 +49,9 @@ const { values: args } = parseArgs({
     warmup: { type: 'string', default: '10' },
     duration: { type: 'string', default: '30' },
     processes: { type: 'string', default: '300' },
+    candidates: { type: 'string', default: '1' },
+    update: { type: 'string', default: 'held' },
+    'flagged-every': { type: 'string', default: '10' },
     server: { type: 'string', default: process.env.TAVREL_CLOUD ?? join(repoRoot, 'build/server/tavrel-cloud') },
     json: { type: 'string' },
     help: { type: 'boolean' },
@@ -56,6 +67,11 @@ const sessionCounts = args.sessions.split(',').map(Number);
 const warmupMs = Number(args.warmup) * 1000;
 const durationMs = Number(args.duration) * 1000;
 const processCount = Number(args.processes);
+const candidatesPerSession = Number(args.candidates);
+const update = args.update;
+const flaggedEveryMs = Number(args['flagged-every']) * 1000;
+if (!(candidatesPerSession >= 1 && candidatesPerSession <= 3) || !['held', 'read'].includes(update) || !(flaggedEveryMs >= 0))
+  throw new Error('--candidates takes 1 to 3, --update held or read, --flagged-every seconds (0: never)');
 if (sessionCounts.some((n) => !(n >= 1 && n <= 5000)) || !(durationMs > 0) || !(warmupMs >= 0))
   throw new Error('--sessions takes counts from 1 to 5000; --warmup and --duration take seconds');
 
@@ -278,6 +294,7 @@ const SNAPSHOT = Buffer.from('event: snapshot');
 const ERROR = Buffer.from('event: error');
 const LAST_SEEN = Buffer.from('"candidateLastSeen":{"timestampValue":"');
 const LAST_UPDATE = Buffer.from('"lastUpdate":{"timestampValue":"');
+const UPDATE_TIME = Buffer.from('"updateTime":"');
 
 function timestampAfter(buffer, marker, from = 0) {
   const at = buffer.indexOf(marker, from);
@@ -287,20 +304,30 @@ function timestampAfter(buffer, marker, from = 0) {
   return Date.parse(buffer.toString('latin1', start, end));
 }
 
-// A listener connection; reads only what dates the snapshot: the native
-// side's last-seen time and the candidate entry's own update time, found
-// after the entry's e-mail address so the record's lastUpdate is never taken
-// for it. The first snapshots are also parsed whole to check that reading.
+// The document's version: its updateTime comes after its fields, and only
+// readTime follows it.
+function updateTimeOf(buffer) {
+  const at = buffer.lastIndexOf(UPDATE_TIME);
+  if (at < 0) return null;
+  const start = at + UPDATE_TIME.length;
+  return buffer.toString('latin1', start, buffer.indexOf(0x22, start));
+}
+
+// A listener connection, the owner's (role 0) or a candidate's (role 1…);
+// reads only what dates the snapshot: the native side's last-seen time,
+// each candidate entry's own update time, found after the entry's e-mail
+// address so the record's lastUpdate is never taken for it, and the
+// record's version, which the page's next rewrite starts from. The first
+// snapshots are also parsed whole to check that reading.
 class Listener {
   constructor(run, session, role, token) {
     this.run = run;
     this.session = session;
-    this.role = role; // 0 owner, 1 candidate
+    this.role = role;
     this.token = token;
     this.events = 0;
     this.errors = 0;
     this.closed = false;
-    this.emailMarker = Buffer.from(`"stringValue":"${session.candidateUid}@example.test"`);
   }
 
   async open() {
@@ -335,12 +362,14 @@ class Listener {
     if (!event.subarray(0, SNAPSHOT.length).equals(SNAPSHOT)) return; // keep-alive comments
     this.events++;
     this.run.eventBytes += event.length;
+    const session = this.session;
+    const state = session.stateOf(event);
+    session.heard[this.role] = state;
     const native = timestampAfter(event, LAST_SEEN);
-    const emailAt = event.indexOf(this.emailMarker);
-    const candidate = emailAt < 0 ? null : timestampAfter(event, LAST_UPDATE, emailAt);
-    if (this.run.checksLeft > 0 && (native !== null || candidate !== null)) this.#check(event, native, candidate);
-    if (candidate !== null) this.session.delivered(this.session.candidateWrites, this.role, candidate, now);
-    if (native !== null) this.session.delivered(this.session.nativeWrites, this.role, native, now);
+    const stamps = state.entries.map((entry) => entry?.stamp ?? null);
+    if (this.run.checksLeft > 0 && (native !== null || stamps[0] !== null)) this.#check(event, native, stamps[0]);
+    stamps.forEach((stamp, i) => stamp !== null && session.delivered(session.candidates[i].writes, this.role, stamp, now));
+    if (native !== null) session.delivered(session.nativeWrites, this.role, native, now);
     if (this.firstEvent) {
       this.firstEvent();
       this.firstEvent = null;
@@ -352,10 +381,12 @@ class Listener {
     const text = event.toString('utf8');
     const data = JSON.parse(text.slice(text.indexOf('data: ') + 6));
     const fields = data.documents[0]?.fields ?? {};
-    const entry = fields.candidates?.arrayValue?.values?.[0]?.mapValue?.fields;
+    const uid = this.session.candidates[0].uid;
+    const entry = fields.candidates?.arrayValue?.values?.find((v) => v.mapValue?.fields?.userId?.stringValue === uid)?.mapValue?.fields;
     const wantCandidate = entry?.lastUpdate ? Date.parse(entry.lastUpdate.timestampValue) : null;
     const wantNative = fields.candidateLastSeen ? Date.parse(fields.candidateLastSeen.timestampValue) : null;
-    if (wantCandidate !== candidate || wantNative !== native) this.run.checkMismatches++;
+    if (wantCandidate !== candidate || wantNative !== native || data.documents[0]?.updateTime !== updateTimeOf(event))
+      this.run.checkMismatches++;
   }
 
   close() {
@@ -365,35 +396,122 @@ class Listener {
 
 // ------------------------------------------------------------ one session
 
+const TOOL = '/Applications/Cluely.app/Contents/MacOS/Cluely';
+const json = (value) => JSON.stringify(value);
+// A refusal's reason without the times it quotes, so equal reasons count together.
+const reasonOf = (answer) => `${answer.status} ${answer.text?.replace(/\d{4}-\d\d-\d\dT[\d:.]+Z/g, '…').slice(0, 160)}`;
+const isConflict = (answer) => answer.status === 409 || (answer.status === 400 && answer.text?.includes('FAILED_PRECONDITION'));
+
+const DETECTED_AT = Buffer.from('"detectedAt"');
+
+// A candidate of a session: its machine's lists by the time of the write
+// that sent them, and its history entries, kept as encoded pieces. Which
+// of them a record holds is told by the entry's lastUpdate and the length
+// of its history, so the driver can write an entry back exactly as a page
+// would from the record it holds, without parsing the record.
+class Candidate {
+  constructor(session, index, random) {
+    this.index = index;
+    this.uid = `cand${String(session.index).padStart(4, '0')}${'abc'[index]}`;
+    this.email = `${this.uid}@example.test`;
+    this.emailMarker = Buffer.from(`"stringValue":"${this.email}"`);
+    this.processes = new ProcessList(random, processCount);
+    this.lists = new Map(); // entry lastUpdate (ms) → [its time as text, its list's pieces]
+    this.history = []; // encoded suspicious-history entries, in the order they were recorded
+    this.writes = []; // sent and not yet seen by every listener
+    this.busy = false;
+    this.nextPlant = Infinity;
+  }
+
+  keepList(stampText, parts) {
+    this.lists.set(Date.parse(stampText), [stampText, parts]);
+    // Records older than a few seconds are no longer anybody's latest.
+    if (this.lists.size > 16) this.lists.delete(this.lists.keys().next().value);
+  }
+
+  /** The entry as a record holds it: the list written at `stamp`, the first `length` history entries. */
+  entryParts({ stamp, length }) {
+    const [stampText, listParts] = this.lists.get(stamp) ?? [...this.lists.values()].at(-1);
+    const history = this.history.slice(0, length).flatMap((entry, i) => (i ? [COMMA, entry] : [entry]));
+    return [
+      Buffer.from(
+        `{"mapValue":{"fields":{"userId":{"stringValue":"${this.uid}"},"email":{"stringValue":"${this.email}"},` +
+          `"joined":{"booleanValue":true},"lastUpdate":{"timestampValue":"${stampText}"},"processes":{"arrayValue":{"values":[`,
+      ),
+      ...listParts,
+      Buffer.from(']}},"suspiciousProcessHistory":{"arrayValue":{"values":['),
+      ...history,
+      Buffer.from(']}}}}}'),
+    ];
+  }
+}
+
 class Session {
   constructor(run, index, random) {
     this.run = run;
     this.index = index;
     this.id = sessionId(random);
     this.ownerUid = `owner${String(index).padStart(4, '0')}`;
-    this.candidateUid = `cand${String(index).padStart(4, '0')}`;
+    this.name = `${DOCUMENT_ROOT}/sessionJoins/${this.id}`;
     this.path = `${DOCUMENTS}/sessionJoins/${this.id}`;
-    this.candidateProcesses = new ProcessList(random, processCount);
+    this.candidates = Array.from({ length: candidatesPerSession }, (_, i) => new Candidate(this, i, random));
     this.nativeProcesses = new ProcessList(random, processCount);
-    this.candidateWrites = []; // sent and not yet seen by both listeners
     this.nativeWrites = [];
-    this.candidateBusy = false;
     this.nativeBusy = false;
+    this.heard = new Array(1 + candidatesPerSession).fill(null); // the record's state each listener last got
     this.timers = new Set();
+  }
+
+  /**
+   * What a page needs of a record (an event or a read's answer) to rewrite
+   * it: its version, and per candidate the time its entry was written and
+   * the length of its history (the history sits inside the entry, before
+   * the next entry's e-mail address).
+   */
+  stateOf(buffer) {
+    const at = this.candidates.map((c) => buffer.indexOf(c.emailMarker));
+    const entries = this.candidates.map((c, i) => {
+      if (at[i] < 0) return null;
+      const end = Math.min(buffer.length, ...at.filter((other) => other > at[i]));
+      let length = 0;
+      for (let k = buffer.indexOf(DETECTED_AT, at[i]); k >= 0 && k < end; k = buffer.indexOf(DETECTED_AT, k + 1)) length++;
+      return { stamp: timestampAfter(buffer, LAST_UPDATE, at[i]), length };
+    });
+    return { version: updateTimeOf(buffer), entries };
+  }
+
+  get roles() {
+    return 1 + this.candidates.length;
   }
 
   async create(pool, token) {
     const now = rfc3339(Date.now());
+    for (const c of this.candidates) c.keepList(now, []);
     const body = JSON.stringify({
       fields: {
         userId: { stringValue: this.ownerUid },
         status: { stringValue: 'waiting' },
         name: { stringValue: `Backend interview ${this.index}` },
-        sessionType: { stringValue: 'monitoring' },
+        sessionType: { stringValue: candidatesPerSession > 1 ? 'video' : 'monitoring' },
         password: { stringValue: 'a1b2c3' },
         createdAt: { timestampValue: now },
         lastUpdate: { timestampValue: now },
-        candidates: { arrayValue: {} },
+        candidates: {
+          arrayValue: {
+            values: this.candidates.map((c) => ({
+              mapValue: {
+                fields: {
+                  userId: { stringValue: c.uid },
+                  email: { stringValue: c.email },
+                  joined: { booleanValue: true },
+                  lastUpdate: { timestampValue: now },
+                  processes: { arrayValue: { values: [] } },
+                  suspiciousProcessHistory: { arrayValue: { values: [] } },
+                },
+              },
+            })),
+          },
+        },
       },
     });
     const answer = await pool.request('POST', `${DOCUMENTS}/sessionJoins?documentId=${this.id}`,
@@ -405,8 +523,14 @@ class Session {
   // quietly lower rate.
   start(origin) {
     const n = this.run.sessions.length;
-    this.#every(origin + (this.index * CANDIDATE_PERIOD_MS) / n, CANDIDATE_PERIOD_MS, (at) => this.#candidateWrite(at));
-    this.#every(origin + (this.index * NATIVE_PERIOD_MS) / n, NATIVE_PERIOD_MS, (at) => this.#nativeWrite(at));
+    const k = this.candidates.length;
+    for (const c of this.candidates) {
+      const first = origin + ((this.index * k + c.index) * CANDIDATE_PERIOD_MS) / (n * k);
+      if (flaggedEveryMs > 0) c.nextPlant = first + ((this.index * k + c.index) * flaggedEveryMs) / (n * k);
+      this.#every(first, CANDIDATE_PERIOD_MS, (at) => this.#candidateWrite(c, at));
+    }
+    // The native uplink runs on the live monitor only.
+    if (k === 1) this.#every(origin + (this.index * NATIVE_PERIOD_MS) / n, NATIVE_PERIOD_MS, (at) => this.#nativeWrite(at));
   }
 
   stop() {
@@ -430,37 +554,109 @@ class Session {
     tick();
   }
 
-  async #candidateWrite(scheduled) {
+  // The body of a transaction's commit: the whole `candidates` array
+  // rewritten, with more fields, on the version the writer read.
+  #commitBody({ version, entries }, extraFields, extraPaths) {
+    const parts = [
+      Buffer.from(`{"writes":[{"update":{"name":"${this.name}","fields":{${extraFields}"candidates":{"arrayValue":{"values":[`),
+    ];
+    this.candidates.forEach((c, i) => parts.push(...(i ? [COMMA] : []), ...c.entryParts(entries[i])));
+    const paths = ['candidates', ...extraPaths].map(json).join(',');
+    parts.push(Buffer.from(`]}}}},"updateMask":{"fieldPaths":[${paths}]},"currentDocument":{"updateTime":"${version}"}}]}`));
+    return Buffer.concat(parts);
+  }
+
+  // A rewrite as the monitor engine makes it: it starts from the record its
+  // listener last delivered (or, the way the interface did it before, from
+  // a read of the whole record), commits on that version and, when it lost
+  // a race, reads afresh and tries again, five attempts in all.
+  async #transaction(role, token, build) {
+    const headers = { authorization: `Bearer ${token}` };
+    let state = update === 'held' ? this.heard[role] : null;
+    let reads = 0;
+    for (let attempt = 1; ; attempt++) {
+      if (state === null) {
+        reads++;
+        const read = await this.run.pool.request('POST', `${DOCUMENTS}:batchGet`, headers, `{"documents":["${this.name}"]}`, {
+          keep: true,
+        });
+        if (read.status !== 200) return { answer: read, reads };
+        state = this.stateOf(read.body);
+      }
+      const answer = await this.run.pool.request('POST', `${DOCUMENTS}:commit`, headers, build(state));
+      if (answer.status === 200 || attempt >= 5 || !isConflict(answer)) return { answer, reads, attempts: attempt };
+      this.run.conflicts++;
+      state = null;
+    }
+  }
+
+  async #candidateWrite(c, scheduled) {
     const stats = this.run.statsFor('candidate', scheduled);
-    if (this.candidateBusy) {
+    if (c.busy) {
       // The previous write is still unanswered; the app would coalesce.
       if (stats) stats.skipped++;
       return;
     }
-    this.candidateBusy = true;
+    c.busy = true;
     const wall = Date.now();
     const ts = rfc3339(wall);
-    const body = Buffer.concat([
+    let listParts = c.processes.nextParts();
+    let planted = null;
+    if (scheduled >= c.nextPlant) {
+      // A flagged tool starts on the machine: the owner's page records it.
+      c.nextPlant += flaggedEveryMs;
+      planted = { pid: String(100000 + Math.floor(Math.random() * 800000)) };
+      listParts = [...listParts, COMMA, Buffer.from(processJson(planted.pid, TOOL))];
+    }
+    c.keepList(ts, listParts);
+    const record = this.#pending(c.writes, stats, scheduled, Date.parse(ts));
+    record.planted = planted;
+    record.candidate = c;
+    const { answer, reads } = await this.#transaction(1 + c.index, this.run.tokens.get(c.uid), (state) => {
+      const entries = state.entries.map((entry, i) => (i === c.index ? { stamp: Date.parse(ts), length: entry.length } : entry));
+      const body = this.#commitBody({ ...state, entries }, `"lastUpdate":{"timestampValue":"${ts}"},`, ['lastUpdate']);
+      if (stats) stats.bytes += body.length;
+      return body;
+    });
+    if (stats) stats.reads += reads;
+    this.#answered('candidate', stats, c.writes, record, scheduled, CANDIDATE_PERIOD_MS, answer);
+    c.busy = false;
+  }
+
+  // The owner's history pass: the first snapshot showing a new flagged
+  // process makes the owner's page append it to the candidate's history.
+  async #recordHistory(c, pid) {
+    const ts = rfc3339(Date.now());
+    c.history.push(
       Buffer.from(
-        `{"fields":{"lastUpdate":{"timestampValue":"${ts}"},"candidates":{"arrayValue":{"values":[{"mapValue":{"fields":{` +
-          `"userId":{"stringValue":"${this.candidateUid}"},"email":{"stringValue":"${this.candidateUid}@example.test"},` +
-          `"joined":{"booleanValue":true},"lastUpdate":{"timestampValue":"${ts}"},"processes":{"arrayValue":{"values":[`,
+        `{"mapValue":{"fields":{"pid":{"stringValue":"${pid}"},"name":{"stringValue":"${TOOL}"},` +
+          `"detectedAt":{"timestampValue":"${ts}"},"sessionId":{"stringValue":"${this.id}"},` +
+          `"candidateId":{"stringValue":"${c.uid}"}}}}`,
       ),
-      ...this.candidateProcesses.nextParts(),
-      Buffer.from(']}}}}}]}}}}'),
-    ]);
-    await this.#write(
-      'candidate',
-      stats,
-      this.candidateWrites,
-      scheduled,
-      Date.parse(ts),
-      CANDIDATE_PERIOD_MS,
-      `${this.path}?updateMask.fieldPaths=candidates&updateMask.fieldPaths=lastUpdate&currentDocument.exists=true`,
-      { authorization: `Bearer ${this.run.tokens.get(this.candidateUid)}` },
-      body,
     );
-    this.candidateBusy = false;
+    const stats = this.run.statsFor('history', performance.now());
+    const sent = performance.now();
+    if (stats) stats.sent++;
+    const extra =
+      `"hasSuspiciousActivity":{"booleanValue":true},"lastSuspiciousActivity":{"timestampValue":"${ts}"},` +
+      `"lastUpdate":{"timestampValue":"${ts}"},`;
+    const { answer, reads } = await this.#transaction(0, this.run.tokens.get(this.ownerUid), (state) => {
+      // Everything recorded so far: a pass that overlapped this one may have appended more.
+      const entries = state.entries.map((entry, i) => (i === c.index ? { ...entry, length: c.history.length } : entry));
+      const body = this.#commitBody({ ...state, entries }, extra, ['hasSuspiciousActivity', 'lastSuspiciousActivity', 'lastUpdate']);
+      if (stats) stats.bytes += body.length;
+      return body;
+    });
+    if (!stats) return;
+    stats.reads += reads;
+    if (answer.status !== 200) {
+      stats.failed++;
+      const why = reasonOf(answer);
+      stats.failures.set(why, (stats.failures.get(why) ?? 0) + 1);
+      return;
+    }
+    stats.acked++;
+    stats.ack.push(performance.now() - sent);
   }
 
   async #nativeWrite(scheduled) {
@@ -476,30 +672,30 @@ class Session {
       ...this.nativeProcesses.nextParts(),
       Buffer.from(`]}},"lastUpdate":{"timestampValue":"${ts}"},"candidateLastSeen":{"timestampValue":"${ts}"}}}`),
     ]);
-    await this.#write(
-      'native',
-      stats,
-      this.nativeWrites,
-      scheduled,
-      Date.parse(ts),
-      NATIVE_PERIOD_MS,
+    const record = this.#pending(this.nativeWrites, stats, scheduled, Date.parse(ts));
+    if (stats) stats.bytes += body.length;
+    const answer = await this.run.pool.request(
+      'PATCH',
       `${this.path}?updateMask.fieldPaths=candidateProcesses&updateMask.fieldPaths=lastUpdate` +
         '&updateMask.fieldPaths=candidateLastSeen',
       {},
       body,
     );
+    this.#answered('native', stats, this.nativeWrites, record, scheduled, NATIVE_PERIOD_MS, answer);
     this.nativeBusy = false;
   }
 
-  async #write(kind, stats, pending, scheduled, stamp, period, path, headers, body) {
-    const record = { stamp, sent: performance.now(), seen: [false, false], stats, acked: false, failed: false };
+  #pending(pending, stats, scheduled, stamp) {
+    const record = { stamp, sent: performance.now(), seen: new Array(this.roles).fill(false), stats, acked: false, failed: false };
     pending.push(record);
     if (stats) {
       stats.sent++;
       stats.sendLag.push(record.sent - scheduled);
-      stats.bytes += body.length;
     }
-    const answer = await this.run.pool.request('PATCH', path, headers, body);
+    return record;
+  }
+
+  #answered(kind, stats, pending, record, scheduled, period, answer) {
     const done = performance.now();
     if (done >= this.run.windowStart && done < this.run.windowEnd) this.run.answeredInWindow[kind]++;
     if (answer.status !== 200) {
@@ -507,7 +703,7 @@ class Session {
       pending.splice(pending.indexOf(record), 1);
       if (stats) {
         stats.failed++;
-        const why = `${answer.status} ${answer.text?.slice(0, 160)}`;
+        const why = reasonOf(answer);
         stats.failures.set(why, (stats.failures.get(why) ?? 0) + 1);
       }
       return;
@@ -528,15 +724,19 @@ class Session {
       if (record.seen[role]) continue;
       record.seen[role] = true;
       record.stats?.latency.push(now - record.sent);
+      if (role === 0 && record.planted && !this.run.stopping) void this.#recordHistory(record.candidate, record.planted.pid);
     }
-    while (pending.length && pending[0].seen[0] && pending[0].seen[1]) pending.shift();
+    while (pending.length && pending[0].seen.every(Boolean)) pending.shift();
   }
 }
 
 // --------------------------------------------------------------- one run
 
 function newStats() {
-  return { sent: 0, acked: 0, failed: 0, late: 0, skipped: 0, unanswered: 0, bytes: 0, ack: [], latency: [], sendLag: [], failures: new Map() };
+  return {
+    sent: 0, acked: 0, failed: 0, late: 0, skipped: 0, unanswered: 0, reads: 0, bytes: 0,
+    ack: [], latency: [], sendLag: [], failures: new Map(),
+  };
 }
 
 function percentile(values, p) {
@@ -557,7 +757,8 @@ function serverLog(logFile, from, to) {
   for (const line of buffer.toString('utf8').split('\n')) {
     const m = line.match(/^info: \S+ (\w+) (\S+) (\d{3}) ([\d.]+)ms$/);
     if (!m) continue;
-    const key = `${m[1]} ${m[2].endsWith(':listen') ? ':listen' : m[2].split('/').slice(-2, -1)[0]} ${m[3]}`;
+    const verb = m[2].match(/:(\w+)$/)?.[1];
+    const key = `${m[1]} ${verb ? `:${verb}` : m[2].split('/').slice(-2, -1)[0]} ${m[3]}`;
     if (!byMethod.has(key)) byMethod.set(key, []);
     byMethod.get(key).push(Number(m[4]));
   }
@@ -566,8 +767,8 @@ function serverLog(logFile, from, to) {
 
 async function runOnce(n, binary) {
   const limit = readLimits();
-  if (limit < 4 * n + 100)
-    throw new Error(`${n} sessions need about ${4 * n + 100} open files; raise the limit (ulimit -n 8192) first`);
+  const files = (2 * candidatesPerSession + 2) * n + 100;
+  if (limit < files) throw new Error(`${n} sessions need about ${files} open files; raise the limit (ulimit -n 8192) first`);
 
   const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-cloud-load-'));
   leftovers.dataDir = dataDir;
@@ -583,6 +784,8 @@ async function runOnce(n, binary) {
     windowEnd: Infinity,
     candidate: newStats(),
     native: newStats(),
+    history: newStats(),
+    conflicts: 0,
     answeredInWindow: { candidate: 0, native: 0 },
     listenerDrops: 0,
     eventBytes: 0,
@@ -607,13 +810,13 @@ async function runOnce(n, binary) {
       const session = new Session(run, i, random);
       run.sessions.push(session);
       run.tokens.set(session.ownerUid, mint(session.ownerUid));
-      run.tokens.set(session.candidateUid, mint(session.candidateUid));
+      for (const c of session.candidates) run.tokens.set(c.uid, mint(c.uid));
     }
     const setupStart = performance.now();
     await inBatches(run.sessions, 32, (s) => s.create(run.pool, run.tokens.get(s.ownerUid)));
     for (const s of run.sessions) {
       listeners.push(new Listener(run, s, 0, run.tokens.get(s.ownerUid)));
-      listeners.push(new Listener(run, s, 1, run.tokens.get(s.candidateUid)));
+      for (const c of s.candidates) listeners.push(new Listener(run, s, 1 + c.index, run.tokens.get(c.uid)));
     }
     await inBatches(listeners, 32, (l) => l.open());
     const setupMs = performance.now() - setupStart;
@@ -651,9 +854,9 @@ async function runOnce(n, binary) {
     const bytes1 = run.eventBytes;
     const log1 = statSync(server.logFile).size;
 
-    const windowOpen = (r) => r.stats && !r.failed && !(r.seen[0] && r.seen[1]);
-    const unsettled = () =>
-      run.sessions.some((s) => s.candidateWrites.some(windowOpen) || s.nativeWrites.some(windowOpen));
+    const windowOpen = (r) => r.stats && !r.failed && !r.seen.every(Boolean);
+    const writeLists = (s) => [...s.candidates.map((c) => c.writes), s.nativeWrites];
+    const unsettled = () => run.sessions.some((s) => writeLists(s).some((list) => list.some(windowOpen)));
     const drainStart = performance.now();
     while (unsettled() && performance.now() - drainStart < DRAIN_LIMIT_MS) await sleep(100);
     const drainSeconds = (performance.now() - drainStart) / 1000;
@@ -665,7 +868,7 @@ async function runOnce(n, binary) {
     // What never arrived counts as infinitely late, so it is in the percentiles.
     let undelivered = 0;
     for (const s of run.sessions)
-      for (const list of [s.candidateWrites, s.nativeWrites])
+      for (const list of writeLists(s))
         for (const r of list) {
           if (!windowOpen(r)) continue;
           if (!r.acked) r.stats.unanswered++;
@@ -684,9 +887,12 @@ async function runOnce(n, binary) {
       windowSeconds: seconds,
       drainSeconds,
       answeredPerSecond: (run.answeredInWindow.candidate + run.answeredInWindow.native) / seconds,
-      offeredWritesPerSecond: n * (1000 / CANDIDATE_PERIOD_MS + 1000 / NATIVE_PERIOD_MS),
+      offeredWritesPerSecond:
+        n * ((candidatesPerSession * 1000) / CANDIDATE_PERIOD_MS + (candidatesPerSession === 1 ? 1000 / NATIVE_PERIOD_MS : 0)),
       candidate: summarize(run.candidate, seconds),
       native: summarize(run.native, seconds),
+      history: summarize(run.history, seconds),
+      conflicts: run.conflicts,
       latency: latencySummary([...run.candidate.latency, ...run.native.latency]),
       undeliveredListenerUpdates: undelivered,
       listenerDrops: run.listenerDrops,
@@ -733,6 +939,7 @@ function summarize(stats, seconds) {
     late: stats.late,
     skipped: stats.skipped,
     unanswered: stats.unanswered,
+    reads: stats.reads,
     sendMBPerSecond: stats.bytes / 1e6 / seconds,
     ackP50Ms: percentile(stats.ack, 50),
     ackP99Ms: percentile(stats.ack, 99),
@@ -756,7 +963,12 @@ const f = (x, digits = 1) => (x === Infinity ? '∞' : Number.isFinite(x) ? x.to
 function outcome(r) {
   const sum = (key) => r.candidate[key] + r.native[key];
   const due = sum('sent') + sum('skipped');
-  return { due, onTime: sum('acked') - sum('late'), late: sum('late') + sum('skipped') + sum('unanswered'), failed: sum('failed') };
+  return {
+    due,
+    onTime: sum('acked') - sum('late'),
+    late: sum('late') + sum('skipped') + sum('unanswered'),
+    failed: sum('failed') + r.history.failed,
+  };
 }
 
 function printRun(r) {
@@ -769,9 +981,9 @@ function printRun(r) {
     `writes: offered ${f(r.offeredWritesPerSecond, 0)}/s, answered ${f(r.answeredPerSecond)}/s; of ${o.due} due ` +
       `${o.onTime} in time, ${o.late} late, skipped or unanswered, ${o.failed} failed`,
   );
-  for (const [name, s] of [['candidate', r.candidate], ['native', r.native]])
+  for (const [name, s] of [['candidate', r.candidate], ['native', r.native], ['history', r.history]])
     console.log(
-      `  ${name.padEnd(9)} sent ${s.sent} (${f(s.sendMBPerSecond)} MB/s) acked ${s.acked} late ${s.late} ` +
+      `  ${name.padEnd(9)} sent ${s.sent} (${f(s.sendMBPerSecond)} MB/s, ${s.reads} reads) acked ${s.acked} late ${s.late} ` +
         `skipped ${s.skipped} unanswered ${s.unanswered} failed ${s.failed}; ` +
         `answer p50 ${f(s.ackP50Ms)} p99 ${f(s.ackP99Ms)} ms; to listeners p50 ${f(s.latency.p50Ms)} ` +
         `p99 ${f(s.latency.p99Ms)} ms; timer lag p99 ${f(s.sendLagP99Ms)} ms` +
@@ -780,7 +992,8 @@ function printRun(r) {
   console.log(
     `write to listener: p50 ${f(r.latency.p50Ms)} ms, p99 ${f(r.latency.p99Ms)} ms, max ${f(r.latency.maxMs)} ms ` +
       `(${r.latency.samples} deliveries expected, ${r.undeliveredListenerUpdates} never seen, ` +
-      `${r.listenerDrops} streams dropped, ${r.listenerErrors} error events, ${r.extractionMismatches} read checks failed)`,
+      `${r.listenerDrops} streams dropped, ${r.listenerErrors} error events, ${r.extractionMismatches} read checks failed; ` +
+      `${r.conflicts} lost races retried)`,
   );
   console.log(
     `server: CPU ${f(r.serverCpuPercent)} % of a core, RSS ${f(r.serverRssStartMB)} MB at window start, ` +
@@ -829,8 +1042,9 @@ for (const signal of ['SIGINT', 'SIGTERM'])
 
 const results = [];
 console.log(
-  `tavrel-cloud load: ${args.server}\n${processCount} processes per list, ${warmupMs / 1000} s warm-up, ` +
-    `${durationMs / 1000} s measured per session count`,
+  `tavrel-cloud load: ${args.server}\n${candidatesPerSession} candidate(s) per session, rewrites from the ` +
+    `${update === 'held' ? "listener's record" : 'record read afresh'}, ${processCount} processes per list, ` +
+    `${warmupMs / 1000} s warm-up, ${durationMs / 1000} s measured per session count`,
 );
 for (const n of sessionCounts) {
   let r;

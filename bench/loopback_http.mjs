@@ -59,7 +59,11 @@ class HeadReader {
   }
 }
 
-/** Keep-alive connections, one request at a time each; resolves to { status, text } (text for failures only). */
+/**
+ * Keep-alive connections, one request at a time each; resolves to { status,
+ * text } (text for failures only), and with `keep` a success's body as a
+ * Buffer in `body`.
+ */
 export class ConnectionPool {
   #idle = [];
   #open = new Set();
@@ -68,9 +72,9 @@ export class ConnectionPool {
     this.port = port;
   }
 
-  async request(method, path, headers, body) {
+  async request(method, path, headers, body, { keep = false } = {}) {
     const connection = this.#idle.pop() ?? this.#connect();
-    const answer = await connection.request(method, path, headers, body);
+    const answer = await connection.request(method, path, headers, body, keep);
     if (connection.reusable) this.#idle.push(connection);
     else this.#open.delete(connection);
     return answer;
@@ -98,6 +102,8 @@ class Connection {
   #head = null;
   #remaining = 0;
   #text = null;
+  #keep = false;
+  #kept = null;
   #resolve = null;
 
   constructor(port) {
@@ -111,9 +117,11 @@ class Connection {
     this.socket.on('close', () => fail('connection closed'));
   }
 
-  request(method, path, headers, body) {
+  request(method, path, headers, body, keep = false) {
     return new Promise((resolve) => {
       this.#resolve = resolve;
+      this.#keep = keep;
+      this.#kept = null;
       this.#head = new HeadReader();
       send(this.socket, this.port, method, path, headers, body);
     });
@@ -132,8 +140,10 @@ class Connection {
     }
     const take = Math.min(this.#remaining, chunk.length - from);
     if (this.#text !== null) this.#text += chunk.toString('utf8', from, from + take);
+    else if (this.#keep && take > 0) (this.#kept ??= []).push(Buffer.from(chunk.subarray(from, from + take)));
     this.#remaining -= take;
-    if (this.#remaining === 0) this.#finish({ status: this.#head.status, text: this.#text ?? undefined });
+    if (this.#remaining === 0)
+      this.#finish({ status: this.#head.status, text: this.#text ?? undefined, body: this.#kept && Buffer.concat(this.#kept) });
   }
 
   #finish(answer) {

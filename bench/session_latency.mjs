@@ -9,7 +9,11 @@
 //   TAVREL_CLOUD=build/server/tavrel-cloud node bench/session_latency.mjs [trials]
 //
 // It binds port 443 for the cloud, as the journeys do. It measures and
-// prints; it judges nothing.
+// prints; it judges nothing. Besides the whole, it splits each trial at
+// what the two pages send and receive (times as the events reach this
+// process): waiting for the uploader's tick, the listing, the candidate's
+// update up to its commit (a read of the record included, if any), the
+// commit until the interviewer's page receives the snapshot, and drawing.
 import { execFileSync } from 'node:child_process';
 import { launchBrowser, plantProcess, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
 import { acceptMessageBoxes, createSession, invitationIn, signedInUser } from '../ui/e2e/journeys.mjs';
@@ -32,6 +36,54 @@ function processCount() {
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 
+// The two pages' traffic, stamped in wall-clock milliseconds.
+async function tracePages(candidatePage, interviewerPage) {
+  const lists = [];
+  const sent = { read: [], commit: [] };
+  const snapshots = [];
+  candidatePage.on('requestfinished', (request) => {
+    const { startTime, responseEnd } = request.timing();
+    const url = request.url();
+    if (url.endsWith('/__bridge') && request.postData()?.includes('list_processes'))
+      lists.push({ start: startTime, end: startTime + responseEnd, body: request.response().then((r) => r?.text()) });
+    for (const kind of ['read', 'commit'])
+      if (url.endsWith(kind === 'read' ? ':batchGet' : ':commit')) sent[kind].push({ start: startTime, end: startTime + responseEnd });
+  });
+  // The listener's stream never finishes; its data as it arrives.
+  const cdp = await interviewerPage.context().newCDPSession(interviewerPage);
+  const listens = new Set();
+  cdp.on('Network.requestWillBeSent', (e) => e.request.url.endsWith(':listen') && listens.add(e.requestId));
+  cdp.on('Network.dataReceived', (e) => listens.has(e.requestId) && snapshots.push(Date.now()));
+  await cdp.send('Network.enable');
+  return {
+    async split(started, pid, shown) {
+      // The native uplink lists the machine too, and sends no commit: the
+      // uploader's listing is the one right before a commit.
+      const after = lists.filter((entry) => entry.start >= started);
+      let list = null;
+      let commit = null;
+      for (const candidateCommit of sent.commit) {
+        const last = after.filter((entry) => entry.end <= candidateCommit.start).at(-1);
+        if (last && (await last.body)?.includes(`"${pid}"`)) {
+          [list, commit] = [last, candidateCommit];
+          break;
+        }
+      }
+      const snapshot = commit && snapshots.find((at) => at >= commit.start);
+      if (!snapshot || snapshot > shown) return null;
+      const reads = sent.read.filter((r) => r.start >= list.end && r.start < commit.start).length;
+      return {
+        'waiting for the uploader tick': list.start - started,
+        listing: list.end - list.start,
+        'update until its commit is sent': commit.start - list.end,
+        'reads of the record in it': reads,
+        'commit → snapshot at the interviewer': snapshot - commit.start,
+        'snapshot → row drawn': shown - snapshot,
+      };
+    },
+  };
+}
+
 const cloud = await startCloud();
 const devhost = await startDevhost();
 const chromium = await launchBrowser();
@@ -44,10 +96,11 @@ try {
   const candidate = await candidateContext.newPage();
   acceptMessageBoxes(interviewer);
   acceptMessageBoxes(candidate);
-  await signedInUser(interviewerContext, interviewer, devhost.url, cloud.origin, 'Ian Interviewer', 'ian@example.test');
+  const trace = await tracePages(candidate, interviewer);
+  await signedInUser(interviewerContext, interviewer, devhost.url, cloud, 'Ian Interviewer', 'ian@example.test');
   const sessionId = await createSession(interviewer, devhost.url, 'cara@example.test');
   const invitation = invitationIn(join(cloud.dataDir, 'outbox'), 'cara@example.test');
-  await signedInUser(candidateContext, candidate, devhost.url, cloud.origin, 'Cara Candidate', 'cara@example.test');
+  await signedInUser(candidateContext, candidate, devhost.url, cloud, 'Cara Candidate', 'cara@example.test');
   await candidate.goto(`${devhost.url}join-session`);
   await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
   await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
@@ -58,12 +111,20 @@ try {
   }
 
   const latencies = [];
+  const parts = [];
   for (let trial = 0; trial < trials; trial += 1) {
-    const started = performance.now();
+    // A process starts at any moment of the uploader's second. Right after
+    // the last row went away is always the same moment (a snapshot has just
+    // restarted the uploader), so each trial first waits its own part of a
+    // second, spread evenly over the trials.
+    await new Promise((resolve) => setTimeout(resolve, ((trial * 618) % 1000) + 50));
+    const started = Date.now();
     const tool = plant(TOOL);
     const row = interviewer.getByText(`PID: ${tool.pid}`).first();
     await row.waitFor({ timeout: 30000 });
-    latencies.push(performance.now() - started);
+    const shown = Date.now();
+    latencies.push(shown - started);
+    parts.push(await trace.split(started, String(tool.pid), shown));
     tool.kill('SIGKILL');
     await row.waitFor({ state: 'detached', timeout: 30000 });
   }
@@ -73,6 +134,12 @@ try {
       `median ${percentile(latencies, 50).toFixed(0)} ms, p95 ${percentile(latencies, 95).toFixed(0)} ms, ` +
       `min ${latencies[0].toFixed(0)} ms, max ${latencies.at(-1).toFixed(0)} ms`,
   );
+  const split = parts.filter(Boolean);
+  console.log(`where it goes (median and p95 over the ${split.length} trials the trace could split):`);
+  for (const name of Object.keys(split[0] ?? {})) {
+    const values = split.map((p) => p[name]).sort((a, b) => a - b);
+    console.log(`  ${name.padEnd(34)} ${percentile(values, 50).toFixed(0).padStart(6)} ms  ${percentile(values, 95).toFixed(0).padStart(6)} ms`);
+  }
 } finally {
   for (const child of children) child.kill('SIGKILL');
   await chromium.close();

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include "server/api/document_body.h"
 #include "server/api/routes.h"
 #include "server/auth/access_token_file.h"
 #include "server/config.h"
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
       {"/askAIQuestion", [&](const net::Request& r) { return ask_ai_question.handle(r); }},
   };
 
-  net::HttpServer server(c.server, api::make_routes(services), api::prepare_document_body);
+  net::HttpServer server(c.server, api::make_routes(services), api::prepare_body);
   if (auto listening = server.listen(); !listening) {
     std::fprintf(stderr, "tavrel-cloud: %s\n", listening.error().c_str());
     return 1;

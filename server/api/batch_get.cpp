@@ -1,4 +1,5 @@
 #include "server/api/endpoints.h"
+#include "server/json_text.h"
 
 namespace tavrel::cloud::api {
 
@@ -11,8 +12,11 @@ net::Reply batch_get(Services& s, const net::Request& r, const Segments&) {
   if (!names.is_array() || names.empty())
     return net::Response::error(ApiError::invalid_argument("documents must name at least one document."));
 
+  // The answer is put together from the stored texts: a tree of a large
+  // record would cost more than the read itself, and it would stay cached
+  // beside the record's text.
   const std::string now = read_time();
-  store::Json results = store::Json::array();
+  std::string answer = "[";
   for (const auto& name : names) {
     if (!name.is_string()) return net::Response::error(ApiError::invalid_argument("Document names are strings."));
     auto path = s.database().parse_name(name.get<std::string>());
@@ -20,12 +24,18 @@ net::Reply batch_get(Services& s, const net::Request& r, const Segments&) {
     auto document = s.store.get(path.value());
     if (auto allowed = s.policy.can_read(caller.value(), path.value(), document.get()); !allowed)
       return net::Response::error(allowed.failure());
-    if (document)
-      results.push_back({{"found", store::to_json(*document, s.database())}, {"readTime", now}});
-    else
-      results.push_back({{"missing", s.database().name(path.value())}, {"readTime", now}});
+    if (answer.size() > 1) answer += ',';
+    if (document) {
+      answer += "{\"found\":";
+      store::append_json_text(answer, *document, s.database());
+    } else {
+      answer += "{\"missing\":";
+      append_json_string(answer, s.database().name(path.value()));
+    }
+    answer += ",\"readTime\":\"" + now + "\"}";
   }
-  return net::Response::json(results);
+  answer += ']';
+  return json_text(std::move(answer));
 }
 
 }  // namespace tavrel::cloud::api

@@ -1,5 +1,5 @@
+#include "server/api/commit_body.h"
 #include "server/api/endpoints.h"
-#include "server/api/write_json.h"
 
 namespace tavrel::cloud::api {
 
@@ -8,23 +8,9 @@ namespace tavrel::cloud::api {
 net::Reply commit(Services& s, const net::Request& r, const Segments&) {
   auto caller = caller_of(s, r);
   if (!caller) return net::Response::error(caller.failure());
-  auto body = json_body(r);
-  if (!body) return net::Response::error(body.failure());
-  if (body.value().contains("transaction"))
-    return net::Response::error(ApiError::invalid_argument(
-        "Transactions are not supported by this server; use preconditions (currentDocument.updateTime)."));
-  store::Json& root = body.value();
-  const auto found = root.find("writes");
-  store::Json list = found == root.end() ? store::Json::array() : std::move(*found);
-  if (!list.is_array()) return net::Response::error(ApiError::invalid_argument("writes must be an array."));
-
-  std::vector<store::Write> writes;
-  for (auto& w : list) {
-    auto write = parse_write(std::move(w), s.database());
-    if (!write) return net::Response::error(write.failure());
-    writes.push_back(std::move(write).value());
-  }
-  auto result = commit_as(s, caller.value(), std::move(writes));
+  auto writes = commit_writes(r, s.database());
+  if (!writes) return net::Response::error(writes.failure());
+  auto result = commit_as(s, caller.value(), std::move(writes).value());
   if (!result) return net::Response::error(result.failure());
 
   const auto& committed = result.value();

@@ -10,14 +10,6 @@ namespace {
 
 using PreparedFields = ApiResult<store::Fields>;
 
-// A PATCH of a document or a POST creating one: both take the body for its
-// fields only. Other POSTs under the same prefix end in ":verb".
-bool is_document_write(const net::Request& r) {
-  if (r.method != "PATCH" && r.method != "POST") return false;
-  if (!r.path.starts_with("/v1/projects/")) return false;
-  return r.method == "PATCH" || r.path.find(':', r.path.rfind('/')) == std::string::npos;
-}
-
 // The fields straight from the fast reader's document to their canonical
 // texts, with no tree in between, when every value is of a usual kind and
 // spelling; nothing otherwise.
@@ -38,7 +30,6 @@ std::optional<store::Fields> fields_as_texts(const std::string& body) {
 }  // namespace
 
 void prepare_document_body(net::Request& r) {
-  if (!is_document_write(r)) return;
   try {
     if (auto fields = fields_as_texts(r.body)) {
       r.prepared = PreparedFields(std::move(*fields));

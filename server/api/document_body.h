@@ -8,8 +8,8 @@
 
 namespace tavrel::cloud::api {
 
-// The Preparer for the server: takes the JSON body of a document's PATCH or
-// create. Never throws; what it cannot do is left to the handler.
+// Reads the JSON body of a document's PATCH or create (the routes say which).
+// Never throws; what it cannot do is left to the handler.
 void prepare_document_body(net::Request& request);
 
 // The body's fields, as prepared or, when they were not, worked out now.

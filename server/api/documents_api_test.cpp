@@ -138,5 +138,68 @@ TEST(DocumentsApi, StoresTheNativeSidesMaskedWriteUnchangedAndMakesTwentyCharact
   EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
 }
 
+// The fields text a document answer holds, exactly as stored.
+std::string fields_text(const std::string& document) {
+  const size_t from = document.find("\"fields\":");
+  const size_t to = document.find(",\"name\":\"projects/", from);  // the document's name, not a field's
+  return from == std::string::npos || to == std::string::npos ? "" : document.substr(from, to - from);
+}
+
+// A create, a PATCH and a commit of the same fields store the same text,
+// whether the values come in the usual spellings (read straight to text)
+// or in others (read as a tree), and batchGet, runQuery and GET answer it.
+TEST(DocumentsApi, StoresTheSameTextWhicheverRequestWritesTheFields) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  const Json entry = {{"mapValue",
+                       {{"fields",
+                         {{"pid", {{"stringValue", "7"}}},
+                          {"name", {{"stringValue", "/Applications/\"Q\" \\ \x01 é.app"}}},
+                          {"joinedAt", {{"timestampValue", "2025-03-04T11:00:00.120+01:00"}}}}}}}};
+  Json usual = session_fields("owner");
+  usual["fields"]["candidates"] = {{"arrayValue", {{"values", {entry, entry}}}}};
+  usual["fields"]["count"] = {{"integerValue", "42"}};
+  usual["fields"]["gone"] = {{"nullValue", nullptr}};
+  Json other_spellings = usual;  // the same values, spelled so that only the tree reading takes them
+  other_spellings["fields"]["count"] = {{"integerValue", 42}};
+  other_spellings["fields"]["gone"] = {{"nullValue", "NULL_VALUE"}};
+
+  std::vector<std::string> ids;
+  for (const auto& [spelling, body] : {std::pair{"usual", usual}, std::pair{"other", other_spellings}}) {
+    const std::string id = std::string(spelling);
+    ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=" + id + "C", body, owner).status, 200);
+    ASSERT_EQ(cloud.call("PATCH", "/sessionJoins/" + id + "P", body, owner).status, 200);
+    Json update = body;
+    update["name"] = cloud.document_name("sessionJoins/" + id + "W");
+    const auto committed = cloud.call("POST", ":commit", {{"writes", {{{"update", update}}}}}, owner);
+    ASSERT_EQ(committed.status, 200) << committed.body;
+    for (const char* how : {"C", "P", "W"}) ids.push_back(id + how);
+  }
+
+  const std::string expected = fields_text(cloud.call("GET", "/sessionJoins/usualC", nullptr, owner).body);
+  ASSERT_NE(expected, "");
+  EXPECT_NE(expected.find(R"("count":{"integerValue":"42"})"), std::string::npos) << expected;
+  Json names = Json::array();
+  for (const auto& id : ids) {
+    EXPECT_EQ(fields_text(cloud.call("GET", "/sessionJoins/" + id, nullptr, owner).body), expected) << id;
+    names.push_back(cloud.document_name("sessionJoins/" + id));
+  }
+  const auto batch = cloud.call("POST", ":batchGet", {{"documents", names}}, owner);
+  ASSERT_EQ(batch.status, 200) << batch.body;
+  const Json found = Json::parse(batch.body);
+  ASSERT_EQ(found.size(), ids.size());
+  for (const auto& result : found) EXPECT_EQ(fields_text(result["found"].dump()), expected);
+  const Json query = {
+      {"structuredQuery",
+       {{"from", {{{"collectionId", "sessionJoins"}}}},
+        {"where",
+         {{"fieldFilter",
+           {{"field", {{"fieldPath", "userId"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", "owner"}}}}}}}}}};
+  const auto listed = cloud.call("POST", ":runQuery", query, owner);
+  ASSERT_EQ(listed.status, 200) << listed.body;
+  EXPECT_EQ(Json::parse(listed.body).size(), ids.size());
+  EXPECT_NE(listed.body.find(expected), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavrel::cloud

@@ -1,6 +1,11 @@
 #include "server/api/routes.h"
 
+#include <optional>
+#include <utility>
+
 #include "server/api/accounts_endpoints.h"
+#include "server/api/commit_body.h"
+#include "server/api/document_body.h"
 #include "server/api/endpoints.h"
 
 namespace tavrel::cloud::api {
@@ -15,19 +20,31 @@ enum class Target {
 };
 
 using Endpoint = net::Reply (*)(Services&, const net::Request&, const Segments&);
+// Reads the body on the connection's thread, before the handler runs.
+using BodyPreparer = void (*)(net::Request&);
+// The body as a JSON tree, which the network layer reads when no preparer
+// did: fine for the small bodies of reads and queries.
+constexpr BodyPreparer kJsonTree = nullptr;
 
 struct DocumentRoute {
   std::string_view method;
   std::string_view verb;  // the ":verb" suffix, or empty
   Target target;
   Endpoint endpoint;
+  BodyPreparer prepare;
 };
 
+// The routes that carry a record's fields read them straight to their
+// stored texts; a tree is built later only where a rule looks inside.
 constexpr DocumentRoute kDocumentRoutes[] = {
-    {"GET", "", Target::Document, get_document},       {"PATCH", "", Target::Document, patch_document},
-    {"DELETE", "", Target::Document, delete_document}, {"POST", "", Target::Collection, create_document},
-    {"POST", "runQuery", Target::Parent, run_query},   {"POST", "batchGet", Target::Root, batch_get},
-    {"POST", "commit", Target::Root, commit},          {"POST", "listen", Target::Root, listen},
+    {"GET", "", Target::Document, get_document, kJsonTree},
+    {"PATCH", "", Target::Document, patch_document, prepare_document_body},
+    {"DELETE", "", Target::Document, delete_document, kJsonTree},
+    {"POST", "", Target::Collection, create_document, prepare_document_body},
+    {"POST", "runQuery", Target::Parent, run_query, kJsonTree},
+    {"POST", "batchGet", Target::Root, batch_get, kJsonTree},
+    {"POST", "commit", Target::Root, commit, prepare_commit_body},
+    {"POST", "listen", Target::Root, listen, kJsonTree},
 };
 
 bool fits(Target target, const Segments& segments) {
@@ -62,6 +79,20 @@ bool split_documents_path(std::string_view rest, Segments& segments, std::string
     if (slash == std::string_view::npos) return true;
     rest = rest.substr(slash + 1);
   }
+}
+
+// The path after ".../documents" and the project it names; nothing for
+// paths outside the documents API.
+std::optional<std::pair<std::string, std::string_view>> documents_path(std::string_view path) {
+  constexpr std::string_view prefix = "/v1/projects/";
+  if (!path.starts_with(prefix)) return std::nullopt;
+  std::string_view rest = path.substr(prefix.size());
+  const size_t slash = rest.find('/');
+  std::string project = net::percent_decode(rest.substr(0, slash));
+  rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+  for (std::string_view database : {"/databases/(default)/documents", "/databases/%28default%29/documents"})
+    if (rest.starts_with(database)) return std::pair{std::move(project), rest.substr(database.size())};
+  return std::nullopt;
 }
 
 net::Reply route_documents(Services& s, const net::Request& r, std::string_view rest) {
@@ -121,21 +152,27 @@ net::Handler make_routes(Services& s) {
     for (const auto& route : kRoutes)
       if (route.path == r.path && route.method == r.method) return route.endpoint(s, r);
 
-    const std::string prefix = "/v1/projects/";
-    if (r.path.starts_with(prefix)) {
-      std::string_view rest = std::string_view(r.path).substr(prefix.size());
-      const size_t slash = rest.find('/');
-      const std::string project = net::percent_decode(rest.substr(0, slash));
-      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-      for (std::string_view database : {"/databases/(default)/documents", "/databases/%28default%29/documents"}) {
-        if (!rest.starts_with(database)) continue;
-        if (project != s.database().project_id())
-          return net::Response::error(ApiError::not_found("The project " + project + " does not exist."));
-        return route_documents(s, r, rest.substr(database.size()));
-      }
+    if (auto documents = documents_path(r.path)) {
+      const auto& [project, rest] = *documents;
+      if (project != s.database().project_id())
+        return net::Response::error(ApiError::not_found("The project " + project + " does not exist."));
+      return route_documents(s, r, rest);
     }
     return net::Response::error(ApiError::not_found("No such resource: " + r.path));
   };
+}
+
+void prepare_body(net::Request& r) {
+  const auto documents = documents_path(r.path);
+  if (!documents) return;
+  Segments segments;
+  std::string verb;
+  if (!split_documents_path(documents->second, segments, verb)) return;
+  for (const auto& route : kDocumentRoutes) {
+    if (route.method != r.method || route.verb != verb || !fits(route.target, segments)) continue;
+    if (route.prepare) route.prepare(r);
+    return;
+  }
 }
 
 }  // namespace tavrel::cloud::api

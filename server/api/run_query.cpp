@@ -16,12 +16,19 @@ net::Reply run_query(Services& s, const net::Request& r, const Segments& segment
   if (auto allowed = s.policy.can_query(caller.value(), query.value()); !allowed)
     return net::Response::error(allowed.failure());
 
+  // From the stored texts, as batchGet answers.
   const std::string now = read_time();
-  store::Json results = store::Json::array();
-  for (const auto& document : store::run_query(s.store, query.value()))
-    results.push_back({{"document", store::to_json(*document, s.database())}, {"readTime", now}});
-  if (results.empty()) results.push_back({{"readTime", now}});
-  return net::Response::json(results);
+  const std::string read_time_member = "\"readTime\":\"" + now + "\"}";
+  std::string answer = "[";
+  for (const auto& document : store::run_query(s.store, query.value())) {
+    if (answer.size() > 1) answer += ',';
+    answer += "{\"document\":";
+    store::append_json_text(answer, *document, s.database());
+    answer += ',' + read_time_member;
+  }
+  if (answer.size() == 1) answer += '{' + read_time_member;
+  answer += ']';
+  return json_text(std::move(answer));
 }
 
 }  // namespace tavrel::cloud::api

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "server/json_text.h"
 #include "server/store/fields.h"
 #include "server/store/values.h"
@@ -63,6 +65,104 @@ TEST(CanonicalText, WritesWhatNormalizingTheTreeGives) {
       EXPECT_EQ(*fast, slow_text(c.value)) << c.value;
     }
   }
+}
+
+// Typed values as clients might send them, drawn from a fixed seed: the
+// spellings clients send day to day, the other spellings the protocol
+// allows, and mistakes.
+class ValueMaker {
+ public:
+  explicit ValueMaker(uint32_t seed) : random_(seed) {}
+
+  std::string value(int depth = 0) {
+    switch (below(depth < 3 ? 16 : 12)) {
+      case 0:
+        return R"({"stringValue":)" + string() + "}";
+      case 1:
+        return R"({"integerValue":")" + integer() + R"("})";
+      case 2:
+        return R"({"booleanValue":)" + std::string(below(2) ? "true" : "false") + "}";
+      case 3:
+        return R"({"nullValue":null})";
+      case 4:
+        return R"({"timestampValue":")" + timestamp() + R"("})";
+      case 5:
+        return R"({"doubleValue":)" + pick({"1.5", "-0.0", "0", "1e300", "-2.25", "3"}) + "}";
+      case 6:
+        return R"({"integerValue":)" + pick({"42", "-7", "0", "1.5", "\"007\"", "\"+1\"", "\"\""}) + "}";
+      case 7:
+        return R"({"nullValue":)" + pick({"\"NULL_VALUE\"", "0", "\"null\""}) + "}";
+      case 8:
+        return pick({R"({"bytesValue":"aGk="})", R"({"referenceValue":"projects/p/databases/(default)/documents/a/b"})",
+                     R"({"geoPointValue":{"latitude":1,"longitude":2}})", R"({"unknownValue":1})",
+                     R"({"stringValue":3})", R"({"stringValue":"a","booleanValue":true})", R"({})"});
+      case 9:
+        return R"({"timestampValue":)" +
+               pick({"\"yesterday\"", "\"2025-13-01T00:00:00Z\"", "12", "\"2025-03-04T10:00:00.1234567891Z\""}) + "}";
+      case 10:
+        return pick({R"({"arrayValue":{}})", R"({"arrayValue":{"values":[]}})", R"({"mapValue":{}})",
+                     R"({"mapValue":{"fields":{}}})"});
+      case 11:
+        return R"({"stringValue":)" + string() + "}";
+      case 12:
+      case 13: {
+        std::string out = R"({"arrayValue":{"values":[)";
+        for (int i = 0, n = below(4); i < n; ++i) out += (i ? "," : "") + value(depth + 1);
+        return out + "]}}";
+      }
+      default: {
+        std::string out = R"({"mapValue":{"fields":{)";
+        for (int i = 0, n = below(4); i < n; ++i)
+          out += std::string(i ? "," : "") + pick({"\"a\"", "\"b\"", "\"Z\"", "\"pid\"", "\"a\"", "\"\"", "\"é\""}) +
+                 ":" + value(depth + 1);
+        return out + "}}}";
+      }
+    }
+  }
+
+ private:
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  std::string pick(std::initializer_list<const char*> choices) { return *(choices.begin() + below(choices.size())); }
+  std::string string() {
+    std::string out = "\"";
+    for (int i = 0, n = below(12); i < n; ++i)
+      out += pick({"a", "Z", " ", "\\\"", "\\\\", "\\n", "\\u0001", "\\u00e9", "é", "/", "\\/", "\\ud83d\\ude00",
+                   "--type=gpu"});
+    return out + "\"";
+  }
+  std::string integer() {
+    return pick({"0", "-1", "42", "9223372036854775807", "-9223372036854775808", "9223372036854775808", "1234567"});
+  }
+  std::string timestamp() {
+    return pick({"2025-03-04T10:00:00Z", "2025-03-04T10:00:00.5Z", "2025-03-04T10:00:00.123456789Z",
+                 "2025-03-04T11:00:00.120+01:00", "2025-03-04t10:00:00z", "1970-01-01T00:00:00Z"});
+  }
+  std::mt19937 random_;
+};
+
+// The fast reading takes a value only when the tree reading stores the
+// very same text, and leaves every value the tree reading refuses, so
+// errors always come from the one reading that explains them.
+TEST(CanonicalText, FastAndTreeReadingsAgreeOnGeneratedValues) {
+  ValueMaker maker(20250304);
+  int fast_taken = 0, refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string value = maker.value();
+    const auto fast = fast_text(value);
+    const auto tree = normalize_fields(Json{{"f", Json::parse(value)}});
+    if (!tree) {
+      ++refused;
+      EXPECT_FALSE(fast) << value;
+      continue;
+    }
+    if (fast) {
+      ++fast_taken;
+      EXPECT_EQ(*fast, dump_json(tree.value()["f"])) << value;
+    }
+  }
+  // Both kinds of value were drawn in numbers.
+  EXPECT_GT(fast_taken, 1000);
+  EXPECT_GT(refused, 500);
 }
 
 TEST(CanonicalText, StopsAtTheDepthNormalizingAllows) {

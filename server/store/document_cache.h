@@ -14,8 +14,10 @@ namespace tavrel::cloud::store {
 
 class DocumentCache {
  public:
-  // Documents are counted by their fields' texts and key: the trees that
-  // readers build of a cached record come on top.
+  // Documents are counted by their fields' texts and key, which is what a
+  // cached record holds: writes and answers work on the texts alone, and
+  // only the access rules build trees, of the small fields they look into
+  // (and outlines of the arrays whose entries they compare), on top.
   explicit DocumentCache(size_t max_bytes) : max_bytes_(max_bytes) {}
 
   // The cached version, now the most recently used; null when not cached.

@@ -19,9 +19,9 @@ FieldRef stored(Canonical value) {
 
 }  // namespace
 
-StoredField::StoredField(Json canonical) : text(dump_json(canonical)), value_(std::move(canonical)) {
-  std::call_once(value_once_, [] {});
-}
+// The tree is let go once written out: a cached record holds its texts
+// only, and the few readers that look inside a field build its tree again.
+StoredField::StoredField(Json canonical) : text(dump_json(canonical)) {}
 
 StoredField::StoredField(std::string canonical_text) : text(std::move(canonical_text)) {}
 
@@ -76,9 +76,11 @@ const Json* Fields::find(std::string_view name) const {
   return ref ? &(*ref)->value() : nullptr;
 }
 
+// Straight from the texts: a copy is made anyway, and the stored fields
+// then keep no tree of what a reader of the whole record looked at.
 Json Fields::to_json() const {
   Json out = Json::object();
-  for (const auto& [name, field] : map_) out.emplace(name, field->value());
+  for (const auto& [name, field] : map_) out.emplace(name, canonical_tree(field->text));
   return out;
 }
 

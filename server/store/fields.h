@@ -19,11 +19,11 @@
 
 namespace tavrel::cloud::store {
 
-// A field's value, kept as its canonical text. A value read whole from a
-// request arrives as text only; its tree, or the outline of its elements
-// that the rules read, is built when first asked for. Most large values are
-// only stored and sent on, and building and freeing their trees was the
-// largest cost of a write.
+// A field's value, kept as its canonical text (the format: canonical_text.h).
+// A value arrives as text, or as a tree that is written out and let go; its
+// tree, or the outline of its elements that the rules read, is built when
+// first asked for. Most large values are only stored and sent on, and
+// building and freeing their trees was the largest cost of a write.
 class StoredField {
  public:
   explicit StoredField(Json canonical);

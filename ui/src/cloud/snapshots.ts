@@ -8,6 +8,8 @@ export class DocumentSnapshot<T = DocumentData> {
     // Kept in wire form: each data() call decodes afresh, so a screen that
     // edits what it got cannot change what the next caller sees.
     private readonly fields: Record<string, Value> | undefined,
+    /** @internal The stored version this state is, for a transaction that starts from it. */
+    readonly updateTime?: string,
   ) {}
 
   get id(): string {
@@ -48,9 +50,9 @@ export class QuerySnapshot<T = DocumentData> {
 }
 
 export function snapshotOf<T>(ref: DocumentReference<T>, document: Document | undefined): DocumentSnapshot<T> {
-  return new DocumentSnapshot(ref, document ? (document.fields ?? {}) : undefined);
+  return new DocumentSnapshot(ref, document ? (document.fields ?? {}) : undefined, document?.updateTime);
 }
 
 export function queryDocumentSnapshotOf<T>(ref: DocumentReference<T>, document: Document): QueryDocumentSnapshot<T> {
-  return new QueryDocumentSnapshot(ref, document.fields ?? {});
+  return new QueryDocumentSnapshot(ref, document.fields ?? {}, document.updateTime);
 }

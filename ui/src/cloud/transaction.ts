@@ -37,6 +37,20 @@ export class Transaction {
     return snapshotOf(ref, found);
   }
 
+  /**
+   * Takes a state this page already holds (a listener's latest snapshot)
+   * as the read, without asking the server: the commit still checks its
+   * version, so a stale one only costs a lost attempt, and the next attempt
+   * reads afresh. Null when the snapshot carries no version to pin.
+   */
+  adopt<T>(snapshot: DocumentSnapshot<T>): DocumentSnapshot<T> | null {
+    if (this.writes.length > 0) throw new FirestoreError('invalid-argument', 'A transaction must do all its reads before its writes.');
+    if (!snapshot.exists() || !snapshot.updateTime) return null;
+    const name = resourceName(this.db, snapshot.ref.segments);
+    if (!this.versions.has(name)) this.versions.set(name, { updateTime: snapshot.updateTime });
+    return snapshot;
+  }
+
   set<T>(ref: DocumentReference<T>, data: WithFieldValue<T>): this {
     return this.add(setWrite(ref, data));
   }

@@ -6,7 +6,7 @@
 import { Timestamp } from '../cloud/document-client';
 import { ExpireGuard, expireSession, remainingSeconds, systemClock, type Clock, type ExpireTrigger } from '../sessions/expire-session';
 import { isFinished, type SessionRecord } from '../sessions/session-record';
-import type { SessionRecordStore } from '../sessions/session-record-store';
+import type { RecordVersion, SessionRecordStore } from '../sessions/session-record-store';
 import type { Notify } from '../shell/notify';
 import { candidateEntryChange, type CandidateEntryChanges } from './candidate-entry-change';
 import { addCustomEntry, mergeCustomEntries, removeCustomEntry } from './custom-entries';
@@ -45,6 +45,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   readonly #countdown: SessionCountdown;
   readonly #expireGuard = new ExpireGuard();
   #unlisten: (() => void) | null = null;
+  // The version of the latest record heard: the candidate's rewrites start
+  // from it instead of reading the record back every second.
+  #heard: RecordVersion | undefined;
   #uploader: IntervalHandle | null = null;
   #uplink: IntervalHandle | null = null;
   #disposed = false;
@@ -85,7 +88,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     if (this.#unlisten || this.#disposed) return;
     this.#unlisten = this.#records.listen(
       this.#sessionId,
-      (record) => void this.#onRecord(record),
+      (record, version) => void this.#onRecord(record, version),
       () => this.#onListenerError(),
     );
   }
@@ -188,8 +191,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     });
   }
 
-  async #onRecord(record: SessionRecord | null): Promise<void> {
+  async #onRecord(record: SessionRecord | null, version?: RecordVersion): Promise<void> {
     if (this.#disposed) return;
+    this.#heard = version;
     if (record === null) return this.#fail(MONITOR_TEXTS.notFound);
 
     const previous = this.getState();
@@ -229,7 +233,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     }
     this.#set({ loading: false });
     this.#runCandidateTimers(record);
-    if (owner) void this.#recordHistory(record);
+    // After the record is drawn: the pass encodes the whole array for its
+    // write, which would otherwise hold up drawing the very rows it records.
+    if (owner) this.#timers.setTimeout(() => void this.#recordHistory(record, version), 0);
     if (record.createdAt) this.#countdown.restart(remainingSeconds(record.createdAt.toMillis(), this.#clock.now()));
   }
 
@@ -303,7 +309,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
 
   async #updateCandidateEntry(changes: CandidateEntryChanges): Promise<void> {
     try {
-      await this.#records.rewrite(this.#sessionId, (fresh) => candidateEntryChange(fresh, this.#viewer, changes, this.#now()));
+      await this.#records.rewrite(this.#sessionId, (fresh) => candidateEntryChange(fresh, this.#viewer, changes, this.#now()), this.#heard);
     } catch (error) {
       this.#console.error('Error updating candidate:', error);
     }
@@ -311,8 +317,11 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
 
   // Each pass works on its own record; a later record's pass may overlap it,
   // and the merge inside the transaction keeps the two from recording a
-  // process twice.
-  async #recordHistory(record: SessionRecord): Promise<void> {
+  // process twice. The pass's first rewrite starts from the record itself;
+  // after a write it is stale, so later ones read afresh.
+  async #recordHistory(record: SessionRecord, version: RecordVersion | undefined): Promise<void> {
+    if (this.#disposed) return;
+    let known = version;
     const rules = sessionRules({ session: record, ownCustomEntries: this.getState().ownCustomEntries });
     for (const entry of record.candidates ?? []) {
       if (!entry.processes) continue;
@@ -320,7 +329,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       const additions = newHistoryEntries(entry, rules, this.#sessionId, now);
       if (additions.length === 0) continue;
       try {
-        await this.#records.rewrite(this.#sessionId, (fresh) => historyChange(fresh, entry.userId, additions, now));
+        const version = known;
+        known = undefined;
+        await this.#records.rewrite(this.#sessionId, (fresh) => historyChange(fresh, entry.userId, additions, now), version);
       } catch (error) {
         this.#console.error('Error updating suspicious process history:', error);
       }

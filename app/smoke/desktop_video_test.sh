@@ -100,11 +100,15 @@ N=6000 what="the video join screen" wait_dark 8 323 238 36
 "$probe" click Tavrel 500 314 && "$probe" type Tavrel "$session"
 "$probe" click Tavrel 500 394 && "$probe" type Tavrel 'pw4321\n'
 
+# The monitor: in its expanded layout the call comes first, as the
+# window's narrow layout puts the candidate's lists above it.
+N=400 what="the video session monitor" wait_dark 120 18 90 28
+"$probe" click Tavrel 42 108  # the layout toggle
 # The monitor's call card: in the desktop window it offers the browser.
 N=3000 what="the call card" wait_dark 40 300 300 40
 sleep 1
 "$probe" screenshot Tavrel "$screenshot"
-"$probe" click Tavrel 400 558  # "Open in browser"
+"$probe" click Tavrel 400 518  # "Open in browser"
 for _ in $(seq 50); do [ -s "$opened" ] && break; sleep 0.2; done
 [ -s "$opened" ] || { cat "$log"; echo "FAIL: the default browser was not asked to open anything"; exit 1; }
 [ "$(cat "$opened")" = "$room" ] || { echo "FAIL: the browser was given $(cat "$opened"), expected $room"; exit 1; }

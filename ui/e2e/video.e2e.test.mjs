@@ -5,7 +5,8 @@
 // its flagged tool, shared content, Ask AI, the report and the end.
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startFakeDaily, ROOM_PREFIX } from './fake-daily.mjs';
 import { useStage } from './harness.mjs';
@@ -16,6 +17,7 @@ const PAD = 'https://pad.example.test/room/7';
 const SESSION_EXPIRED = 'Session Expired\nThe monitoring session has expired and will auto-delete in 24 hours.';
 const ANN = 'ann@example.test';
 const BOB = 'bob@example.test';
+const SCREENSHOTS = process.env.TAVREL_E2E_SCREENSHOTS ?? join(tmpdir(), 'tavrel-e2e-screenshots');
 
 let daily;
 const stage = useStage({
@@ -36,6 +38,12 @@ async function browserContext() {
     route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Call</title><p>Call page</p>' }),
   );
   return context;
+}
+
+async function top(locator) {
+  const box = await locator.boundingBox();
+  assert.ok(box, 'the element is drawn');
+  return box;
 }
 
 async function joinVideoSession(page, invitation) {
@@ -98,6 +106,23 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   await flagged.filter({ hasText: 'Cluely' }).filter({ hasText: `PID: ${cluelyPid}` }).getByText('ALERT').waitFor();
   await interviewer.getByText(/^Suspicious activity detected: \d+ flagged processes across all candidates$/).waitFor();
 
+  // At 1280x800 the lists are on screen as the page opens, beside the call;
+  // at 800x600 they come before it.
+  mkdirSync(SCREENSHOTS, { recursive: true });
+  const applications = interviewer.getByRole('heading', { name: /^Applications \(\d+\)/ });
+  const call = interviewer.getByRole('heading', { name: 'Video Interview', exact: true });
+  await interviewer.setViewportSize({ width: 1280, height: 800 });
+  await interviewer.evaluate(() => window.scrollTo(0, 0));
+  await interviewer.screenshot({ path: join(SCREENSHOTS, 'video-monitor-1280x800.png') });
+  const wide = { lists: await top(applications), call: await top(call) };
+  assert.ok(wide.lists.y < 800, 'the lists start inside the first screen');
+  assert.ok(wide.lists.x > wide.call.x, 'the side column sits right of the call');
+  await interviewer.setViewportSize({ width: 800, height: 600 });
+  await interviewer.evaluate(() => window.scrollTo(0, 0));
+  await interviewer.screenshot({ path: join(SCREENSHOTS, 'video-monitor-800x600.png') });
+  assert.ok((await top(applications)).y < (await top(call)).y, 'the lists come first');
+  await interviewer.setViewportSize({ width: 1280, height: 800 });
+
   // 4. Content one candidate embeds shows on every page; the other removes it everywhere.
   await ann.getByRole('button', { name: 'Embed', exact: true }).click();
   const dialog = ann.getByRole('dialog', { name: 'Embed Content' });
@@ -124,8 +149,7 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
     messageBox(interviewer, `PDF saved at: ${fileName}`),
     interviewer.getByRole('button', { name: 'Export Q&A PDF' }).click(),
   ]);
-  const report = readFileSync(join(process.cwd(), fileName));
-  rmSync(join(process.cwd(), fileName));
+  const report = readFileSync(join(stage.devhost.reports, fileName));
   assert.equal(report.subarray(0, 5).toString(), '%PDF-');
 
   // 7. A candidate ends the session; it is over for everyone.

@@ -7,6 +7,8 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/bridge/page_channel.h"
@@ -28,6 +30,38 @@ struct PendingReply {
   std::string command;
   std::string answer;
 };
+
+// For bench/desktop_start: with TAVREL_FIRST_PAINT_PROBE set, the page
+// reports the landing screen's first paint (two animation frames after its
+// logo is decoded, the frame that shows it having been drawn by then) and
+// the host writes its wall-clock time on stderr. Off, it costs nothing.
+constexpr const char* kFirstPaintProbe = R"js((() => {
+  const report = () => requestAnimationFrame(() => requestAnimationFrame(() =>
+    window.webkit.messageHandlers.firstPaint.postMessage('')));
+  const observer = new MutationObserver(() => watch());
+  const watch = () => {
+    const logo = document.querySelector('img[src="/logo.png"]');
+    if (!logo) return false;
+    observer.disconnect();
+    logo.decode().then(report, report);
+    return true;
+  };
+  if (!watch()) observer.observe(document, { childList: true, subtree: true });
+})();)js";
+
+void on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+  std::fprintf(stderr, "first-paint %lld\n", static_cast<long long>(g_get_real_time()));
+}
+
+void install_first_paint_probe(WebKitUserContentManager* content, const char* const* allow_list) {
+  if (!std::getenv("TAVREL_FIRST_PAINT_PROBE")) return;
+  g_signal_connect(content, "script-message-received::firstPaint", G_CALLBACK(on_first_paint), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, "firstPaint");
+  WebKitUserScript* probe = webkit_user_script_new(kFirstPaintProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, probe);
+  webkit_user_script_unref(probe);
+}
 
 gboolean deliver_reply(gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
@@ -74,6 +108,7 @@ class GtkWindowShell final : public WindowShell {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+    install_first_paint_probe(content, allow_list);
 
     GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
     g_object_unref(content);

@@ -158,10 +158,11 @@ function killTree(root) {
   }
 }
 
-// Where the time to first paint goes, from the marks the application's page
-// sends (none from the floor): start-up until the page is requested, the
-// page's response, parsing and running its first script, until the logo is
-// in the document, its decoding, the two frames, the message to the host.
+// Where the time to first paint goes, from the marks the page sends (the
+// floor's, only the first and the last): start-up until the page is
+// requested, the page's response, parsing and running its first script,
+// until the logo is in the document, its decoding, the two frames, the
+// message to the host.
 const PHASES = [
   ['native+web process', 'navigation'],
   ['page response', 'response'],
@@ -225,7 +226,7 @@ for (const [label, key, unit, digits] of [
     console.log(`  ${program.name.padEnd(width)} ${median(values).toFixed(digits).padStart(7)} ${unit} (${range(values, digits)})${ratio}`);
   }
 }
-for (const program of programs.slice(1)) {
+for (const program of programs) {
   const phases = results[program.name].map((r) => r.phases).filter(Boolean);
   if (!phases.length) continue;
   const parts = Object.keys(phases[0]).map((label) => `${label} ${median(phases.map((p) => p[label])).toFixed(0)}`);

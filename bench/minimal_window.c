@@ -3,7 +3,7 @@
 // text, default settings. Its page reports its first paint the same way the
 // application's probe does (two animation frames after the content is in the
 // document), so the two figures compare like with like:
-//   first-paint <microseconds since the epoch>   on stderr
+//   first-paint <microseconds since the epoch> <the page's marks, JSON>   on stderr
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -12,13 +12,16 @@
 static const char kPage[] =
     "<!doctype html><meta charset=utf-8><h1 id=floor>Tavrel</h1>"
     "<script>requestAnimationFrame(() => requestAnimationFrame(() =>"
-    " window.webkit.messageHandlers.firstPaint.postMessage('')));</script>";
+    " window.webkit.messageHandlers.firstPaint.postMessage(JSON.stringify({"
+    " navigation: performance.timeOrigin, painted: performance.timeOrigin + performance.now() }))));</script>";
 
 static void on_first_paint(WebKitUserContentManager* content, WebKitJavascriptResult* result, gpointer data) {
   (void)content;
-  (void)result;
   (void)data;
-  fprintf(stderr, "first-paint %lld\n", (long long)g_get_real_time());
+  const long long now = g_get_real_time();
+  char* marks = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  fprintf(stderr, "first-paint %lld %s\n", now, marks);
+  g_free(marks);
 }
 
 int main(int argc, char** argv) {

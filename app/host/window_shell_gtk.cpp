@@ -50,7 +50,7 @@ constexpr const char* kFirstPaintProbe = R"js((() => {
   }));
   const observer = new MutationObserver(() => watch());
   const watch = () => {
-    const logo = document.querySelector('img[src="/logo.png"]');
+    const logo = document.querySelector('img[src^="/logo"]');
     if (!logo) return false;
     observer.disconnect();
     marks.mounted = now();

@@ -11,8 +11,8 @@
 // First paint: from just before the program is started to the frame after
 // the one that drew the page's mark (the application's logo, the floor's one
 // line), as reported by the page itself; see window_shell_gtk.cpp. Memory:
-// the PSS of the program and every process under it (web, network, sandbox
-// helpers) 5 s after start.
+// the PSS (and RSS) of the program and every process under it (web,
+// network, sandbox helpers) 5 s after start.
 // Warm runs (the default) give each program one profile (cache, data and
 // config folders) that a first, uncounted run fills; --cold gives every run a
 // fresh one, as on a user's very first start.
@@ -104,9 +104,9 @@ function processTree(root) {
   return tree;
 }
 
-function pssKiB(pid) {
+function memoryKiB(pid, field) {
   try {
-    const match = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+    const match = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm'));
     return match ? Number(match[1]) : 0;
   } catch {
     return 0;
@@ -139,8 +139,8 @@ async function runOnce(program, profile) {
     const phases = phasesOf(started, marks, at);
     await sleep(Math.max(0, started + SETTLE_MS - (performance.timeOrigin + performance.now())));
     const tree = processTree(child.pid);
-    const pssMiB = tree.reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
-    return { paintMs, pssMiB, processes: tree.length, phases };
+    const total = (field) => tree.reduce((sum, pid) => sum + memoryKiB(pid, field), 0) / 1024;
+    return { paintMs, pssMiB: total('Pss'), rssMiB: total('Rss'), processes: tree.length, phases };
   } finally {
     killTree(child.pid);
     await exited;
@@ -161,13 +161,14 @@ function killTree(root) {
 // Where the time to first paint goes, from the marks the page sends (the
 // floor's, only the first and the last): start-up until the page is
 // requested, the page's response, parsing and running its first script,
-// until the logo is in the document, its decoding, the two frames, the
-// message to the host.
+// until the logo is in the document, its loading and decoding, the two
+// frames, the message to the host.
 const PHASES = [
   ['native+web process', 'navigation'],
   ['page response', 'response'],
   ['script run', 'parsed'],
   ['to logo mounted', 'mounted'],
+  ['logo loaded', 'loaded'],
   ['logo decoded', 'decoded'],
   ['two frames', 'painted'],
 ];
@@ -217,6 +218,9 @@ console.log(`\n${options.runs} ${options.cold ? 'cold' : 'warm'} runs each, alte
 for (const [label, key, unit, digits] of [
   ['first paint', 'paintMs', 'ms', 0],
   ['PSS at 5 s', 'pssMiB', 'MiB', 1],
+  // PSS shares each library among all the processes on the machine that
+  // map it, so it moves as other programs start and stop; RSS does not.
+  ['RSS at 5 s', 'rssMiB', 'MiB', 1],
 ]) {
   console.log(label);
   const floor = median(results.floor.map((r) => r[key]));

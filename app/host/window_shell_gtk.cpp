@@ -54,6 +54,8 @@ constexpr const char* kFirstPaintProbe = R"js((() => {
     if (!logo) return false;
     observer.disconnect();
     marks.mounted = now();
+    if (logo.complete) marks.loaded = marks.mounted;
+    else logo.addEventListener('load', () => { marks.loaded = now(); }, { once: true });
     logo.decode().finally(() => { marks.decoded = now(); report(); });
     return true;
   };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <random>
+#include <set>
 #include <vector>
 
 #include "app/host/content_security_policy.h"
@@ -102,6 +106,45 @@ TEST(EmbeddedAssets, HoldTheCurrentInterfaceBuild) {
   ASSERT_TRUE(index);
   EXPECT_NE(index->find("<title>Tavrel</title>"), std::string::npos);
   EXPECT_TRUE(assets.read("logo.png"));
+}
+
+// The scripts and styles a built file names: "assets/x.js" from the page
+// and the import map, "./x.js" from one chunk to another.
+std::set<std::string> named_assets(std::string_view text) {
+  std::set<std::string> names;
+  for (std::string_view prefix : {"assets/", "./"}) {
+    for (size_t at = text.find(prefix); at != std::string_view::npos; at = text.find(prefix, at + 1)) {
+      size_t end = at + prefix.size();
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+                                   text[end] == '_' || text[end] == '.'))
+        ++end;
+      const std::string_view name = text.substr(at + prefix.size(), end - at - prefix.size());
+      if (name.ends_with(".js") || name.ends_with(".css")) names.insert("assets/" + std::string(name));
+    }
+  }
+  return names;
+}
+
+// The interface loads its screens as separate chunks: every one the page
+// can reach, directly or through another chunk, must be built in and served
+// as a script under the policy, or that screen never opens.
+TEST(EmbeddedAssets, ServeEveryChunkThePageCanReach) {
+  const AssetCatalog assets = AssetCatalog::embedded();
+  std::set<std::string> seen;
+  std::vector<std::string> pending{"index.html"};
+  while (!pending.empty()) {
+    const std::string path = pending.back();
+    pending.pop_back();
+    AssetResponse r = serve_asset(assets, "/" + path);
+    ASSERT_EQ(r.status, 200) << path << " is named by the interface but not built in";
+    EXPECT_EQ(r.content_type, content_type_for(path)) << path;
+    EXPECT_EQ(header(r, "Content-Security-Policy"), kContentSecurityPolicy) << path;
+    if (path.ends_with(".css")) continue;
+    for (const auto& name : named_assets(r.body))
+      if (seen.insert(name).second) pending.push_back(name);
+  }
+  const auto scripts = std::count_if(seen.begin(), seen.end(), [](auto& p) { return p.ends_with(".js"); });
+  EXPECT_GE(scripts, 4) << "the screens behind the landing screen are no longer split out";
 }
 
 }  // namespace

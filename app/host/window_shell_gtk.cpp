@@ -7,6 +7,8 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/bridge/page_channel.h"
@@ -28,6 +30,68 @@ struct PendingReply {
   std::string command;
   std::string answer;
 };
+
+// For bench/desktop_start: with TAVREL_FIRST_PAINT_PROBE set, the page
+// reports the landing screen's first paint (two animation frames after its
+// logo is decoded, the frame that shows it having been drawn by then), with
+// the wall-clock times of the steps before it, and the host writes them on
+// stderr. Off, it costs nothing.
+constexpr const char* kFirstPaintProbe = R"js((() => {
+  const now = () => performance.timeOrigin + performance.now();
+  const marks = { navigation: performance.timeOrigin };
+  const report = () => requestAnimationFrame(() => requestAnimationFrame(() => {
+    marks.painted = now();
+    const [entry] = performance.getEntriesByType('navigation');
+    if (entry) {
+      marks.response = performance.timeOrigin + entry.responseEnd;
+      marks.parsed = performance.timeOrigin + entry.domContentLoadedEventEnd;
+    }
+    window.webkit.messageHandlers.firstPaint.postMessage(JSON.stringify(marks));
+  }));
+  const observer = new MutationObserver(() => watch());
+  const watch = () => {
+    const logo = document.querySelector('img[src^="/logo"]');
+    if (!logo) return false;
+    observer.disconnect();
+    marks.mounted = now();
+    if (logo.complete) marks.loaded = marks.mounted;
+    else logo.addEventListener('load', () => { marks.loaded = now(); }, { once: true });
+    logo.decode().finally(() => { marks.decoded = now(); report(); });
+    return true;
+  };
+  if (!watch()) observer.observe(document, { childList: true, subtree: true });
+})();)js";
+
+void on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  const long long now = g_get_real_time();
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  gchar* marks = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  std::fprintf(stderr, "first-paint %lld %s\n", now, marks ? marks : "{}");
+  g_free(marks);
+}
+
+void install_first_paint_probe(WebKitUserContentManager* content, const char* const* allow_list) {
+  if (!std::getenv("TAVREL_FIRST_PAINT_PROBE")) return;
+  g_signal_connect(content, "script-message-received::firstPaint", G_CALLBACK(on_first_paint), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, "firstPaint");
+  WebKitUserScript* probe = webkit_user_script_new(kFirstPaintProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, probe);
+  webkit_user_script_unref(probe);
+}
+
+// Settings for an application, not a browser (bench/desktop_start measured
+// each). Compositing on the GPU is off: the interface is forms and lists,
+// calls open in the browser, and the compositor's GL context (llvmpipe where
+// there is no GPU) cost a quarter of the memory and most of the first
+// frame's time. The document-viewer cache model keeps no memory cache or
+// back-forward pages: every file comes from memory in this process, and the
+// interface never returns to an earlier document.
+void configure_for_an_app(WebKitWebContext* context, WebKitWebView* view) {
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
 
 gboolean deliver_reply(gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
@@ -74,9 +138,11 @@ class GtkWindowShell final : public WindowShell {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+    install_first_paint_probe(content, allow_list);
 
     GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
     g_object_unref(content);
+    configure_for_an_app(web_context, WEBKIT_WEB_VIEW(view));
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window_, config.label.c_str());

@@ -10,7 +10,7 @@ export function LandingScreen({ onSignIn, onCreateAccount }: LandingScreenProps)
   return (
     <CenteredCardPage>
       <CardContent className="flex flex-col items-center gap-6 pt-8 text-center">
-        <img src="/logo.png" alt="Process Monitor Logo" className="h-20 w-20" />
+        <img src="/logo-160.png" alt="Process Monitor Logo" className="h-20 w-20" />
         <div className="space-y-2">
           <h1 className="text-3xl font-bold tracking-tight">Tavrel</h1>
           <p className="text-slate-600">Next-gen AI built for real-time session visibility and integrity</p>

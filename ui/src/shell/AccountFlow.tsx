@@ -3,12 +3,15 @@ import { accountAuthFor } from '../accounts/account-auth';
 import { LandingScreen } from '../accounts/LandingScreen';
 import { SignInScreen } from '../accounts/SignInScreen';
 import { SignUpScreen } from '../accounts/SignUpScreen';
-import { DashboardScreen } from '../dashboard/DashboardScreen';
 import { settings } from '../settings';
 import { subScreenFor, type SubScreen } from './account-flow';
+import { lazyScreen } from './lazy-screen';
 import type { OpenScreenProps } from './screen-props';
 import { signOutOfAccount } from './sign-out';
 import { useShell } from './use-shell';
+
+// Signed-out visitors, the common first start, never load the dashboard.
+const DashboardScreen = lazyScreen(() => import('../dashboard/DashboardScreen').then((m) => m.DashboardScreen));
 
 /** "/" and "/dashboard": landing, sign-in and sign-up while signed out, the dashboard while signed in. */
 export function AccountFlow({ user, navigate }: OpenScreenProps) {

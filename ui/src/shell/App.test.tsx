@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { Auth } from '../cloud/auth';
 import { signInWithEmailAndPassword } from '../cloud/auth-operations';
 import { memoryStore, type KeyValueStore } from '../cloud/auth-storage';
@@ -21,6 +21,9 @@ function openAt(path: string) {
   window.history.replaceState(null, '', path);
 }
 
+// The dashboard is fetched on first use; the test server compiles it on that
+// first request, which can outlast findBy's wait on a busy machine.
+beforeAll(() => import('../dashboard/DashboardScreen'), 30000);
 beforeEach(() => openAt('/'));
 afterEach(cleanup);
 

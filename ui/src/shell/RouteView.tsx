@@ -1,5 +1,6 @@
-import { useEffect } from 'react';
+import { Suspense, useEffect } from 'react';
 import type { User } from '../cloud/auth-client';
+import { LoadingScreen } from './LoadingScreen';
 import { resolveRoute } from './resolve-route';
 import { ROUTES } from './routes';
 import type { Navigate } from './screen-props';
@@ -25,6 +26,11 @@ export function RouteView({ path, user, navigate, replace }: RouteViewProps) {
   const { route, params } = resolution;
   // Keyed by path: a screen opened at another path (another session id)
   // starts afresh rather than carrying the previous one's state.
-  if (!route.guarded) return <route.Screen key={path} user={user} params={params} navigate={navigate} />;
-  return user && <route.Screen key={path} user={user} params={params} navigate={navigate} />;
+  // Screens other than the account flow load on first use (routes.ts).
+  const screen = route.guarded ? (
+    user && <route.Screen key={path} user={user} params={params} navigate={navigate} />
+  ) : (
+    <route.Screen key={path} user={user} params={params} navigate={navigate} />
+  );
+  return <Suspense fallback={<LoadingScreen />}>{screen}</Suspense>;
 }

@@ -1,9 +1,23 @@
 import type { ComponentType } from 'react';
 import { AccountFlow } from './AccountFlow';
+import { lazyScreen } from './lazy-screen';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
-import { CreateSessionScreen, JoinSessionScreen, SessionWaitingRoom } from '../sessions';
-import { SessionMonitorScreen, SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
-import { CreateVideoSessionScreen, JoinVideoSessionScreen, VideoSessionMonitorScreen, VideoSessionWaitingRoom } from '../video';
+
+// Only the account flow is in the first script; each group of screens is
+// its own chunk, loaded when one of them is first opened.
+const sessions = () => import('../sessions');
+const monitoring = () => import('../monitoring');
+const video = () => import('../video');
+const CreateSessionScreen = lazyScreen(() => sessions().then((m) => m.CreateSessionScreen));
+const JoinSessionScreen = lazyScreen(() => sessions().then((m) => m.JoinSessionScreen));
+const SessionWaitingRoom = lazyScreen(() => sessions().then((m) => m.SessionWaitingRoom));
+const SessionMonitorScreen = lazyScreen(() => monitoring().then((m) => m.SessionMonitorScreen));
+const SystemMonitorPage = lazyScreen(() => monitoring().then((m) => m.SystemMonitorPage));
+const SystemAnalyticsPage = lazyScreen(() => monitoring().then((m) => m.SystemAnalyticsPage));
+const CreateVideoSessionScreen = lazyScreen(() => video().then((m) => m.CreateVideoSessionScreen));
+const JoinVideoSessionScreen = lazyScreen(() => video().then((m) => m.JoinVideoSessionScreen));
+const VideoSessionWaitingRoom = lazyScreen(() => video().then((m) => m.VideoSessionWaitingRoom));
+const VideoSessionMonitorScreen = lazyScreen(() => video().then((m) => m.VideoSessionMonitorScreen));
 
 export type Route =
   | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }

@@ -97,7 +97,9 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   }
   await interviewer.getByRole('button', { name: ANN }).click();
   const options = interviewer.getByRole('option');
-  assert.deepEqual(await options.allTextContents(), [`${ANN}Online`, `${BOB}Online`]);
+  // Each entry: the address, "Online", then whether its updates still arrive.
+  const entries = (await options.allTextContents()).map((text) => text.replace(/(Live|No update for \d+ s)$/, ''));
+  assert.deepEqual(entries, [`${ANN}Online`, `${BOB}Online`]);
   await options.first().click();
 
   // 3. A tool started on the candidate's machine is flagged for the interviewer.

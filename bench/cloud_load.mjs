@@ -524,8 +524,10 @@ class Session {
   start(origin) {
     const n = this.run.sessions.length;
     const k = this.candidates.length;
+    // Each candidate's page keeps the rhythm of its own start, so the pages
+    // of one session tick at unrelated moments: spread over the second.
     for (const c of this.candidates) {
-      const first = origin + ((this.index * k + c.index) * CANDIDATE_PERIOD_MS) / (n * k);
+      const first = origin + ((c.index * n + this.index) * CANDIDATE_PERIOD_MS) / (n * k);
       if (flaggedEveryMs > 0) c.nextPlant = first + ((this.index * k + c.index) * flaggedEveryMs) / (n * k);
       this.#every(first, CANDIDATE_PERIOD_MS, (at) => this.#candidateWrite(c, at));
     }

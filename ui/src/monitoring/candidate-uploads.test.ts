@@ -64,6 +64,24 @@ describe('the candidate uploader on the cloud store', () => {
     page.engine.dispose();
   });
 
+  it("keeps its own second while other writers' records arrive in between", async () => {
+    const page = candidatePage();
+    page.engine.start();
+    await vi.advanceTimersByTimeAsync(0);
+    const snapshot = (second: number) => `event: snapshot\ndata: ${JSON.stringify({ documents: [stored(second)], readTime: version(second) })}\n\n`;
+    page.streams[0].write(snapshot(1));
+    // Another candidate's and the owner's writes reach this page mid-second.
+    await vi.advanceTimersByTimeAsync(400);
+    page.streams[0].write(snapshot(2));
+    await vi.advanceTimersByTimeAsync(400);
+    page.streams[0].write(snapshot(3));
+    await vi.advanceTimersByTimeAsync(200);
+
+    expect(page.traffic()).toEqual([':commit']);
+    expect(page.preconditions()).toEqual([{ updateTime: version(3) }]);
+    page.engine.dispose();
+  });
+
   it('reads afresh and writes again when the heard record was stale', async () => {
     const page = candidatePage();
     page.engine.start();

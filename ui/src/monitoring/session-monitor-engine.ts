@@ -258,13 +258,18 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.#stopUplink();
   }
 
-  // The uploader restarts with every record, so its next tick comes a full
-  // interval after the later of the last tick and the last record.
+  // The uploader keeps its own rhythm instead of restarting with every
+  // record: restarted, every write in a session pushed each candidate's next
+  // tick back and lined up the candidates of a video session to the same
+  // moment, where all but one lost the race for the record and read it
+  // afresh, every second.
   #runCandidateTimers(record: SessionRecord): void {
     const { role, error } = this.getState();
     const candidate = role === 'candidate' && error === null;
-    this.#stopUploader();
-    if (candidate) this.#uploader = this.#timers.setInterval(() => void this.#uploadTick(), CANDIDATE_UPLOAD_INTERVAL_MS);
+    if (!candidate) this.#stopUploader();
+    else if (this.#uploader === null) {
+      this.#uploader = this.#timers.setInterval(() => void this.#uploadTick(), CANDIDATE_UPLOAD_INTERVAL_MS);
+    }
 
     const uplink = candidate && this.#kind === 'live' && record.status === 'active';
     if (!uplink) this.#stopUplink();

@@ -1,17 +1,53 @@
-// "Join Session", at "/join-session" or as the dashboard's "Join Session" view.
-import { LogIn, Users } from 'lucide-react';
+// "Join Session", at "/join-session" or as the dashboard's "Join Session"
+// view, and the form it shares with "Join Video Session": the two joins
+// differ in their texts and their variant of the join, nothing else.
+import { LogIn, Users, type LucideIcon } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
 import { useStoreState } from '../shell/use-store-state';
 import { JoinSessionModel } from './join-session-model';
+import { MONITORING_JOIN, type JoinVariant } from './join-variant';
 import { SessionFormCard } from './SessionFormCard';
 import type { SessionScreenProps } from './session-screen-props';
 import { useSessionServices } from './use-session-services';
 
-export function JoinSessionScreen({ user, navigate, embedded = false, services }: SessionScreenProps) {
+export interface JoinFormTexts {
+  icon: LucideIcon;
+  buttonIcon: LucideIcon;
+  title: string;
+  subtitle: string;
+  idLabel: string;
+  idPlaceholder: string;
+  /** Prefix of the inputs' ids, unique per screen. */
+  inputId: string;
+}
+
+const MONITORING_TEXTS: JoinFormTexts = {
+  icon: Users,
+  buttonIcon: LogIn,
+  title: 'Join Session',
+  subtitle: 'Enter session ID and password to join',
+  idLabel: 'Session ID',
+  idPlaceholder: 'Enter session ID',
+  inputId: 'join-session',
+};
+
+export function JoinSessionScreen(props: SessionScreenProps) {
+  return <JoinSessionForm {...props} texts={MONITORING_TEXTS} variant={MONITORING_JOIN} />;
+}
+
+export function JoinSessionForm({
+  user,
+  navigate,
+  embedded = false,
+  services,
+  texts,
+  variant,
+}: SessionScreenProps & { texts: JoinFormTexts; variant: JoinVariant }) {
   const { documents, invoke, console, clock } = useSessionServices(services);
-  const [model] = useState(() => new JoinSessionModel({ user, documents, invoke, navigate, console, clock }));
+  const [model] = useState(() => new JoinSessionModel({ user, documents, invoke, navigate, console, clock, variant }));
   const { sessionId, password, message, joining } = useStoreState(model);
+  const ButtonIcon = texts.buttonIcon;
 
   // Enter joins from either input, even an empty one: the model says what is missing.
   const joinOnEnter = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -19,16 +55,16 @@ export function JoinSessionScreen({ user, navigate, embedded = false, services }
   };
 
   return (
-    <SessionFormCard icon={Users} title="Join Session" subtitle="Enter session ID and password to join" embedded={embedded}>
+    <SessionFormCard icon={texts.icon} title={texts.title} subtitle={texts.subtitle} embedded={embedded}>
       {message && <Alert tone="error">{message}</Alert>}
       <div className="space-y-2">
-        <Label htmlFor="join-session-id">Session ID</Label>
+        <Label htmlFor={`${texts.inputId}-id`}>{texts.idLabel}</Label>
         <Input
-          id="join-session-id"
+          id={`${texts.inputId}-id`}
           type="text"
           className="font-mono"
           autoComplete="off"
-          placeholder="Enter session ID"
+          placeholder={texts.idPlaceholder}
           value={sessionId}
           disabled={joining}
           onChange={(event) => model.setSessionId(event.target.value)}
@@ -36,9 +72,9 @@ export function JoinSessionScreen({ user, navigate, embedded = false, services }
         />
       </div>
       <div className="space-y-2">
-        <Label htmlFor="join-session-password">Password</Label>
+        <Label htmlFor={`${texts.inputId}-password`}>Password</Label>
         <PasswordInput
-          id="join-session-password"
+          id={`${texts.inputId}-password`}
           autoComplete="off"
           placeholder="Enter session password"
           value={password}
@@ -55,8 +91,8 @@ export function JoinSessionScreen({ user, navigate, embedded = false, services }
           </>
         ) : (
           <>
-            <LogIn aria-hidden className="h-4 w-4" />
-            Join Session
+            <ButtonIcon aria-hidden className="h-4 w-4" />
+            {texts.title}
           </>
         )}
       </Button>

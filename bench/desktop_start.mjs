@@ -33,8 +33,8 @@ for (let args = process.argv.slice(2); args.length; ) {
 }
 if (!options.apps.length) options.apps.push('build/app/tavrel');
 
-function appProgram(spec, index) {
-  const [labelled, ...settings] = spec.split(',');
+function appProgram(option, index) {
+  const [labelled, ...settings] = option.split(',');
   const [label, path] = labelled.includes('=') ? labelled.split('=') : [options.apps.length > 1 ? `app${index + 1}` : 'tavrel', labelled];
   const env = Object.fromEntries(settings.map((s) => [s.slice(0, s.indexOf('=')), s.slice(s.indexOf('=') + 1)]));
   return { name: label, binary: resolve(path), env: { TAVREL_FIRST_PAINT_PROBE: '1', ...env } };

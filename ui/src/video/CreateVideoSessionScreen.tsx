@@ -4,14 +4,13 @@ import { Plus, Video } from 'lucide-react';
 import { useState } from 'react';
 import { functionsClient, type CallFunction } from '../cloud/functions-client';
 import { SessionFormCard } from '../sessions/SessionFormCard';
+import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from '../sessions/SessionFormFields';
 import type { SessionScreenProps } from '../sessions/session-screen-props';
 import { useSessionServices } from '../sessions/use-session-services';
 import { settings } from '../settings';
-import { Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
+import { Button, Input, Label } from '../shell/ui';
 import { useStoreState } from '../shell/use-store-state';
 import { CreateVideoSessionModel } from './create-video-session-model';
-
-const Required = () => <span className="text-red-500">*</span>;
 
 export interface CreateVideoSessionScreenProps extends SessionScreenProps {
   callFunction?: CallFunction;
@@ -37,19 +36,13 @@ export function CreateVideoSessionScreen({ user, navigate, embedded = false, ser
 
   return (
     <SessionFormCard icon={Video} title="Create Video Session" subtitle="Set up a new video interview with monitoring" embedded={embedded} wide>
-      <div className="space-y-2">
-        <Label htmlFor="create-video-session-name">
-          Session Name <span className="font-normal text-slate-400">(Optional)</span>
-        </Label>
-        <Input
-          id="create-video-session-name"
-          type="text"
-          placeholder="e.g., Frontend Developer Video Interview"
-          value={sessionName}
-          disabled={creating}
-          onChange={(event) => model.setSessionName(event.target.value)}
-        />
-      </div>
+      <SessionNameField
+        id="create-video-session-name"
+        placeholder="e.g., Frontend Developer Video Interview"
+        value={sessionName}
+        disabled={creating}
+        onChange={(value) => model.setSessionName(value)}
+      />
       <div className="space-y-2">
         <Label htmlFor="create-video-session-email">
           Candidate Emails <Required />
@@ -92,33 +85,14 @@ export function CreateVideoSessionScreen({ user, navigate, embedded = false, ser
           </ul>
         )}
       </div>
-      <div className="space-y-2">
-        <Label htmlFor="create-video-session-password">
-          Session Password <Required />
-        </Label>
-        <PasswordInput
-          id="create-video-session-password"
-          autoComplete="off"
-          placeholder="Enter a secure password"
-          value={password}
-          disabled={creating}
-          onChange={(event) => model.setPassword(event.target.value)}
-        />
-        <p className="text-xs text-slate-500">Minimum 6 characters. Share with candidates to join.</p>
-      </div>
-      <Button className="w-full" disabled={!model.canCreate()} onClick={() => void model.create()}>
-        {creating ? (
-          <>
-            <Spinner />
-            Creating Session...
-          </>
-        ) : (
-          <>
-            <Video aria-hidden className="h-4 w-4" />
-            Create Video Session
-          </>
-        )}
-      </Button>
+      <SessionPasswordField
+        id="create-video-session-password"
+        hint="Minimum 6 characters. Share with candidates to join."
+        value={password}
+        disabled={creating}
+        onChange={(value) => model.setPassword(value)}
+      />
+      <CreateSessionButton icon={Video} label="Create Video Session" creating={creating} disabled={!model.canCreate()} onClick={() => void model.create()} />
     </SessionFormCard>
   );
 }

@@ -1,6 +1,7 @@
 // The report and typing commands as the page calls them: names, argument
 // decoding and the shape of their answers.
 #include "app/bridge/command_table.h"
+#include "app/reports/scratch_folder_test_support.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,21 +20,8 @@ Answer call(const Dispatcher& dispatcher, std::string_view name, Json args) {
   return answer;
 }
 
-class ReportCommand : public testing::Test {
+class ReportCommand : public reports::InScratchFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/report-command-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-
-  fs::path folder_, previous_;
   Dispatcher dispatcher_{command_table(), 1};
 };
 

@@ -1,6 +1,7 @@
 // The evidence report read back as a reader sees it, through poppler's
 // pdftotext, pdfinfo and pdffonts.
 #include "app/reports/evidence_report.h"
+#include "app/reports/scratch_folder_test_support.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,33 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-class EvidenceReportFile : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/evidence-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = fs::canonical(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-  size_t file_count() const { return std::distance(fs::directory_iterator(folder_), fs::directory_iterator()); }
-
-  fs::path folder_, previous_;
-};
+class EvidenceReportFile : public InScratchFolder {};
 
 EvidenceReport sample_report() {
   return {"Session report - AbC123xyZ789",
@@ -58,14 +33,14 @@ TEST_F(EvidenceReportFile, WritesEveryLineInItsOwnScriptWithTheFontsEmbedded) {
   EXPECT_EQ(saved.value().file_name, "report_AbC123xyZ789.pdf");
   EXPECT_EQ(saved.value().folder, folder_.string());
 
-  const std::string text = run("pdftotext -enc UTF-8 report_AbC123xyZ789.pdf -");
+  const std::string text = command_output("pdftotext -enc UTF-8 report_AbC123xyZ789.pdf -");
   for (const char* expected :
        {"Session report: Pairing round", "Đặng Thị Hương", "张伟", "Иван Петров", "PID 4242", "machine reported."})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
-  EXPECT_NE(run("pdfinfo report_AbC123xyZ789.pdf").find("Session report - AbC123xyZ789"), std::string::npos);
+  EXPECT_NE(command_output("pdfinfo report_AbC123xyZ789.pdf").find("Session report - AbC123xyZ789"), std::string::npos);
 
   // Every font row of pdffonts says "yes" for embedded.
-  const std::string fonts = run("pdffonts report_AbC123xyZ789.pdf | tail -n +3");
+  const std::string fonts = command_output("pdffonts report_AbC123xyZ789.pdf | tail -n +3");
   ASSERT_FALSE(fonts.empty());
   EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
 }
@@ -76,11 +51,12 @@ TEST_F(EvidenceReportFile, BreaksALongHistoryOntoFurtherPagesAndWrapsAnOverlongN
   report.lines.push_back({LineStyle::Item, std::string(400, 'x') + " tail"});
   ASSERT_TRUE(generate_session_report("S", report));
 
-  const std::string info = run("pdfinfo report_S.pdf");
+  const std::string info = command_output("pdfinfo report_S.pdf");
   const int pages = std::stoi(info.substr(info.find("Pages:") + 6));
   ASSERT_GT(pages, 1) << info;
   const auto page_text = [](int page) {
-    return run("pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) + " report_S.pdf -");
+    return command_output("pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                          " report_S.pdf -");
   };
   EXPECT_NE(page_text(1).find("process 1 end"), std::string::npos);
   const std::string last = page_text(pages);

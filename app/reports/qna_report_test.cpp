@@ -1,6 +1,7 @@
 // The report read back as a reader sees it: poppler's pdftotext for the
 // text and where it stands, qpdf's JSON for the document's objects.
 #include "app/reports/qna_report.h"
+#include "app/reports/scratch_folder_test_support.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@ constexpr double kPointsPerMillimetre = 2.834646;
 // a word's lower edge that far below the baseline.
 constexpr double kDescender = 12 * 0.207;
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 struct Line {
   std::string text;
   double x = 0;
@@ -54,7 +45,7 @@ std::vector<std::vector<Line>> read_lines(const std::string& file) {
   static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">(.*)</word>)re");
   std::vector<std::vector<Line>> pages;
   double height = 0, last_y = -1;
-  const std::string xml = run("pdftotext -bbox '" + file + "' -");
+  const std::string xml = command_output("pdftotext -bbox '" + file + "' -");
   std::istringstream lines(xml);
   for (std::string row; std::getline(lines, row);) {
     std::smatch m;
@@ -78,7 +69,7 @@ struct Objects {
   std::string version;
 
   explicit Objects(const std::string& file) {
-    const Json document = Json::parse(run("qpdf --json=2 --json-key=qpdf '" + file + "'"));
+    const Json document = Json::parse(command_output("qpdf --json=2 --json-key=qpdf '" + file + "'"));
     version = document["qpdf"][0]["pdfversion"];
     all = document["qpdf"][1];
   }
@@ -94,29 +85,14 @@ std::vector<QnaEntry> numbered_entries(int count) {
   return entries;
 }
 
-class QnaReport : public testing::Test {
+class QnaReport : public InScratchFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qna-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    chmod(folder_.c_str(), 0700);
-    fs::remove_all(folder_);
-  }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     if (fs::exists(folder_))
       for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
     return names;
   }
-
-  fs::path folder_;
-  fs::path previous_;
 };
 
 TEST_F(QnaReport, LinesFillPagesOfTwentySevenAndAFullPageOpensTheNext) {
@@ -193,12 +169,13 @@ TEST_F(QnaReport, DocumentIsPdf13TitledWithEachPageInItsOwnLayerInBuiltInHelveti
     // All drawing lies between the marks of that one layer.
     const std::string ref = page.at("/Contents");
     const std::string content =
-        run("qpdf --show-object=" + ref.substr(0, ref.find(' ')) + " --filtered-stream-data qna_Ab3.pdf");
+        command_output("qpdf --show-object=" + ref.substr(0, ref.find(' ')) + " --filtered-stream-data qna_Ab3.pdf");
     EXPECT_EQ(content.rfind("/OC /" + properties.begin().key().substr(1) + " BDC\n", 0), 0u) << content;
     EXPECT_TRUE(content.ends_with("EMC\n")) << content;
   }
 
-  const std::string everything = run("pdftotext qna_Ab3.pdf -") + run("qpdf --json=2 qna_Ab3.pdf");
+  const std::string everything =
+      command_output("pdftotext qna_Ab3.pdf -") + command_output("qpdf --json=2 qna_Ab3.pdf");
   EXPECT_EQ(everything.find("uid-of-the-asker"), std::string::npos);
   EXPECT_EQ(everything.find("2025-03-04"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 // client on a fake network: what goes over the wire for those rewrites.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { errorResponse, fakeDatabase, FakeEventStream, jsonResponse, ROOT_NAME, ROOT_URL, type RecordedRequest } from '../cloud/fake-fetch';
+import { NEXT_RECORD_WAIT_MS } from '../sessions/heard-record';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import { SessionMonitorEngine } from './session-monitor-engine';
 
@@ -17,6 +18,9 @@ function stored(second: number) {
     updateTime: version(second),
   };
 }
+
+/** The record's event on the listener's stream. */
+const snapshot = (second: number) => `event: snapshot\ndata: ${JSON.stringify({ documents: [stored(second)], readTime: version(second) })}\n\n`;
 
 function candidatePage() {
   const streams: FakeEventStream[] = [];
@@ -54,9 +58,9 @@ describe('the candidate uploader on the cloud store', () => {
     const page = candidatePage();
     page.engine.start();
     await vi.advanceTimersByTimeAsync(0);
-    page.streams[0].write(`event: snapshot\ndata: ${JSON.stringify({ documents: [stored(1)], readTime: version(1) })}\n\n`);
+    page.streams[0].write(snapshot(1));
     await vi.advanceTimersByTimeAsync(1000);
-    page.streams[0].write(`event: snapshot\ndata: ${JSON.stringify({ documents: [stored(2)], readTime: version(2) })}\n\n`);
+    page.streams[0].write(snapshot(2));
     await vi.advanceTimersByTimeAsync(1000);
 
     expect(page.traffic()).toEqual([':commit', ':commit']);
@@ -68,7 +72,6 @@ describe('the candidate uploader on the cloud store', () => {
     const page = candidatePage();
     page.engine.start();
     await vi.advanceTimersByTimeAsync(0);
-    const snapshot = (second: number) => `event: snapshot\ndata: ${JSON.stringify({ documents: [stored(second)], readTime: version(second) })}\n\n`;
     page.streams[0].write(snapshot(1));
     // Another candidate's and the owner's writes reach this page mid-second.
     await vi.advanceTimersByTimeAsync(400);
@@ -82,14 +85,40 @@ describe('the candidate uploader on the cloud store', () => {
     page.engine.dispose();
   });
 
-  it('reads afresh and writes again when the heard record was stale', async () => {
+  it("waits for the listener's next record after a lost race, writes on top of it and moves its second behind the winner", async () => {
     const page = candidatePage();
     page.engine.start();
     await vi.advanceTimersByTimeAsync(0);
-    page.streams[0].write(`event: snapshot\ndata: ${JSON.stringify({ documents: [stored(1)], readTime: version(1) })}\n\n`);
+    page.streams[0].write(snapshot(1));
+    page.commitAnswers.push(() => errorResponse(400, 'FAILED_PRECONDITION', 'the stored version differs'));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(page.traffic()).toEqual([':commit']);
+
+    // The winner's write reaches this page a moment later.
+    await vi.advanceTimersByTimeAsync(300);
+    page.streams[0].write(snapshot(5));
+    await vi.advanceTimersByTimeAsync(1);
+    expect(page.traffic()).toEqual([':commit', ':commit']);
+    expect(page.preconditions()).toEqual([{ updateTime: version(1) }, { updateTime: version(5) }]);
+
+    // Its old second would collide with the winner's again; the next write comes a second after this one.
+    await vi.advanceTimersByTimeAsync(700);
+    expect(page.traffic()).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(page.traffic()).toHaveLength(3);
+    page.engine.dispose();
+  });
+
+  it('reads afresh when no record follows a lost race, and writes nothing else meanwhile', async () => {
+    const page = candidatePage();
+    page.engine.start();
+    await vi.advanceTimersByTimeAsync(0);
+    page.streams[0].write(snapshot(1));
     page.commitAnswers.push(() => errorResponse(400, 'FAILED_PRECONDITION', 'the stored version differs'));
     page.setReadVersion(5);
-    await vi.advanceTimersByTimeAsync(1000);
+    await vi.advanceTimersByTimeAsync(1000 + NEXT_RECORD_WAIT_MS - 1);
+    expect(page.traffic()).toEqual([':commit']);
+    await vi.advanceTimersByTimeAsync(1);
 
     expect(page.traffic()).toEqual([':commit', ':batchGet', ':commit']);
     expect(page.preconditions()).toEqual([{ updateTime: version(1) }, { updateTime: version(5) }]);

@@ -5,7 +5,9 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, setDoc, getDoc, serverTimestamp, Timestamp } from '../cloud/document-client';
 import type { SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
-import { cloudSessionRecords, type RecordVersion } from '../sessions/session-record-store';
+import { HeardRecord } from '../sessions/heard-record';
+import { cloudSessionRecords } from '../sessions/session-record-store';
+import { globalTimers } from '../shell/timers';
 import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
 import { candidateEntryChange } from './candidate-entry-change';
 import { historyChange } from './history-recording';
@@ -48,9 +50,20 @@ describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
     expect(entry.suspiciousProcessHistory!.map((h) => h.pid)).toEqual([...Array(rounds).keys()].map(String));
   });
 
-  it('loses nothing when both sides start from a record heard before the other wrote', async () => {
-    const ownerDb = as('owner');
-    await setDoc(doc(ownerDb, 'sessionJoins', 'HeardHeardHe'), {
+  // Heard once, each side's record is stale from the first write on and a
+  // lost race waits in vain, then reads; heard live, the next record comes
+  // and nobody reads (the wait is long, so a busy machine cannot make it read).
+  it.each([
+    { hearing: 'once', reads: 'some' },
+    { hearing: 'live', reads: 'none' },
+  ])('loses nothing when both sides rewrite the record they heard $hearing', async ({ hearing, reads }) => {
+    const id = hearing === 'once' ? 'HeardOnceHer' : 'HeardLiveHer';
+    const sent: string[] = [];
+    const counted: typeof fetch = (url, init) => (sent.push(String(url)), fetch(url, init));
+    const db = (uid: string) =>
+      createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, fetch: counted, auth: { getIdToken: async () => server.token(uid) } });
+    const ownerDb = db('owner');
+    await setDoc(doc(ownerDb, 'sessionJoins', id), {
       name: 'Race',
       userId: 'owner',
       status: 'waiting',
@@ -58,11 +71,21 @@ describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
       candidates: [{ userId: 'cand', email: 'cand@example.test', joined: true, processes: [], suspiciousProcessHistory: [] }],
     });
     const owner = cloudSessionRecords(ownerDb);
-    const candidate = cloudSessionRecords(as('cand'));
-    // Each side keeps the version of the first record it heard: stale from the first write on.
+    const candidate = cloudSessionRecords(db('cand'));
+    const stops: (() => void)[] = [];
     const heard = (store: typeof owner) =>
-      new Promise<RecordVersion>((resolve) => {
-        const stop = store.listen('HeardHeardHe', (_record, version) => (stop(), resolve(version!)), () => {});
+      new Promise<HeardRecord>((resolve) => {
+        const record = new HeardRecord(globalTimers, hearing === 'once' ? 50 : 30000);
+        const stop = store.listen(
+          id,
+          (_record, version) => {
+            record.hear(version);
+            if (hearing === 'once') stop();
+            resolve(record);
+          },
+          () => {},
+        );
+        stops.push(stop);
       });
     const [ownerHeard, candidateHeard] = await Promise.all([heard(owner), heard(candidate)]);
     const viewer = { uid: 'cand', email: 'cand@example.test' };
@@ -70,16 +93,19 @@ describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
     const rounds = 6;
 
     for (let round = 0; round < rounds; round++) {
-      const recorded: SuspiciousHistoryEntry = { pid: String(round), name: 'cluely', detectedAt: now, sessionId: 'HeardHeardHe', candidateId: 'cand' };
+      const recorded: SuspiciousHistoryEntry = { pid: String(round), name: 'cluely', detectedAt: now, sessionId: id, candidateId: 'cand' };
       const processes = [{ pid: String(round), name: 'cluely' }];
       await Promise.all([
-        candidate.rewrite('HeardHeardHe', (fresh) => candidateEntryChange(fresh, viewer, { processes }, now), candidateHeard),
-        owner.rewrite('HeardHeardHe', (fresh) => historyChange(fresh, 'cand', [recorded], now), ownerHeard),
+        candidate.rewrite(id, (fresh) => candidateEntryChange(fresh, viewer, { processes }, now), candidateHeard),
+        owner.rewrite(id, (fresh) => historyChange(fresh, 'cand', [recorded], now), ownerHeard),
       ]);
     }
+    for (const stop of stops) stop();
 
-    const [entry] = ((await getDoc(doc(ownerDb, 'sessionJoins', 'HeardHeardHe'))).data() as SessionRecord).candidates!;
+    const [entry] = ((await getDoc(doc(ownerDb, 'sessionJoins', id))).data() as SessionRecord).candidates!;
     expect(entry.processes).toEqual([{ pid: String(rounds - 1), name: 'cluely' }]);
     expect(entry.suspiciousProcessHistory!.map((h) => h.pid)).toEqual([...Array(rounds).keys()].map(String));
+    const batchGets = sent.filter((url) => url.endsWith(':batchGet')).length;
+    expect(reads === 'none' ? batchGets === 0 : batchGets > 0).toBe(true);
   });
 });

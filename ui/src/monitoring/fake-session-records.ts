@@ -3,7 +3,7 @@
 // real stream delivers it. It keeps the log of writes the tests look at.
 import { FieldValue } from '../cloud/document-client';
 import type { SessionRecord } from '../sessions/session-record';
-import type { RecordFields, SessionRecordStore } from '../sessions/session-record-store';
+import type { RecordFields, Rewritten, SessionRecordStore } from '../sessions/session-record-store';
 
 type Listener = (record: SessionRecord | null) => void;
 
@@ -46,11 +46,12 @@ export class FakeSessionRecords implements SessionRecordStore {
     this.#apply(sessionId, fields);
   }
 
-  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<void> {
+  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<Rewritten> {
     const fresh = this.record(sessionId);
     if (!fresh) throw new Error('not-found');
     const fields = change(fresh);
     if (fields) this.#apply(sessionId, fields);
+    return { lostRaces: 0 };
   }
 
   #apply(sessionId: string, fields: RecordFields): void {

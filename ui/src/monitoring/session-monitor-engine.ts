@@ -6,6 +6,7 @@
 import { Timestamp } from '../cloud/document-client';
 import { ExpireGuard, expireSession, remainingSeconds, systemClock, type Clock, type ExpireTrigger } from '../sessions/expire-session';
 import { isFinished, type SessionRecord } from '../sessions/session-record';
+import { HeardRecord } from '../sessions/heard-record';
 import type { RecordVersion, SessionRecordStore } from '../sessions/session-record-store';
 import type { Notify } from '../shell/notify';
 import { candidateEntryChange, type CandidateEntryChanges } from './candidate-entry-change';
@@ -45,10 +46,11 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   readonly #countdown: SessionCountdown;
   readonly #expireGuard = new ExpireGuard();
   #unlisten: (() => void) | null = null;
-  // The version of the latest record heard: the candidate's rewrites start
-  // from it instead of reading the record back every second.
-  #heard: RecordVersion | undefined;
+  // The latest record heard: every rewrite starts from it instead of
+  // reading the record back, and one that lost a race waits for the next.
+  readonly #heard: HeardRecord;
   #uploader: IntervalHandle | null = null;
+  #uploading = false;
   #uplink: IntervalHandle | null = null;
   #disposed = false;
   #view: { state: MonitorState; view: MonitorView } | null = null;
@@ -65,6 +67,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.#clock = deps.clock ?? systemClock;
     this.#console = deps.console ?? console;
     this.#store = new StateStore(initialMonitorState(deps.sessionId));
+    this.#heard = new HeardRecord(this.#timers);
     this.#countdown = new SessionCountdown(
       this.#timers,
       (seconds) => this.#set({ remainingSeconds: seconds }),
@@ -97,6 +100,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.#disposed = true;
     this.#unlisten?.();
     this.#unlisten = null;
+    this.#heard.close();
     this.#countdown.stop();
     this.#stopUploader();
     this.#stopUplink();
@@ -193,7 +197,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
 
   async #onRecord(record: SessionRecord | null, version?: RecordVersion): Promise<void> {
     if (this.#disposed) return;
-    this.#heard = version;
+    this.#heard.hear(version);
     if (record === null) return this.#fail(MONITOR_TEXTS.notFound);
 
     const previous = this.getState();
@@ -235,7 +239,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.#runCandidateTimers(record);
     // After the record is drawn: the pass encodes the whole array for its
     // write, which would otherwise hold up drawing the very rows it records.
-    if (owner) this.#timers.setTimeout(() => void this.#recordHistory(record, version), 0);
+    if (owner) this.#timers.setTimeout(() => void this.#recordHistory(record), 0);
     if (record.createdAt) this.#countdown.restart(remainingSeconds(record.createdAt.toMillis(), this.#clock.now()));
   }
 
@@ -267,9 +271,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     const { role, error } = this.getState();
     const candidate = role === 'candidate' && error === null;
     if (!candidate) this.#stopUploader();
-    else if (this.#uploader === null) {
-      this.#uploader = this.#timers.setInterval(() => void this.#uploadTick(), CANDIDATE_UPLOAD_INTERVAL_MS);
-    }
+    else if (this.#uploader === null) this.#startUploader();
 
     const uplink = candidate && this.#kind === 'live' && record.status === 'active';
     if (!uplink) this.#stopUplink();
@@ -277,6 +279,10 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       this.#uplink = this.#timers.setInterval(() => void this.#uplinkTick(), NATIVE_UPLINK_INTERVAL_MS);
       void this.#uplinkTick();
     }
+  }
+
+  #startUploader(): void {
+    this.#uploader = this.#timers.setInterval(() => void this.#uploadTick(), CANDIDATE_UPLOAD_INTERVAL_MS);
   }
 
   #stopUploader(): void {
@@ -289,17 +295,31 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.#uplink = null;
   }
 
+  // A tick while the previous upload still waits for its turn is skipped:
+  // the next one sends a newer list anyway. An upload that lost a race
+  // restarts the rhythm from its end: the second it kept would line it up
+  // with the winner's again, and lose again, every second.
   async #uploadTick(): Promise<void> {
-    let listed: ProcessInfo[];
+    if (this.#uploading) return;
+    this.#uploading = true;
     try {
-      listed = await this.#invoke<ProcessInfo[]>('list_processes');
-    } catch (error) {
-      this.#console.error('Failed to update candidate processes:', error);
-      return;
+      let listed: ProcessInfo[];
+      try {
+        listed = await this.#invoke<ProcessInfo[]>('list_processes');
+      } catch (error) {
+        this.#console.error('Failed to update candidate processes:', error);
+        return;
+      }
+      if (this.#disposed) return;
+      this.#set({ shownProcesses: listed });
+      const lostRaces = await this.#updateCandidateEntry({ processes: listed });
+      if (lostRaces > 0 && this.#uploader !== null) {
+        this.#stopUploader();
+        this.#startUploader();
+      }
+    } finally {
+      this.#uploading = false;
     }
-    if (this.#disposed) return;
-    this.#set({ shownProcesses: listed });
-    await this.#updateCandidateEntry({ processes: listed });
   }
 
   async #uplinkTick(): Promise<void> {
@@ -312,21 +332,27 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     }
   }
 
-  async #updateCandidateEntry(changes: CandidateEntryChanges): Promise<void> {
+  /** The races the rewrite lost on its way. */
+  async #updateCandidateEntry(changes: CandidateEntryChanges): Promise<number> {
     try {
-      await this.#records.rewrite(this.#sessionId, (fresh) => candidateEntryChange(fresh, this.#viewer, changes, this.#now()), this.#heard);
+      const { lostRaces } = await this.#records.rewrite(
+        this.#sessionId,
+        (fresh) => candidateEntryChange(fresh, this.#viewer, changes, this.#now()),
+        this.#heard,
+      );
+      return lostRaces;
     } catch (error) {
       this.#console.error('Error updating candidate:', error);
+      return 0;
     }
   }
 
   // Each pass works on its own record; a later record's pass may overlap it,
   // and the merge inside the transaction keeps the two from recording a
-  // process twice. The pass's first rewrite starts from the record itself;
-  // after a write it is stale, so later ones read afresh.
-  async #recordHistory(record: SessionRecord, version: RecordVersion | undefined): Promise<void> {
+  // process twice. Its rewrites start from the latest record heard, which
+  // after the pass's own write is stale until that write comes back.
+  async #recordHistory(record: SessionRecord): Promise<void> {
     if (this.#disposed) return;
-    let known = version;
     const rules = sessionRules({ session: record, ownCustomEntries: this.getState().ownCustomEntries });
     for (const entry of record.candidates ?? []) {
       if (!entry.processes) continue;
@@ -334,9 +360,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       const additions = newHistoryEntries(entry, rules, this.#sessionId, now);
       if (additions.length === 0) continue;
       try {
-        const version = known;
-        known = undefined;
-        await this.#records.rewrite(this.#sessionId, (fresh) => historyChange(fresh, entry.userId, additions, now), version);
+        await this.#records.rewrite(this.#sessionId, (fresh) => historyChange(fresh, entry.userId, additions, now), this.#heard);
       } catch (error) {
         this.#console.error('Error updating suspicious process history:', error);
       }

@@ -1,7 +1,7 @@
 // An in-memory document store for the create and join tests: records and
 // join records live in maps, and every write is logged in order.
 import type { SessionRecord } from './session-record';
-import type { RecordFields } from './session-record-store';
+import type { RecordFields, Rewritten } from './session-record-store';
 import type { NewDocument, SessionDocuments } from './session-documents';
 
 export type FakeWrite =
@@ -35,12 +35,13 @@ export class FakeSessionDocuments implements SessionDocuments {
     this.writes.push({ kind: 'update', sessionId, fields });
   }
 
-  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<void> {
+  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<Rewritten> {
     this.#failIfAsked('rewrite');
     const fresh = await this.read(sessionId);
     if (!fresh) throw new Error(`No document to update: sessionJoins/${sessionId}`);
     const fields = change(fresh);
     if (fields) await this.update(sessionId, fields);
+    return { lostRaces: 0 };
   }
 
   async hasJoinRecord(sessionId: string, joinId: string): Promise<boolean> {

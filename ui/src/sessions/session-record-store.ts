@@ -11,6 +11,7 @@ import {
   type DocumentReference,
   type Firestore,
 } from '../cloud/document-client';
+import type { HeardRecord } from './heard-record';
 import { SESSIONS_COLLECTION, type SessionRecord } from './session-record';
 
 export type RecordFields = Record<string, unknown>;
@@ -36,12 +37,18 @@ export interface SessionRecordStore {
    * again and asks again. `change` returning null writes nothing. Every
    * whole-array rewrite of `candidates` goes through here, so a rival's
    * concurrent change to another part of the array survives.
-   * With `known` (the version of the latest record the listener gave), the
-   * first attempt starts from that record and sends no read: the candidate
-   * rewrites every second, and downloading its own record back each time
-   * cost more than the write. Only a lost race reads afresh.
+   * With `heard` (the page's listener), no attempt downloads the record:
+   * the first starts from the latest record heard, and one that lost a race
+   * waits for the next, which carries the rival's write. The candidate
+   * rewrites every second, and reading its own record back each time cost
+   * more than the write. Only a listener that falls silent makes it read.
    */
-  rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null, known?: RecordVersion): Promise<void>;
+  rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null, heard?: HeardRecord): Promise<Rewritten>;
+}
+
+export interface Rewritten {
+  /** Attempts that found the record changed under them before one went through. */
+  lostRaces: number;
 }
 
 function recordRef(db: Firestore, sessionId: string): DocumentReference<SessionRecord> {
@@ -53,18 +60,21 @@ export function cloudSessionRecords(db: Firestore): SessionRecordStore {
     listen: (sessionId, onRecord, onError) =>
       onSnapshot(recordRef(db, sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError),
     update: (sessionId, fields) => updateDoc(recordRef(db, sessionId), fields),
-    rewrite: (sessionId, change, known) => {
-      let held = known instanceof DocumentSnapshot && known.id === sessionId ? (known as DocumentSnapshot<SessionRecord>) : null;
-      return runTransaction(db, async (transaction) => {
-        const ref = recordRef(db, sessionId);
-        // The held state is worth one attempt only: a retry means it was stale.
-        const adopted = held && transaction.adopt(held);
-        held = null;
-        const fresh = adopted ?? (await transaction.get(ref));
+    rewrite: async (sessionId, change, heard) => {
+      const ref = recordRef(db, sessionId);
+      let attempts = 0;
+      let tried: RecordVersion | undefined;
+      await runTransaction(db, async (transaction) => {
+        attempts++;
+        const held = attempts === 1 ? heard?.latest() : await heard?.next(tried);
+        const adopted = held instanceof DocumentSnapshot && held.id === sessionId && transaction.adopt(held as DocumentSnapshot<SessionRecord>);
+        if (adopted) tried = held;
+        const fresh = adopted || (await transaction.get(ref));
         if (!fresh.exists()) throw new FirestoreError('not-found', `No document to update: ${ref.path}`);
         const fields = change(fresh.data());
         if (fields) transaction.update(ref, fields);
       });
+      return { lostRaces: attempts - 1 };
     },
   };
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env node
 // Load on tavrel-cloud as interviews put it there, request for request
 // what the interface sends: per session each candidate's page rewriting the
-// whole `candidates` array every second (a commit on the version of the
-// record its listener last delivered; a read of the whole record first with
-// --update read, as the interface did before), the owner's page appending
-// to a candidate's history when a flagged process shows up (every
-// --flagged-every seconds per candidate), the native side's masked update
-// every three seconds (live sessions, one candidate), and a listener per
-// page. --candidates 3 makes video sessions of three candidates. Starts its
+// whole `candidates` array every second from its own moment of the second
+// (a commit on the version of the record its listener last delivered,
+// after a lost race on the listener's next record, and a rhythm started
+// again from the end of that write; a read of the whole record before
+// every attempt with --update read, as the interface did before), the
+// owner's page appending to a candidate's history when a flagged process
+// shows up the same way (every --flagged-every seconds per candidate), the
+// native side's masked update every three seconds (live sessions, one
+// candidate), and a listener per page. --candidates 3 makes video sessions of three candidates. Starts its
 // own server on a loopback port with a fresh data folder, runs for a fixed
 // time per session count and removes everything after. It measures and
 // prints; it judges nothing.
@@ -34,6 +36,8 @@ const PROJECT_ID = 'tavrel-local';
 const DOCUMENTS = `/v1/projects/${PROJECT_ID}/databases/(default)/documents`;
 const DOCUMENT_ROOT = `projects/${PROJECT_ID}/databases/(default)/documents`;
 const CANDIDATE_PERIOD_MS = 1000;
+// How long a writer that lost a race waits for its listener's next record before reading.
+const NEXT_RECORD_WAIT_MS = 1000;
 const NATIVE_PERIOD_MS = 3000;
 // After the window the load goes on until every write of the window is
 // answered and has reached both listeners, so the last ones wait under the
@@ -364,7 +368,7 @@ class Listener {
     this.run.eventBytes += event.length;
     const session = this.session;
     const state = session.stateOf(event);
-    session.heard[this.role] = state;
+    session.hear(this.role, state);
     const native = timestampAfter(event, LAST_SEEN);
     const stamps = state.entries.map((entry) => entry?.stamp ?? null);
     if (this.run.checksLeft > 0 && (native !== null || stamps[0] !== null)) this.#check(event, native, stamps[0]);
@@ -459,6 +463,10 @@ class Session {
     this.nativeWrites = [];
     this.nativeBusy = false;
     this.heard = new Array(1 + candidatesPerSession).fill(null); // the record's state each listener last got
+    this.waiting = Array.from({ length: 1 + candidatesPerSession }, () => new Set()); // writers waiting for a listener's next record
+    // A page's uploader starts when its candidate opens the monitor: at an
+    // unrelated moment of the second.
+    for (const c of this.candidates) c.phase = random() * CANDIDATE_PERIOD_MS;
     this.timers = new Set();
   }
 
@@ -478,6 +486,28 @@ class Session {
       return { stamp: timestampAfter(buffer, LAST_UPDATE, at[i]), length };
     });
     return { version: updateTimeOf(buffer), entries };
+  }
+
+  hear(role, state) {
+    this.heard[role] = state;
+    for (const resolve of [...this.waiting[role]]) resolve(state);
+  }
+
+  // As the page's HeardRecord: a record heard since `tried` at once,
+  // otherwise the listener's next one, or null when none comes within the
+  // wait (the writer then reads).
+  #nextHeard(role, tried) {
+    const latest = this.heard[role];
+    if (latest !== null && latest !== tried) return Promise.resolve(latest);
+    return new Promise((resolvePromise) => {
+      const resolve = (state) => {
+        clearTimeout(timer);
+        this.waiting[role].delete(resolve);
+        resolvePromise(state);
+      };
+      const timer = setTimeout(() => resolve(null), NEXT_RECORD_WAIT_MS);
+      this.waiting[role].add(resolve);
+    });
   }
 
   get roles() {
@@ -524,12 +554,12 @@ class Session {
   start(origin) {
     const n = this.run.sessions.length;
     const k = this.candidates.length;
-    // Each candidate's page keeps the rhythm of its own start, so the pages
-    // of one session tick at unrelated moments: spread over the second.
+    // Each candidate's page keeps the rhythm of its own start, until one of
+    // its writes loses a race: then it starts again from that write's end.
     for (const c of this.candidates) {
-      const first = origin + ((c.index * n + this.index) * CANDIDATE_PERIOD_MS) / (n * k);
+      const first = origin + c.phase;
       if (flaggedEveryMs > 0) c.nextPlant = first + ((this.index * k + c.index) * flaggedEveryMs) / (n * k);
-      this.#every(first, CANDIDATE_PERIOD_MS, (at) => this.#candidateWrite(c, at));
+      c.rhythm = this.#every(first, CANDIDATE_PERIOD_MS, (at) => this.#candidateWrite(c, at));
     }
     // The native uplink runs on the live monitor only.
     if (k === 1) this.#every(origin + (this.index * NATIVE_PERIOD_MS) / n, NATIVE_PERIOD_MS, (at) => this.#nativeWrite(at));
@@ -540,20 +570,30 @@ class Session {
     this.timers.clear();
   }
 
+  /** Calls `fn` every `period` from `first`; `restart()` starts the rhythm again a period from now. */
   #every(first, period, fn) {
-    let k = 0;
+    let next = first;
+    let timer = null;
     const tick = () => {
-      const at = first + k * period;
-      k++;
+      const at = next;
       if (at >= this.run.stopAt) return;
-      const timer = setTimeout(() => {
+      timer = setTimeout(() => {
         this.timers.delete(timer);
+        next = at + period;
         fn(at);
         tick();
       }, Math.max(0, at - performance.now()));
       this.timers.add(timer);
     };
     tick();
+    return {
+      restart: () => {
+        clearTimeout(timer);
+        this.timers.delete(timer);
+        next = performance.now() + period;
+        tick();
+      },
+    };
   }
 
   // The body of a transaction's commit: the whole `candidates` array
@@ -571,7 +611,8 @@ class Session {
   // A rewrite as the monitor engine makes it: it starts from the record its
   // listener last delivered (or, the way the interface did it before, from
   // a read of the whole record), commits on that version and, when it lost
-  // a race, reads afresh and tries again, five attempts in all.
+  // a race, tries again on the listener's next record (a read only when the
+  // listener stays silent), five attempts in all.
   async #transaction(role, token, build) {
     const headers = { authorization: `Bearer ${token}` };
     let state = update === 'held' ? this.heard[role] : null;
@@ -582,13 +623,13 @@ class Session {
         const read = await this.run.pool.request('POST', `${DOCUMENTS}:batchGet`, headers, `{"documents":["${this.name}"]}`, {
           keep: true,
         });
-        if (read.status !== 200) return { answer: read, reads };
+        if (read.status !== 200) return { answer: read, reads, attempts: attempt };
         state = this.stateOf(read.body);
       }
       const answer = await this.run.pool.request('POST', `${DOCUMENTS}:commit`, headers, build(state));
       if (answer.status === 200 || attempt >= 5 || !isConflict(answer)) return { answer, reads, attempts: attempt };
       this.run.conflicts++;
-      state = null;
+      state = update === 'held' ? await this.#nextHeard(role, state) : null;
     }
   }
 
@@ -614,13 +655,14 @@ class Session {
     const record = this.#pending(c.writes, stats, scheduled, Date.parse(ts));
     record.planted = planted;
     record.candidate = c;
-    const { answer, reads } = await this.#transaction(1 + c.index, this.run.tokens.get(c.uid), (state) => {
+    const { answer, reads, attempts } = await this.#transaction(1 + c.index, this.run.tokens.get(c.uid), (state) => {
       const entries = state.entries.map((entry, i) => (i === c.index ? { stamp: Date.parse(ts), length: entry.length } : entry));
       const body = this.#commitBody({ ...state, entries }, `"lastUpdate":{"timestampValue":"${ts}"},`, ['lastUpdate']);
       if (stats) stats.bytes += body.length;
       return body;
     });
     if (stats) stats.reads += reads;
+    if (answer.status === 200 && attempts > 1 && !this.run.stopping) c.rhythm.restart();
     this.#answered('candidate', stats, c.writes, record, scheduled, CANDIDATE_PERIOD_MS, answer);
     c.busy = false;
   }

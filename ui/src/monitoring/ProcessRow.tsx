@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { BreakableName } from './BreakableName';
 
 export type RowTone = 'suspicious' | 'application' | 'system';
@@ -17,7 +18,10 @@ interface ProcessRowProps {
   tone: RowTone;
 }
 
-export function ProcessRow({ name, pid, processCount = 1, badge, tone }: ProcessRowProps) {
+// Memoised on its plain props: a monitor redraws its lists for every record
+// and every clock tick, and from one second to the next all but a few of
+// some hundred rows are the same, so only those few are drawn again.
+export const ProcessRow = memo(function ProcessRow({ name, pid, processCount = 1, badge, tone }: ProcessRowProps) {
   return (
     <li className="flex items-center justify-between gap-3 px-4 py-2">
       <div className="min-w-0">
@@ -32,4 +36,4 @@ export function ProcessRow({ name, pid, processCount = 1, badge, tone }: Process
       <span className={`shrink-0 rounded-full px-2 py-0.5 text-xs font-semibold ${BADGE_TONES[tone]}`}>{badge}</span>
     </li>
   );
-}
+});

@@ -79,10 +79,10 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
 
   readonly subscribe = (listener: Listener): (() => void) => this.#store.subscribe(listener);
 
-  /** What the screen derives from the state; computed once per state. */
+  /** What the screen derives from the state; computed once per state, its lists only when their inputs change. */
   view(): MonitorView {
     const state = this.getState();
-    if (this.#view?.state !== state) this.#view = { state, view: monitorView(state) };
+    if (this.#view?.state !== state) this.#view = { state, view: monitorView(state, this.#view ?? undefined) };
     return this.#view.view;
   }
 

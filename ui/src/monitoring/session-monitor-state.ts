@@ -89,9 +89,15 @@ export interface MonitorView {
   showsEndingWarning: boolean;
 }
 
-export function monitorView(state: MonitorState): MonitorView {
-  const filtered = filterProcesses(state.shownProcesses, state.searchText);
-  const classification = classifyProcesses(filtered, sessionRules(state));
+/**
+ * The view of `state`. With the view of an earlier state, its filtered and
+ * classified lists are kept when what they come from is the same: every
+ * clock tick and most records leave the watched list as it was, and
+ * classifying some hundred processes again for each was most of a redraw.
+ */
+export function monitorView(state: MonitorState, earlier?: { state: MonitorState; view: MonitorView }): MonitorView {
+  const { filtered, classification } =
+    earlier && sameListInputs(earlier.state, state) ? earlier.view : classifiedLists(state);
   const flaggedNow = classification.suspicious.length;
   const recorded = (state.session?.candidates ?? []).reduce((sum, entry) => sum + (entry.suspiciousProcessHistory?.length ?? 0), 0);
   const monitoredRecorded = state.monitoredCandidate?.suspiciousProcessHistory?.length ?? 0;
@@ -102,4 +108,28 @@ export function monitorView(state: MonitorState): MonitorView {
     monitoredSuspiciousCount: monitoredRecorded > 0 ? monitoredRecorded : flaggedNow,
     showsEndingWarning: state.remainingSeconds > 0 && state.remainingSeconds <= ENDING_WARNING_SECONDS,
   };
+}
+
+function classifiedLists(state: MonitorState): Pick<MonitorView, 'filtered' | 'classification'> {
+  const filtered = filterProcesses(state.shownProcesses, state.searchText);
+  return { filtered, classification: classifyProcesses(filtered, sessionRules(state)) };
+}
+
+// Each record arrives decoded afresh, so equal lists are compared by
+// content; a comparison costs a fraction of a classification.
+function sameListInputs(a: MonitorState, b: MonitorState): boolean {
+  return (
+    a.searchText === b.searchText &&
+    sameTexts(a.ownCustomEntries, b.ownCustomEntries) &&
+    sameTexts(a.session?.customSuspiciousApps ?? [], b.session?.customSuspiciousApps ?? []) &&
+    sameProcesses(a.shownProcesses, b.shownProcesses)
+  );
+}
+
+function sameTexts(a: readonly string[], b: readonly string[]): boolean {
+  return a === b || (a.length === b.length && a.every((text, index) => text === b[index]));
+}
+
+function sameProcesses(a: readonly ProcessInfo[], b: readonly ProcessInfo[]): boolean {
+  return a === b || (a.length === b.length && a.every((process, index) => process.pid === b[index].pid && process.name === b[index].name));
 }

@@ -9,6 +9,8 @@ export interface SseEvent {
   data: string;
 }
 
+const LINE_END = /[\r\n]/g;
+
 export class SseParser {
   private pending = '';
   // How far `pending` is known to hold no line end, so a long line arriving
@@ -27,15 +29,19 @@ export class SseParser {
     this.pending += text;
     const events: SseEvent[] = [];
     let start = 0;
-    for (let i = this.scanned; i < this.pending.length; i++) {
-      const c = this.pending[i];
-      if (c !== '\n' && c !== '\r') continue;
-      this.line(this.pending.slice(start, i), events);
-      if (c === '\r') {
-        if (i + 1 === this.pending.length) this.swallowLineFeed = true;
-        else if (this.pending[i + 1] === '\n') i++;
+    // The engine's search, not a loop over characters: a snapshot is one
+    // data line of some hundred kilobytes, and a loop in script took
+    // milliseconds of the listener's page per record.
+    LINE_END.lastIndex = this.scanned;
+    for (let found = LINE_END.exec(this.pending); found !== null; found = LINE_END.exec(this.pending)) {
+      const end = found.index;
+      this.line(this.pending.slice(start, end), events);
+      start = end + 1;
+      if (this.pending[end] === '\r') {
+        if (start === this.pending.length) this.swallowLineFeed = true;
+        else if (this.pending[start] === '\n') start++;
       }
-      start = i + 1;
+      LINE_END.lastIndex = start;
     }
     this.pending = this.pending.slice(start);
     this.scanned = this.pending.length;

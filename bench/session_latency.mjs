@@ -5,19 +5,35 @@
 // pushes the record to the interviewer's listener, whose monitor draws the
 // row. The machine's list is filled up to 300 processes first.
 //
-//   TAVREL_TLS_DIR=… TAVREL_DEVHOST=build/app/tavrel-devhost \
-//   TAVREL_CLOUD=build/server/tavrel-cloud node bench/session_latency.mjs [trials]
+//   flock /tmp/tavrel-443.lock node bench/session_latency.mjs [trials]
 //
-// It binds port 443 for the cloud, as the journeys do. It measures and
-// prints; it judges nothing. Besides the whole, it splits each trial at
-// what the two pages send and receive (times as the events reach this
-// process): waiting for the uploader's tick, the listing, the candidate's
-// update up to its commit (a read of the record included, if any), the
-// commit until the interviewer's page receives the snapshot, and drawing.
+// The programs are this checkout's build/ unless TAVREL_DEVHOST and
+// TAVREL_CLOUD name others; the cloud's certificate is the machine's local
+// one (scripts/local-certs.sh) unless TAVREL_TLS_DIR names another, and
+// without either the native uplink cannot reach the cloud (the uploader,
+// which this measures, goes through the browser). It binds
+// port 443 for the cloud, as the journeys do. It measures and prints; it
+// judges nothing. Besides the whole, it splits each trial at what the two
+// pages send and receive, as the browser timed them: waiting for the
+// uploader's tick, the listing, the candidate's update up to its commit (a
+// read of the record included, if any), the commit until the interviewer's
+// page receives the snapshot, and drawing. The row counts as drawn at the
+// first animation frame after it entered the page, stamped inside the
+// page: the driver's own wait for it polls only every half second.
 import { execFileSync } from 'node:child_process';
-import { launchBrowser, plantProcess, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
-import { acceptMessageBoxes, createSession, invitationIn, signedInUser } from '../ui/e2e/journeys.mjs';
-import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { homedir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+process.env.TAVREL_DEVHOST ??= join(repoRoot, 'build/app/tavrel-devhost');
+process.env.TAVREL_CLOUD ??= join(repoRoot, 'build/server/tavrel-cloud');
+// Where scripts/local-paths.sh keeps it.
+const localTls = join(process.env.TAVREL_CLOUD_DATA ?? join(process.env.XDG_DATA_HOME ?? join(homedir(), '.local/share'), 'tavrel-cloud'), 'tls');
+if (!process.env.TAVREL_TLS_DIR && existsSync(join(localTls, 'server.pem'))) process.env.TAVREL_TLS_DIR = localTls;
+const { launchBrowser, plantProcess, startCloud, startDevhost } = await import('../ui/e2e/harness.mjs');
+const { acceptMessageBoxes, createSession, invitationIn, signedInUser } = await import('../ui/e2e/journeys.mjs');
 
 const trials = Number(process.argv[2] ?? 20);
 const LIST_SIZE = 300;
@@ -37,6 +53,32 @@ function processCount() {
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 
 // The two pages' traffic, stamped in wall-clock milliseconds.
+// Inside the interviewer's page: when the row of the watched pid entered
+// the page (added, or a reused row's text changed), and the animation frame
+// that drew it.
+function watchRows() {
+  window.__rowWatch = { pid: null, enteredAt: null, drawnAt: null };
+  const holdsPid = (node) => {
+    const pid = window.__rowWatch.pid;
+    if (pid === null) return false;
+    const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+    if (!element) return false;
+    if (element.matches('span.font-mono') && element.textContent === pid) return true;
+    return [...element.querySelectorAll('span.font-mono')].some((span) => span.textContent === pid);
+  };
+  new MutationObserver((mutations) => {
+    const watch = window.__rowWatch;
+    if (watch.pid === null || watch.enteredAt !== null) return;
+    const found = mutations.some((m) => (m.type === 'characterData' ? holdsPid(m.target) : [...m.addedNodes].some(holdsPid)));
+    if (!found) return;
+    watch.enteredAt = performance.timeOrigin + performance.now();
+    requestAnimationFrame(() => {
+      watch.drawnAt = performance.timeOrigin + performance.now();
+      watch.done?.();
+    });
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
 async function tracePages(candidatePage, interviewerPage) {
   const lists = [];
   const sent = { read: [], commit: [] };
@@ -45,18 +87,19 @@ async function tracePages(candidatePage, interviewerPage) {
     const { startTime, responseEnd } = request.timing();
     const url = request.url();
     if (url.endsWith('/__bridge') && request.postData()?.includes('list_processes'))
-      lists.push({ start: startTime, end: startTime + responseEnd, body: request.response().then((r) => r?.text()) });
+      lists.push({ start: startTime, end: startTime + responseEnd, body: request.response().then((r) => r?.text()).catch(() => null) });
     for (const kind of ['read', 'commit'])
       if (url.endsWith(kind === 'read' ? ':batchGet' : ':commit')) sent[kind].push({ start: startTime, end: startTime + responseEnd });
   });
-  // The listener's stream never finishes; its data as it arrives.
+  // The listener's stream never finishes; its data as the browser received
+  // it, on the wall clock through the pair of clocks its request gave.
   const cdp = await interviewerPage.context().newCDPSession(interviewerPage);
-  const listens = new Set();
-  cdp.on('Network.requestWillBeSent', (e) => e.request.url.endsWith(':listen') && listens.add(e.requestId));
-  cdp.on('Network.dataReceived', (e) => listens.has(e.requestId) && snapshots.push(Date.now()));
+  const listens = new Map();
+  cdp.on('Network.requestWillBeSent', (e) => e.request.url.endsWith(':listen') && listens.set(e.requestId, e.wallTime - e.timestamp));
+  cdp.on('Network.dataReceived', (e) => listens.has(e.requestId) && snapshots.push((e.timestamp + listens.get(e.requestId)) * 1000));
   await cdp.send('Network.enable');
   return {
-    async split(started, pid, shown) {
+    async split(started, pid, entered, shown) {
       // The native uplink lists the machine too, and sends no commit: the
       // uploader's listing is the one right before a commit.
       const after = lists.filter((entry) => entry.start >= started);
@@ -70,7 +113,7 @@ async function tracePages(candidatePage, interviewerPage) {
         }
       }
       const snapshot = commit && snapshots.find((at) => at >= commit.start);
-      if (!snapshot || snapshot > shown) return null;
+      if (!snapshot || snapshot > entered) return null;
       const reads = sent.read.filter((r) => r.start >= list.end && r.start < commit.start).length;
       return {
         'waiting for the uploader tick': list.start - started,
@@ -78,7 +121,8 @@ async function tracePages(candidatePage, interviewerPage) {
         'update until its commit is sent': commit.start - list.end,
         'reads of the record in it': reads,
         'commit → snapshot at the interviewer': snapshot - commit.start,
-        'snapshot → row drawn': shown - snapshot,
+        'snapshot → row in the page': entered - snapshot,
+        'row in the page → its frame': shown - entered,
       };
     },
   };
@@ -96,6 +140,7 @@ try {
   const candidate = await candidateContext.newPage();
   acceptMessageBoxes(interviewer);
   acceptMessageBoxes(candidate);
+  await interviewer.addInitScript(watchRows);
   const trace = await tracePages(candidate, interviewer);
   await signedInUser(interviewerContext, interviewer, devhost.url, cloud, 'Ian Interviewer', 'ian@example.test');
   const sessionId = await createSession(interviewer, devhost.url, 'cara@example.test');
@@ -120,13 +165,23 @@ try {
     await new Promise((resolve) => setTimeout(resolve, ((trial * 618) % 1000) + 50));
     const started = Date.now();
     const tool = plant(TOOL);
-    const row = interviewer.getByText(`PID: ${tool.pid}`).first();
-    await row.waitFor({ timeout: 30000 });
-    const shown = Date.now();
+    await interviewer.evaluate((pid) => (window.__rowWatch = { pid, enteredAt: null, drawnAt: null }), String(tool.pid));
+    // Waited for inside the page: a locator's wait would search the text of
+    // every row again and again, on the very thread that draws them.
+    const { enteredAt, drawnAt: shown } = await interviewer.evaluate(
+      () =>
+        new Promise((resolvePromise, reject) => {
+          const watch = window.__rowWatch;
+          const timer = setTimeout(() => reject(new Error('the row did not show within 30 s')), 30000);
+          const done = () => (clearTimeout(timer), resolvePromise({ enteredAt: watch.enteredAt, drawnAt: watch.drawnAt }));
+          if (watch.drawnAt !== null) done();
+          else watch.done = done;
+        }),
+    );
     latencies.push(shown - started);
-    parts.push(await trace.split(started, String(tool.pid), shown));
+    parts.push(await trace.split(started, String(tool.pid), enteredAt, shown));
     tool.kill('SIGKILL');
-    await row.waitFor({ state: 'detached', timeout: 30000 });
+    await interviewer.getByText(`PID: ${tool.pid}`).first().waitFor({ state: 'detached', timeout: 30000 });
   }
   latencies.sort((a, b) => a - b);
   console.log(

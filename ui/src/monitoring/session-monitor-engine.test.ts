@@ -142,6 +142,29 @@ describe('history recording', () => {
     engine.dispose();
   });
 
+  // The pass waits for the frame that draws the record; a hidden page draws none.
+  it.each([
+    { frames: 'drawn', recordedAfterMs: 16 },
+    { frames: 'never drawn', recordedAfterMs: 100 },
+  ])('records once the record is drawn, frames $frames', async ({ frames, recordedAfterMs }) => {
+    const callbacks: FrameRequestCallback[] = [];
+    vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => callbacks.push(callback));
+    try {
+      const entry = { userId: 'cand', email: 'ann@example.test', joined: true, processes: listing(['7', CLUELY]) };
+      const { engine, records } = open(OWNER, record({ candidates: [entry] }));
+      engine.start();
+      await settle();
+      expect(historyOf(records)).toEqual([]);
+      await vi.advanceTimersByTimeAsync(16);
+      if (frames === 'drawn') callbacks.splice(0).forEach((callback) => callback(16));
+      await vi.advanceTimersByTimeAsync(recordedAfterMs - 16);
+      expect(historyOf(records).map((h) => h.pid)).toEqual(['7']);
+      engine.dispose();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('flags a custom entry in the next pass', async () => {
     const entry = { userId: 'cand', email: 'ann@example.test', joined: true, processes: listing(['5', '/Applications/Discord.app/Contents/MacOS/Discord']) };
     const { engine, records, notes } = open(OWNER, record({ candidates: [entry] }));

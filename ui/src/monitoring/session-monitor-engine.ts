@@ -23,6 +23,7 @@ import { StateStore, type Listener, type ReadableStore } from '../shell/state-st
 
 export const CANDIDATE_UPLOAD_INTERVAL_MS = 1000;
 export const NATIVE_UPLINK_INTERVAL_MS = 3000;
+const AFTER_DRAWN_WAIT_MS = 100;
 
 export const MONITOR_TEXTS = {
   notFound: 'Session not found.',
@@ -237,10 +238,22 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     }
     this.#set({ loading: false });
     this.#runCandidateTimers(record);
-    // After the record is drawn: the pass encodes the whole array for its
-    // write, which would otherwise hold up drawing the very rows it records.
-    if (owner) this.#timers.setTimeout(() => void this.#recordHistory(record), 0);
+    if (owner) this.#afterDrawn(() => void this.#recordHistory(record));
     if (record.createdAt) this.#countdown.restart(remainingSeconds(record.createdAt.toMillis(), this.#clock.now()));
+  }
+
+  // The history pass encodes and sends the whole array, main-thread work
+  // that held up the very frame showing the rows it records: it waits for
+  // that frame. A hidden page draws no frames, so it waits a moment at most.
+  #afterDrawn(pass: () => void): void {
+    let started = false;
+    const start = () => {
+      if (started) return;
+      started = true;
+      pass();
+    };
+    if (typeof globalThis.requestAnimationFrame === 'function') globalThis.requestAnimationFrame(() => this.#timers.setTimeout(start, 0));
+    this.#timers.setTimeout(start, typeof globalThis.requestAnimationFrame === 'function' ? AFTER_DRAWN_WAIT_MS : 0);
   }
 
   #embedsOf(record: SessionRecord): Partial<MonitorState> {

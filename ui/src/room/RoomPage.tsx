@@ -22,7 +22,8 @@ function Tile({ name, stream, own }: { name: string; stream: MediaStream | null;
     if (!stream) return;
     // A browser that refuses to play sound before the user acts on the page
     // still shows the picture; the tile offers to turn the sound on.
-    element.play().catch(() => {
+    element.play().catch((error: unknown) => {
+      if ((error as Error).name !== 'NotAllowedError') return;
       element.muted = true;
       setSilenced(!own);
       void element.play().catch(() => undefined);

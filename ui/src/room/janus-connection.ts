@@ -19,20 +19,27 @@ interface Publisher {
   display?: string;
 }
 
-/** A stream that follows a handle's tracks as they come and go. */
+/**
+ * One stream per handle that follows its tracks as they come and go: the
+ * same object throughout, so a tile's video element is not reloaded (and
+ * its playing interrupted) by every track.
+ */
 function trackSet() {
-  const tracks = new Map<string, MediaStreamTrack>();
+  const stream = new MediaStream();
   return (track: MediaStreamTrack, on: boolean): MediaStream | null => {
-    if (on) tracks.set(track.id, track);
-    else tracks.delete(track.id);
-    return tracks.size === 0 ? null : new MediaStream([...tracks.values()]);
+    if (on && !stream.getTrackById(track.id)) stream.addTrack(track);
+    if (!on) stream.removeTrack(track);
+    return stream.getTracks().length === 0 ? null : stream;
   };
 }
 
 export const connectJanus: ConnectMedia = (ticket, events) => {
   let janus: Janus | null = null;
   let publisher: JanusJS.PluginHandle | null = null;
-  const subscribers = new Map<number, JanusJS.PluginHandle>();
+  // Every remote feed subscribed to, with its handle once attached. A feed
+  // leaves this map when it leaves the room: later news of it (its tracks
+  // ending) must not bring its tile back.
+  const subscribers = new Map<number, JanusJS.PluginHandle | null>();
   let left = false;
   const lost = (error: unknown) => {
     if (!left) events.unreachable(error);
@@ -43,11 +50,13 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
     const name = display || 'Participant';
     const follow = trackSet();
     let handle: JanusJS.PluginHandle | null = null;
+    subscribers.set(id, null);
     events.remote(String(id), name, null);
     janus.attach({
       plugin: VIDEO_ROOM,
       success: (attached) => {
         handle = attached;
+        if (!subscribers.has(id)) return void attached.detach();
         subscribers.set(id, attached);
         attached.send({ message: { request: 'join', ptype: 'subscriber', room: ticket.room, pin: ticket.pin, streams: [{ feed: id }] } });
       },
@@ -63,12 +72,15 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
           error: lost,
         });
       },
-      onremotetrack: (track, _mid, on) => events.remote(String(id), name, follow(track, on)),
+      onremotetrack: (track, _mid, on) => {
+        const stream = follow(track, on);
+        if (subscribers.has(id)) events.remote(String(id), name, stream);
+      },
     });
   };
 
   const unsubscribe = (id: unknown) => {
-    if (typeof id !== 'number') return;
+    if (typeof id !== 'number' || !subscribers.has(id)) return;
     subscribers.get(id)?.detach();
     subscribers.delete(id);
     events.remoteLeft(String(id));
@@ -100,6 +112,10 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
         if (message.videoroom === 'event') {
           unsubscribe(message.leaving);
           unsubscribe(message.unpublished);
+        }
+        if (message.videoroom === 'destroyed') {
+          if (!left) events.closed();
+          return;
         }
         if (message.error) lost(new Error(String(message.error)));
         if (jsep) publisher?.handleRemoteJsep({ jsep });

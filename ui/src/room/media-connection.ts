@@ -10,6 +10,8 @@ export interface MediaEvents {
   remoteLeft(id: string): void;
   /** The camera or microphone could not be opened; the call goes on without them. */
   mediaRefused(error: unknown): void;
+  /** The room itself was closed (its session ended). */
+  closed(): void;
   /** The media server cannot be reached, or the call was lost. */
   unreachable(error: unknown): void;
 }

@@ -67,7 +67,7 @@ export function takeJoinToken(location: Pick<Location, 'hash' | 'pathname' | 'se
 
 /** The parent origins the cloud allows, as written into the page; an entry ending in ":*" allows any port. */
 export function parentOriginsOf(document: Pick<Document, 'querySelector'>): string[] {
-  const content = document.querySelector('meta[name="tavrel-room-parents"]')?.getAttribute('content') ?? '';
+  const content = document.querySelector('meta[name="tavrel-parent-origins"]')?.getAttribute('content') ?? '';
   return content.split(/\s+/).filter(Boolean);
 }
 

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { MediaEvents } from './media-connection';
 import { NOT_A_PARTICIPANT } from './room-entry';
-import { LEFT, MAX_REMOTE_TILES, MEDIA_REFUSED, MEDIA_UNREACHABLE, OPEN_FROM_SESSION, RoomModel } from './room-model';
+import { CLOSED, LEFT, MAX_REMOTE_TILES, MEDIA_REFUSED, MEDIA_UNREACHABLE, OPEN_FROM_SESSION, RoomModel } from './room-model';
 
 const TICKET = { janusPath: '/rooms/r1/janus/t1', room: 1234, pin: 'p1n', displayName: 'Ann', iceServers: [] };
 const stream = (id: string) => ({ id }) as unknown as MediaStream;
@@ -59,6 +59,7 @@ describe('the room', () => {
 
   it.each([
     ['leaving', (model: RoomModel) => model.leave(), LEFT],
+    ['the room closing', (_model: RoomModel, events: MediaEvents) => events.closed(), CLOSED],
     ['losing the media server', (_model: RoomModel, events: MediaEvents) => events.unreachable(new Error('lost')), MEDIA_UNREACHABLE],
   ])('ends the call on %s, and later news brings no tile back', async (_what, end, message) => {
     const { model, connection, events } = stage();

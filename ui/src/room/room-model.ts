@@ -11,6 +11,7 @@ export const MAX_REMOTE_TILES = 15;
 export const MEDIA_REFUSED = 'Camera or microphone access was refused. Allow it in your browser to be seen and heard; you can still follow the call.';
 export const MEDIA_UNREACHABLE = 'The media server cannot be reached. Check your connection and reload the page to try again.';
 export const LEFT = 'You left the call.';
+export const CLOSED = 'The call has ended.';
 export const OPEN_FROM_SESSION = 'Open this call from your session in Tavrel.';
 
 export interface RemoteTile {
@@ -67,6 +68,7 @@ export class RoomModel extends StateStore<RoomState> {
           this.#deps.console.error('Room: camera or microphone refused:', error);
           this.update({ notice: MEDIA_REFUSED, camera: false, microphone: false });
         }),
+      closed: () => this.#whileInCall(() => this.#end(CLOSED)),
       unreachable: (error) =>
         this.#whileInCall(() => {
           this.#deps.console.error('Room: media server unreachable:', error);

@@ -32,4 +32,4 @@ add_custom_command(
           "${TAVREL_UI_DIR}/package-lock.json" "${TAVREL_UI_DIR}/tsconfig.json"
   COMMENT "Building the video room page"
   VERBATIM)
-add_custom_target(tavrel_room_page DEPENDS "${CMAKE_BINARY_DIR}/room-dist.stamp")
+add_custom_target(tavrel_room_page ALL DEPENDS "${CMAKE_BINARY_DIR}/room-dist.stamp")

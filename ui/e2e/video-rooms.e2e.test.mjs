@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { useStage } from './harness.mjs';
 import { janusInstalled, startJanus } from './janus.mjs';
-import { acceptMessageBoxes, invitationIn, messageBox, signedInUser } from './journeys.mjs';
+import { acceptMessageBoxes, createVideoSession, invitationIn, joinVideoSession, messageBox, signedInUser } from './journeys.mjs';
 
 const ANN = 'ann@example.test';
 const BOB = 'bob@example.test';
@@ -50,14 +50,6 @@ async function showsPlaying(call, names) {
   );
 }
 
-async function joinVideoSession(page, invitation) {
-  await page.goto(`${stage.devhost.url}video-join`);
-  await page.getByPlaceholder('Enter video session ID').fill(invitation.sessionId);
-  await page.getByPlaceholder('Enter session password').fill(invitation.password);
-  await page.getByRole('button', { name: 'Join Video Session' }).click();
-  await page.waitForURL(`${stage.devhost.url}video-session-monitor/${invitation.sessionId}`);
-}
-
 // What /enter answers the signed-in user of `page` for the room.
 async function enterAs(page, roomUrl, email) {
   return page.evaluate(
@@ -82,22 +74,13 @@ test('three in a room: each sees the other two playing, a leaver goes, the end c
   for (const page of [ian, ann, bob]) acceptMessageBoxes(page);
 
   await signedInUser(contexts[0], ian, stage.devhost.url, stage.cloud, NAMES.ian, 'ian@example.test');
-  await ian.goto(`${stage.devhost.url}create-video-session`);
-  await ian.getByPlaceholder('e.g., Frontend Developer Video Interview').fill('Room Pairing');
-  const email = ian.getByPlaceholder('candidate@example.com');
-  for (const address of [ANN, BOB]) {
-    await email.fill(address);
-    await ian.getByRole('button', { name: 'Add', exact: true }).click();
-  }
-  await ian.getByRole('button', { name: 'Create Video Session' }).click();
-  await ian.waitForURL(/\/video-session-waiting\/[A-Za-z0-9]{12}$/);
-  const sessionId = ian.url().split('/').at(-1);
+  const sessionId = await createVideoSession(ian, stage.devhost.url, [ANN, BOB]);
   const outbox = join(stage.cloud.dataDir, 'outbox');
 
   await signedInUser(contexts[1], ann, stage.devhost.url, stage.cloud, NAMES.ann, ANN);
   await signedInUser(contexts[2], bob, stage.devhost.url, stage.cloud, NAMES.bob, BOB);
-  await joinVideoSession(ann, invitationIn(outbox, ANN));
-  await joinVideoSession(bob, invitationIn(outbox, BOB));
+  await joinVideoSession(ann, stage.devhost.url, invitationIn(outbox, ANN));
+  await joinVideoSession(bob, stage.devhost.url, invitationIn(outbox, BOB));
   await ian.waitForURL(`${stage.devhost.url}video-session-monitor/${sessionId}`);
 
   // 1. Each call frame shows the other two, playing.

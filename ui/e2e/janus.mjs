@@ -50,8 +50,8 @@ media: {
 }
 nat: {
   ice_ignore_list = "vmnet"
-  # Browsers hide their addresses behind mDNS names, which this machine
-  # cannot resolve: their checks arrive anyway, as peer-reflexive candidates.
+  # A page without camera permission hides its addresses behind mDNS
+  # names, which this machine cannot resolve; its checks still arrive.
   ignore_mdns = true
 }
 plugins: {

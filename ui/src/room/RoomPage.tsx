@@ -76,10 +76,11 @@ export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean 
     );
 
   const count = state.remotes.length + 1;
+  const columns = gridColumns(count);
   return (
     <main className="flex h-screen flex-col gap-2 bg-slate-900 p-2">
       {state.notice && <Alert tone="warning">{state.notice}</Alert>}
-      <section aria-label="Participants" className="grid min-h-0 flex-1 gap-2" style={{ gridTemplateColumns: `repeat(${gridColumns(count)}, minmax(0, 1fr))` }}>
+      <section aria-label="Participants" className="grid min-h-0 flex-1 gap-2" style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gridTemplateRows: `repeat(${Math.ceil(count / columns)}, minmax(0, 1fr))` }}>
         <Tile name={state.displayName} stream={state.local} own />
         {state.remotes.map((tile) => (
           <Tile key={tile.id} name={tile.name} stream={tile.stream} own={false} />

@@ -145,7 +145,7 @@ if [ -z "${TAVREL_RUN_INNER:-}" ]; then
   "$root/scripts/setup.sh" run
   # The programs alone: tests and benchmarks are built by `make test`.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target tavrel tavrel-cloud x11_window_probe
+  cmake --build "$build" --target tavrel tavrel-cloud tavrel_room_page x11_window_probe
   start_cloud
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     (cd "$root" && "$build/app/tavrel")

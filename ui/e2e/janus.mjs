@@ -1,15 +1,17 @@
-// Debian's Janus for a test run: its own configuration in a scratch folder,
-// the HTTP API on a free loopback port only, the VideoRoom plugin only, no
-// admin API, and an API secret and VideoRoom admin key drawn for the run.
-import { spawn } from 'node:child_process';
+// Debian's Janus for a test run, configured as `make run` configures it
+// (scripts/janus-config.sh: the HTTP API on loopback only, the VideoRoom
+// plugin only, no admin API, a drawn API secret and admin key), on a free
+// port and in a scratch folder.
+import { execFileSync, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
+const CONFIGURE = fileURLToPath(new URL('../../scripts/janus-config.sh', import.meta.url));
 export const JANUS = '/usr/bin/janus';
-const LIBRARIES = '/usr/lib/x86_64-linux-gnu/janus';
 
 export const janusInstalled = () => existsSync(JANUS);
 
@@ -21,71 +23,12 @@ async function freePort() {
   return port;
 }
 
-// Every module of a folder but the ones kept, as Janus's "disable" list.
-function allBut(folder, kept) {
-  return readdirSync(join(LIBRARIES, folder))
-    .filter((name) => name.endsWith('.so') && name !== kept)
-    .join(',');
-}
-
 export async function startJanus() {
   const folder = mkdtempSync(join(tmpdir(), 'tavrel-e2e-janus-'));
   const port = await freePort();
-  const apiSecret = randomBytes(16).toString('hex');
-  const adminKey = randomBytes(16).toString('hex');
-  writeFileSync(
-    join(folder, 'janus.jcfg'),
-    `general: {
-  configs_folder = "${folder}"
-  plugins_folder = "${LIBRARIES}/plugins"
-  transports_folder = "${LIBRARIES}/transports"
-  events_folder = "${LIBRARIES}/events"
-  loggers_folder = "${LIBRARIES}/loggers"
-  debug_level = 4
-  api_secret = "${apiSecret}"
-  server_name = "tavrel-test"
-}
-media: {
-  rtp_port_range = "20000-40000"
-}
-nat: {
-  ice_ignore_list = "vmnet"
-  # A page without camera permission hides its addresses behind mDNS
-  # names, which this machine cannot resolve; its checks still arrive.
-  ignore_mdns = true
-}
-plugins: {
-  disable = "${allBut('plugins', 'libjanus_videoroom.so')}"
-}
-transports: {
-  disable = "${allBut('transports', 'libjanus_http.so')}"
-}
-events: {
-  broadcast = false
-}
-`,
-  );
-  writeFileSync(
-    join(folder, 'janus.transport.http.jcfg'),
-    `general: {
-  json = "plain"
-  base_path = "/janus"
-  http = true
-  port = ${port}
-  ip = "127.0.0.1"
-  https = false
-}
-admin: {
-  admin_http = false
-  admin_https = false
-}
-`,
-  );
-  writeFileSync(join(folder, 'janus.plugin.videoroom.jcfg'), `general: {\n  admin_key = "${adminKey}"\n}\n`);
-  writeFileSync(join(folder, 'api-secret'), apiSecret);
-  writeFileSync(join(folder, 'admin-key'), adminKey);
-
-  const child = spawn(JANUS, ['--configs-folder', folder, '--disable-colors', ...(process.env.JANUS_TIMESTAMPS ? ['--debug-timestamps'] : [])], { stdio: ['ignore', 'pipe', 'pipe'] });
+  execFileSync(CONFIGURE, [folder, String(port)]);
+  const apiSecret = readFileSync(join(folder, 'api-secret'), 'utf8');
+  const child = spawn(JANUS, ['-C', join(folder, 'janus.jcfg'), '-F', folder, '-o'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stdout.on('data', (chunk) => (log += chunk));
   child.stderr.on('data', (chunk) => (log += chunk));

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { VideoCallFrame } from './VideoCallFrame';
 
@@ -21,23 +21,25 @@ describe("the call frame for the cloud's own rooms", () => {
     expect([frame.getAttribute('src'), frame.getAttribute('allow')]).toEqual([OWN_ROOM, 'camera; microphone; autoplay']);
   });
 
-  it('opens a freshly minted join link in the browser where the window has no WebRTC, and offers it as a link', async () => {
+  it('opens a join link minted beforehand, within the click, and has another minted for the next click', async () => {
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
     const user = access({ url: `${OWN_ROOM}#join=tok` });
     render(<VideoCallFrame roomUrl={OWN_ROOM} access={user} webRtc={false} />);
-    fireEvent.click(screen.getByRole('button', { name: 'Open in browser' }));
-    const link = await screen.findByRole('link', { name: /Open the call here/ });
-    expect(user.callFunction).toHaveBeenCalledWith('/mintRoomJoinLink', { roomUrl: OWN_ROOM });
+    const button = screen.getByRole('button', { name: 'Open in browser' });
+    expect(button.hasAttribute('disabled')).toBe(true);
+    await waitFor(() => expect(button.hasAttribute('disabled')).toBe(false));
+    fireEvent.click(button);
     expect(open).toHaveBeenCalledWith(`${OWN_ROOM}#join=tok`, '_blank', 'noopener,noreferrer');
-    expect(link.getAttribute('href')).toBe(`${OWN_ROOM}#join=tok`);
+    await waitFor(() => expect(user.callFunction).toHaveBeenCalledTimes(2));
+    expect(user.callFunction).toHaveBeenCalledWith('/mintRoomJoinLink', { roomUrl: OWN_ROOM });
   });
 
   it('says so when no join link is given, and opens nothing', async () => {
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
     vi.spyOn(console, 'error').mockReturnValue();
     render(<VideoCallFrame roomUrl={OWN_ROOM} access={access({ error: { message: 'You are not a participant of this session.' } }, 403)} webRtc={false} />);
-    fireEvent.click(screen.getByRole('button', { name: 'Open in browser' }));
     await screen.findByText('The call could not be opened. Try again in a moment.');
+    fireEvent.click(screen.getByRole('button', { name: 'Open in browser' }));
     expect(open).not.toHaveBeenCalled();
   });
 });

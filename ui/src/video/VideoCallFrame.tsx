@@ -7,7 +7,8 @@ import { ExternalLink, Video } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { Button } from '../shell/ui';
 import { CallFrame, loadDailyLibrary, type LoadCallFrameLibrary } from './call-frame';
-import { isOwnRoom, mintRoomJoinLink, roomTokenResponder, type RoomAccess } from './own-room';
+import { isOwnRoom, roomTokenResponder, type RoomAccess } from './own-room';
+import { useJoinLink } from './use-join-link';
 
 export function webRtcAvailable(): boolean {
   return typeof window !== 'undefined' && typeof window.RTCPeerConnection === 'function';
@@ -48,7 +49,7 @@ function HostedCallFrame({ roomUrl, load = loadDailyLibrary, webRtc = webRtcAvai
     return () => frame.takeDown();
   }, [frame, roomUrl, callable]);
 
-  if (!callable) return <OpenInBrowserCard open={() => roomUrl} />;
+  if (!callable) return <OpenInBrowserCard link={roomUrl} />;
   return <div ref={container} data-testid="video-call" className="h-full w-full overflow-hidden rounded-[12px] bg-black" />;
 }
 
@@ -62,8 +63,7 @@ function OwnRoomFrame({ roomUrl, access, webRtc }: { roomUrl: string; access: Ro
     return () => window.removeEventListener('message', listener);
   }, [roomUrl, access, webRtc]);
 
-  // The browser is signed out of Tavrel: the join link lets this user in there once.
-  if (!webRtc) return <OpenInBrowserCard open={() => mintRoomJoinLink(access.callFunction, roomUrl)} />;
+  if (!webRtc) return <OwnRoomInBrowserCard roomUrl={roomUrl} access={access} />;
   return (
     <iframe
       ref={frame}
@@ -76,44 +76,32 @@ function OwnRoomFrame({ roomUrl, access, webRtc }: { roomUrl: string; access: Ro
   );
 }
 
+// The browser is signed out of Tavrel: a join link lets this user in there once.
+function OwnRoomInBrowserCard({ roomUrl, access }: { roomUrl: string; access: RoomAccess }) {
+  const { link, failed, renew } = useJoinLink(access, roomUrl);
+  return <OpenInBrowserCard link={link} failed={failed} onOpened={renew} />;
+}
+
 /**
- * `open` gives the address to open. When it has to ask the cloud first, the
- * click may count as spent by the time the answer comes and the window may
- * not open; that address is then also offered as a link to click.
+ * Opens `link` in the default browser, within the click (the desktop's web
+ * view opens windows for clicks only). No link yet: the button waits; none
+ * to be had: the click asks again.
  */
-function OpenInBrowserCard({ open }: { open: () => string | Promise<string> }) {
-  const [link, setLink] = useState<string | null>(null);
-  const [failed, setFailed] = useState(false);
-  const openInBrowser = async () => {
-    const known = open();
-    if (typeof known === 'string') {
-      window.open(known, '_blank', 'noopener,noreferrer');
-      return;
-    }
-    setFailed(false);
-    try {
-      const address = await known;
-      window.open(address, '_blank', 'noopener,noreferrer');
-      setLink(address);
-    } catch (error) {
-      console.error('VideoCall: the room cannot be opened in the browser:', error);
-      setFailed(true);
-    }
+function OpenInBrowserCard({ link, failed = false, onOpened }: { link: string | null; failed?: boolean; onOpened?(): void }) {
+  const openInBrowser = () => {
+    if (!link) return onOpened?.();
+    window.open(link, '_blank', 'noopener,noreferrer');
+    onOpened?.();
   };
   return (
     <div className="flex h-full w-full flex-col items-center justify-center gap-3 rounded-[12px] bg-slate-900 p-6 text-center text-white">
       <Video aria-hidden className="h-10 w-10 text-slate-300" />
       <h3 className="text-lg font-semibold">Video calls open in your browser</h3>
       <p className="max-w-sm text-sm text-slate-300">This window cannot hold the call. Join it in your browser; the monitoring goes on here.</p>
-      <Button variant="outline" onClick={() => void openInBrowser()}>
+      <Button variant="outline" disabled={!link && !failed} onClick={openInBrowser}>
         <ExternalLink aria-hidden className="h-4 w-4" />
         Open in browser
       </Button>
-      {link && (
-        <a href={link} target="_blank" rel="noopener noreferrer" className="text-sm text-slate-300 underline">
-          Browser did not open? Open the call here
-        </a>
-      )}
       {failed && <p className="text-sm text-red-300">The call could not be opened. Try again in a moment.</p>}
     </div>
   );

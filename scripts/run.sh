@@ -2,7 +2,9 @@
 # Installs and builds what running needs, starts the local tavrel-cloud on
 # https://127.0.0.1 and then the desktop app; the cloud stops when the app
 # ends. Without a display the app runs under a virtual one and keeps a
-# screenshot of its window up to date.
+# screenshot of its window up to date. Janus, the media server of the video
+# rooms, runs beside the cloud on loopback (its configuration and secrets
+# in the data folder) and stops with it.
 #   run.sh [BUILD]               all of it
 #   run.sh --cloud-only [BUILD]  the local cloud alone, already built, until
 #                                it is stopped
@@ -19,6 +21,8 @@ build=$(cd "${1:-$root/build}" && pwd)
 data=$cloud_data
 cloud_binary="$build/server/tavrel-cloud"
 cloud=""
+janus_pid=""
+janus_port=${TAVREL_JANUS_PORT:-8088}
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 has_port_capability() { getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; }
@@ -77,6 +81,28 @@ check_port_443() {
   exit 1
 }
 
+# Sets the cloud's video options; without Janus installed the rooms answer
+# 503 with how to enable them.
+video_options=()
+start_janus() {
+  local conf="$data/janus"
+  video_options=(--video-provider janus --janus-url "http://127.0.0.1:$janus_port/janus")
+  if ! command -v janus >/dev/null; then
+    echo "run: Janus is not installed, so video rooms are off (scripts/setup.sh run installs it)"
+    return 0
+  fi
+  "$root/scripts/janus-config.sh" "$conf" "$janus_port"
+  janus -C "$conf/janus.jcfg" -F "$conf" -o >>"$data/janus.log" 2>&1 &
+  janus_pid=$!
+  video_options+=(--janus-api-secret-file "$conf/api-secret" --janus-admin-key-file "$conf/admin-key")
+  echo "run: Janus (video rooms) on 127.0.0.1:$janus_port (log: $data/janus.log)"
+}
+
+stop_services() {
+  for pid in $cloud $janus_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $cloud $janus_pid; do wait "$pid" 2>/dev/null || true; done
+}
+
 start_cloud() {
   local port_state
   port_state=$(check_port_443)
@@ -89,10 +115,13 @@ start_cloud() {
       as_root setcap cap_net_bind_service=+ep "$cloud_binary"
     fi
     umask 077
+    mkdir -p "$data"
+    start_janus
+    trap stop_services EXIT
     "$cloud_binary" --port 443 --data-dir "$data" \
-      --tls-cert "$cloud_tls/server.pem" --tls-key "$cloud_tls/server-key.pem" 2>>"$data/tavrel-cloud.log" &
+      --tls-cert "$cloud_tls/server.pem" --tls-key "$cloud_tls/server-key.pem" "${video_options[@]}" \
+      2>>"$data/tavrel-cloud.log" &
     cloud=$!
-    trap 'kill "$cloud" 2>/dev/null || true; wait "$cloud" 2>/dev/null || true' EXIT
     for _ in $(seq 100); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done
     curl -sf https://127.0.0.1/healthz >/dev/null || { echo "run: tavrel-cloud did not start; see $data/tavrel-cloud.log"; exit 1; }
     echo "run: tavrel-cloud serves https://127.0.0.1 with its data in $data (log: $data/tavrel-cloud.log)"
@@ -116,7 +145,7 @@ if [ -z "${TAVREL_RUN_INNER:-}" ]; then
   "$root/scripts/setup.sh" run
   # The programs alone: tests and benchmarks are built by `make test`.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target tavrel tavrel-cloud x11_window_probe
+  cmake --build "$build" --target tavrel tavrel-cloud tavrel_room_page x11_window_probe
   start_cloud
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     (cd "$root" && "$build/app/tavrel")

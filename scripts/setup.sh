@@ -14,7 +14,8 @@ fi
 tier=${1:-test}
 
 # Building and running: the compilers and libraries, Xvfb for a machine
-# without a display, setcap and ss for the local cloud's port 443.
+# without a display, setcap and ss for the local cloud's port 443, and the
+# media server of the video rooms (janus).
 packages=(
   build-essential cmake ninja-build pkg-config procps
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libpango1.0-dev libcairo2-dev fonts-droid-fallback
@@ -22,6 +23,7 @@ packages=(
   libboost-dev libssl-dev libsqlite3-dev libjemalloc-dev libsimdjson-dev libcurl4-openssl-dev ca-certificates openssl
   libx11-dev libxtst-dev libxi-dev libqpdf-dev
   xvfb xauth fonts-dejavu-core curl libcap2-bin iproute2
+  janus
 )
 # Testing: the test framework, the browser the journeys drive, the tools the
 # desktop and PDF tests look with, the package checkers, and sudo for the

@@ -103,7 +103,8 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
   } else if (name == "ai-api-key-file") {
     if (auto s = read_secret(value, c.ai.api_key); !s) return s;
   } else if (name == "video-provider") {
-    if (value != "daily" && value != "none") return Error{"--video-provider is daily or none"};
+    if (value != "daily" && value != "janus" && value != "none")
+      return Error{"--video-provider is daily, janus or none"};
     c.video.provider = value == "none" ? "" : value;
   } else if (name == "daily-api-base") {
     c.video.api_base = value;
@@ -111,6 +112,26 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
     c.video.api_key = value;
   } else if (name == "daily-api-key-file") {
     if (auto s = read_secret(value, c.video.api_key); !s) return s;
+  } else if (name == "janus-url") {
+    c.video.janus_url = value;
+  } else if (name == "janus-api-secret") {
+    c.video.janus_api_secret = value;
+  } else if (name == "janus-api-secret-file") {
+    if (auto s = read_secret(value, c.video.janus_api_secret); !s) return s;
+  } else if (name == "janus-admin-key") {
+    c.video.janus_admin_key = value;
+  } else if (name == "janus-admin-key-file") {
+    if (auto s = read_secret(value, c.video.janus_admin_key); !s) return s;
+  } else if (name == "turn-url") {
+    c.video.turn_url = value;
+  } else if (name == "turn-username") {
+    c.video.turn_username = value;
+  } else if (name == "turn-credential") {
+    c.video.turn_credential = value;
+  } else if (name == "turn-credential-file") {
+    if (auto s = read_secret(value, c.video.turn_credential); !s) return s;
+  } else if (name == "room-page-dir") {
+    c.video.room_page_dir = value;
   } else {
     return Error{"unknown option --" + name};
   }
@@ -204,9 +225,20 @@ behind one HTTPS origin.
                         gemini, https://api.openai.com/v1 for openai)
     --ai-api-key-file FILE   the API key (or --ai-api-key, "ai-api-key" in the
                         config file, or TAVREL_AI_API_KEY; never logged)
-  --video-provider daily|none
+  --video-provider daily|janus|none
                         who makes /createVideoRoom's rooms (default none: the
-                        function answers 503)
+                        function answers 503); "janus" makes them on a Janus
+                        server beside this one and serves the room page at
+                        PUBLIC-ORIGIN/rooms/NAME, its signalling relayed to Janus
+    --janus-url URL     Janus's HTTP API (default http://127.0.0.1:8088/janus)
+    --janus-api-secret-file FILE  Janus's api_secret (or --janus-api-secret,
+                        "janus-api-secret" in the config file, or
+                        TAVREL_JANUS_API_SECRET; never logged nor sent to browsers)
+    --janus-admin-key-file FILE   the VideoRoom plugin's admin_key (or
+                        --janus-admin-key, or TAVREL_JANUS_ADMIN_KEY)
+    --turn-url URL      a TURN server the room page may use (turn:host:3478),
+      --turn-username NAME  --turn-credential-file FILE   its credentials
+    --room-page-dir DIR the built room page (default: the build's interface)
     --daily-api-base URL     Daily's REST API (default https://api.daily.co/v1)
     --daily-api-key-file FILE  Daily's API key (or --daily-api-key,
                         "daily-api-key" in the config file, or
@@ -265,6 +297,7 @@ Result<Config> Config::from_args(int argc, char** argv) {
   if (c.project_id.empty()) c.project_id = settings::project_id;
   if (c.api_key.empty()) c.api_key = settings::api_key;
   if (c.public_origin.empty()) c.public_origin = settings::auth_origin;
+  while (c.public_origin.ends_with('/')) c.public_origin.pop_back();
   if (c.ai.api_key.empty())
     if (const char* key = std::getenv("TAVREL_AI_API_KEY")) c.ai.api_key = key;
   if (c.video.api_key.empty())
@@ -277,6 +310,10 @@ Result<Config> Config::from_args(int argc, char** argv) {
     if (c.ai.model.empty()) return Error{"--ai-provider openai needs --ai-model"};
     if (c.ai.base_url.empty()) c.ai.base_url = "https://api.openai.com/v1";
   }
+  if (c.video.janus_api_secret.empty())
+    if (const char* key = std::getenv("TAVREL_JANUS_API_SECRET")) c.video.janus_api_secret = key;
+  if (c.video.janus_admin_key.empty())
+    if (const char* key = std::getenv("TAVREL_JANUS_ADMIN_KEY")) c.video.janus_admin_key = key;
   if (c.video.provider == "daily" && c.video.api_key.empty()) return Error{"--video-provider daily needs an API key"};
   if (c.mail_transport == "smtp") {
     if (c.smtp_url.empty()) return Error{"--mail-transport smtp needs --smtp-url"};

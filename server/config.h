@@ -21,9 +21,18 @@ struct AiOptions {
 };
 
 struct VideoOptions {
-  std::string provider;  // empty: no video rooms; or "daily"
+  std::string provider;  // empty: no video rooms; "daily" or "janus"
   std::string api_base = "https://api.daily.co/v1";
   std::string api_key;
+  // janus: its HTTP API on this machine, whose secrets never leave the
+  // server, and the TURN server handed to the room page.
+  std::string janus_url = "http://127.0.0.1:8088/janus";
+  std::string janus_api_secret;
+  std::string janus_admin_key;
+  std::string turn_url;
+  std::string turn_username;
+  std::string turn_credential;
+  std::string room_page_dir;  // the built room page; empty: the build's own
 };
 
 struct Config {

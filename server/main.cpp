@@ -13,6 +13,7 @@
 #include "server/mail/smtp.h"
 #include "server/operation/backup.h"
 #include "server/operation/data_folder.h"
+#include "server/rooms/video_rooms.h"
 
 using namespace tavrel;
 using namespace tavrel::cloud;
@@ -72,7 +73,25 @@ int main(int argc, char** argv) {
   const functions::AiModel model(c.ai);
   functions::SendEmail send_email(*store.value(), mailer);
   functions::AnalyzeProcesses analyze_processes(model);
-  functions::CreateVideoRoom create_video_room(c.video);
+  std::unique_ptr<rooms::VideoRooms> video_rooms;
+  if (c.video.provider == "janus") {
+    std::vector<std::string> parents = c.server.allowed_origins;
+    parents.push_back(c.public_origin);
+    rooms::RoomSettings settings{c.video, c.public_origin + "/rooms/", std::move(parents),
+                                 c.video.room_page_dir.empty() ? TAVREL_ROOM_PAGE_DIR : c.video.room_page_dir};
+    auto opened = rooms::VideoRooms::open(
+        std::filesystem::path(c.data_dir) / "rooms.sqlite3", *store.value(),
+        [&services](const net::Request& r) { return api::caller_of(services, r); }, std::move(settings));
+    if (!opened) {
+      std::fprintf(stderr, "tavrel-cloud: %s\n", opened.failure().message.c_str());
+      return 1;
+    }
+    video_rooms = std::move(opened).value();
+    video_rooms->remove_orphans();
+    store.value()->on_commit([&rooms = *video_rooms](const store::CommitResult& commit) { rooms.follow(commit); });
+    services.rooms = [&rooms = *video_rooms](const net::Request& r) { return rooms.handle(r); };
+  }
+  functions::CreateVideoRoom create_video_room(c.video, video_rooms.get());
   functions::AskAiQuestion ask_ai_question(*store.value(), model,
                                            [&services](const net::Request& r) { return api::caller_of(services, r); });
   services.functions = {
@@ -80,9 +99,15 @@ int main(int argc, char** argv) {
       {"/analyzeProcesses", [&](const net::Request& r) { return analyze_processes.handle(r); }},
       {"/createVideoRoom", [&](const net::Request& r) { return create_video_room.handle(r); }},
       {"/askAIQuestion", [&](const net::Request& r) { return ask_ai_question.handle(r); }},
+      {"/mintRoomJoinLink", [&](const net::Request& r) { return create_video_room.mint_join_link(r); }},
   };
 
-  net::HttpServer server(c.server, api::make_routes(services), api::prepare_body);
+  net::ServerOptions server_options = c.server;
+  if (!video_rooms) server_options.relayed_calls = 1;
+  net::HttpServer server(server_options, api::make_routes(services), [](net::Request& r) {
+    api::prepare_body(r);
+    r.log_path = rooms::VideoRooms::loggable_path(r.path);
+  });
   if (auto listening = server.listen(); !listening) {
     std::fprintf(stderr, "tavrel-cloud: %s\n", listening.error().c_str());
     return 1;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The video session monitor inside the desktop app under a virtual display:
 # the web view has no WebRTC, so the call frame offers the room in the
-# browser, and its button hands the room URL to the system's default
-# browser (here a stub handler that records what it is given).
+# browser, and its button hands the room's single-use join link, minted by
+# the cloud for the signed-in participant, to the system's default browser
+# (here a stub handler that records what it is given). The room is one of
+# the cloud's own, on a Janus started for the run.
 #   desktop_video_test.sh TAVREL PROBE TAVREL-CLOUD SCREENSHOT.png
 set -euo pipefail
 tavrel=$(realpath "$1") probe=$(realpath "$2") cloud_binary=$(realpath "$3") screenshot=$(realpath -m "$4")
@@ -14,8 +16,8 @@ fi
 
 workdir=$(mktemp -d)
 log="$workdir/tavrel.log"
-pid="" cloud=""
-trap 'kill $pid $cloud 2>/dev/null || true; rm -rf "$workdir"' EXIT
+pid="" cloud="" janus=""
+trap 'kill $pid $cloud $janus 2>/dev/null || true; rm -rf "$workdir"' EXIT
 
 . "$root/scripts/local-paths.sh"
 "$root/scripts/local-certs.sh" "$cloud_tls" >/dev/null
@@ -23,8 +25,14 @@ origin=https://127.0.0.1
 if curl -sf "$origin/healthz" >/dev/null 2>&1; then
   echo "FAIL: a tavrel-cloud already serves $origin; stop it (make run) and test again"; exit 1
 fi
+janus_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$root/scripts/janus-config.sh" "$workdir/janus" "$janus_port"
+janus -C "$workdir/janus/janus.jcfg" -F "$workdir/janus" -o >"$workdir/janus.log" 2>&1 &
+janus=$!
+for _ in $(seq 100); do curl -sf "http://127.0.0.1:$janus_port/janus/info" >/dev/null 2>&1 && break; sleep 0.1; done
 "$cloud_binary" --port 443 --data-dir "$workdir/cloud" --tls-cert "$cloud_tls/server.pem" \
-  --tls-key "$cloud_tls/server-key.pem" 2>"$workdir/cloud.log" &
+  --tls-key "$cloud_tls/server-key.pem" --video-provider janus --janus-url "http://127.0.0.1:$janus_port/janus" \
+  --janus-api-secret-file "$workdir/janus/api-secret" --janus-admin-key-file "$workdir/janus/admin-key" 2>"$workdir/cloud.log" &
 cloud=$!
 for _ in $(seq 100); do curl -sf "$origin/healthz" >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -46,7 +54,8 @@ verified_account cara@example.test >/dev/null
 
 # A running video session, as the create screen stores it, with its room.
 session=SmokeVideo01
-room=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["dailyRoomPrefix"])' "$root/config/local.json")smoke-room
+room=$(curl -sf "$origin/createVideoRoom" -H "Authorization: Bearer $owner_token" -H 'Content-Type: application/json' \
+  -d '{"sessionName":"Video Smoke"}' | python3 -c 'import json,sys; print(json.load(sys.stdin)["room"]["url"])')
 hash=$(cd "$root/ui" && node -e 'console.log(require("bcryptjs").hashSync(process.argv[1], 10))' pw4321)
 now=$(date -u +%Y-%m-%dT%H:%M:%SZ)
 record="$origin/v1/projects/tavrel-local/databases/(default)/documents/sessionJoins"
@@ -57,7 +66,7 @@ curl -sf "$record?documentId=$session" -H "Authorization: Bearer $owner_token" -
   \"createdAt\":{\"timestampValue\":\"$now\"},\"updatedAt\":{\"timestampValue\":\"$now\"},\"processes\":{\"arrayValue\":{}},
   \"isActive\":{\"booleanValue\":false},\"refreshRate\":{\"integerValue\":\"1\"},\"candidateJoined\":{\"booleanValue\":false},
   \"sessionStarted\":{\"booleanValue\":false},\"sessionType\":{\"stringValue\":\"video\"},
-  \"videoUrl\":{\"stringValue\":\"$room\"},\"roomId\":{\"stringValue\":\"smoke-room\"}}}" >/dev/null
+  \"videoUrl\":{\"stringValue\":\"$room\"},\"roomId\":{\"stringValue\":\"${room##*/}\"}}}" >/dev/null
 echo "accounts and a waiting video session are in the local cloud"
 
 # The default browser of this run: a stub that writes down each address.
@@ -111,6 +120,8 @@ sleep 1
 "$probe" click Tavrel 400 518  # "Open in browser"
 for _ in $(seq 50); do [ -s "$opened" ] && break; sleep 0.2; done
 [ -s "$opened" ] || { cat "$log"; echo "FAIL: the default browser was not asked to open anything"; exit 1; }
-[ "$(cat "$opened")" = "$room" ] || { echo "FAIL: the browser was given $(cat "$opened"), expected $room"; exit 1; }
-echo "the call card handed $room to the default browser"
+link=$(cat "$opened")
+[[ "$link" == "$room#join="* && "${link#"$room#join="}" =~ ^[A-Za-z0-9_-]{43}$ ]] ||
+  { echo "FAIL: the browser was given $link, expected a join link of $room"; exit 1; }
+echo "the call card handed a join link of $room to the default browser"
 "$probe" close Tavrel

@@ -151,6 +151,7 @@ net::Handler make_routes(Services& s) {
         if (r.path == path) return function(r);
     for (const auto& route : kRoutes)
       if (route.path == r.path && route.method == r.method) return route.endpoint(s, r);
+    if (s.rooms && r.path.starts_with("/rooms/")) return s.rooms(r);
 
     if (auto documents = documents_path(r.path)) {
       const auto& [project, rest] = *documents;

@@ -25,6 +25,8 @@ struct Services {
   std::string outbox_token = {};  // the key to /__/outbox
   // The hosted functions by path ("/sendEmail"), all answering POST.
   std::vector<std::pair<std::string, net::Handler>> functions = {};
+  // Everything under /rooms/ (the self-hosted video rooms), when there are any.
+  net::Handler rooms = {};
 
   // The event text of the latest snapshot: a change is written out once for
   // all the listeners of that document, not once per listener.

@@ -47,6 +47,7 @@ net::Reply CreateVideoRoom::handle(const net::Request& request) {
         "Video rooms are not available: this server has no video provider configured (see --video-provider)."));
 
   const std::string name = daily_room_name(string_member(body.value(), "sessionName"));
+  if (rooms_) return rooms_->create(request, name);
   return net::DeferredReply{[options = options_, name] {
     http::Request create;
     create.method = "POST";
@@ -70,6 +71,13 @@ net::Reply CreateVideoRoom::handle(const net::Request& request) {
     }
     return net::Response::json({{"room", {{"url", room["url"]}, {"name", room.value("name", name)}}}});
   }};
+}
+
+net::Reply CreateVideoRoom::mint_join_link(const net::Request& request) {
+  auto body = link_gate_.admit(request);
+  if (!body) return net::Response::error(body.failure());
+  if (!rooms_) return net::Response::error(ApiError::not_found("This server makes no rooms of its own."));
+  return rooms_->mint_join_link(request, body.value());
 }
 
 }  // namespace tavrel::cloud::functions

@@ -1,11 +1,12 @@
-// /createVideoRoom: a new room at the configured video provider (Daily),
-// answered as {"room":{"url":…,"name":…}}.
+// /createVideoRoom: a new room at the configured video provider (Daily or
+// Janus), answered as {"room":{"url":…,"name":…}}.
 #pragma once
 
 #include <string>
 
 #include "server/config.h"
 #include "server/functions/function_gate.h"
+#include "server/rooms/video_rooms.h"
 
 namespace tavrel::cloud::functions {
 
@@ -14,15 +15,20 @@ namespace tavrel::cloud::functions {
 // two sessions of the same name never share a room.
 std::string daily_room_name(std::string_view session_name);
 
+// Rooms come from Daily, or from Janus through `rooms` (null for Daily).
 class CreateVideoRoom {
  public:
-  explicit CreateVideoRoom(VideoOptions options) : options_(std::move(options)) {}
+  CreateVideoRoom(VideoOptions options, rooms::VideoRooms* rooms) : options_(std::move(options)), rooms_(rooms) {}
 
   net::Reply handle(const net::Request& request);
+  // /mintRoomJoinLink: a Janus room's single-use link for a browser.
+  net::Reply mint_join_link(const net::Request& request);
 
  private:
   VideoOptions options_;
+  rooms::VideoRooms* rooms_;
   FunctionGate gate_{10, 16 * 1024};
+  FunctionGate link_gate_{30, 16 * 1024};
 };
 
 }  // namespace tavrel::cloud::functions

@@ -31,6 +31,9 @@ struct Request {
   // thread, for the handler to take. A request it prepared has no
   // parsed_body: the preparer read the body itself.
   mutable std::any prepared;
+  // What the log shows in place of the path when the path holds a
+  // credential (set by the Preparer); empty: the path.
+  std::string log_path;
 
   std::optional<std::string> header(std::string_view name) const;
   std::optional<std::string> param(std::string_view name) const;
@@ -96,6 +99,10 @@ enum class WorkKind {
   // A sign-up's hash: the same threads, started only while no Accounts
   // work waits, so a flood of sign-ups never starves existing users.
   NewAccounts,
+  // Requests relayed to a server beside this one (the media server's
+  // signalling), among them long polls that wait up to half a minute:
+  // threads of their own, so held polls never hold up the other calls.
+  Relay,
 };
 
 // An answer that takes long to compute (a password hash) or waits on

@@ -58,7 +58,8 @@ void parse_json_body(Request& r) {
 void log_request(const Request& r, int status, std::chrono::steady_clock::time_point start) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // The path only: query strings may carry keys.
-  std::fprintf(stderr, "info: %s %s %s %d %.1fms\n", r.client_address.c_str(), r.method.c_str(), r.path.c_str(), status,
+  const std::string& path = r.log_path.empty() ? r.path : r.log_path;
+  std::fprintf(stderr, "info: %s %s %s %d %.1fms\n", r.client_address.c_str(), r.method.c_str(), path.c_str(), status,
                ms);
 }
 
@@ -172,7 +173,7 @@ struct HttpServer::Impl {
   std::set<std::shared_ptr<EventStream>> streams;
   // Deferred work by kind (WorkKind); declared last so that they stop, and
   // running work ends, before the contexts it resumes go away.
-  std::unique_ptr<WorkPool> hashing, outbound;
+  std::unique_ptr<WorkPool> hashing, outbound, relay;
 
   Reply handle(const Request& request) {
     const auto origin = allowed_origin(request);
@@ -216,7 +217,7 @@ struct HttpServer::Impl {
   // Runs `work` on its kind's pool and resumes the connection with the
   // response; a full queue is answered 503 at once.
   awaitable<Response> run_deferred(WorkKind kind, std::function<Response()> work, const Request& request) {
-    WorkPool& pool = kind == WorkKind::Outbound ? *outbound : *hashing;
+    WorkPool& pool = kind == WorkKind::Outbound ? *outbound : kind == WorkKind::Relay ? *relay : *hashing;
     const auto priority = kind == WorkKind::NewAccounts ? WorkPool::Priority::Later : WorkPool::Priority::Urgent;
     co_return co_await asio::async_initiate<decltype(use_awaitable), void(Response)>(
         [&](auto handler) {
@@ -451,6 +452,7 @@ HttpServer::HttpServer(ServerOptions options, Handler handler, Preparer prepare)
   impl_->prepare = std::move(prepare);
   impl_->hashing = std::make_unique<WorkPool>(std::max(1u, std::thread::hardware_concurrency()), kHashQueue);
   impl_->outbound = std::make_unique<WorkPool>(impl_->options.outbound_calls, impl_->options.outbound_calls);
+  impl_->relay = std::make_unique<WorkPool>(impl_->options.relayed_calls, impl_->options.relayed_calls);
 }
 
 HttpServer::~HttpServer() = default;

@@ -28,6 +28,9 @@ struct ServerOptions {
   // Calls to other servers in flight at once; as many more may wait, and
   // beyond that a call is answered 503 at once.
   size_t outbound_calls = 16;
+  // Relayed requests in flight at once (each room participant holds one
+  // long poll); as many more may wait.
+  size_t relayed_calls = 64;
 };
 
 class HttpServer {

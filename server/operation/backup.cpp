@@ -12,7 +12,7 @@ namespace tavrel::cloud::operation {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kDatabases[] = {"documents.sqlite3", "accounts.sqlite3"};
+constexpr const char* kDatabases[] = {"documents.sqlite3", "accounts.sqlite3", "rooms.sqlite3"};
 constexpr const char* kSigningKey = "signing-key.pem";
 constexpr const char* kOutbox = "outbox";
 

@@ -346,7 +346,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
     else
       cache_.erase(key);
   }
-  if (on_commit_) on_commit_(result);
+  for (const auto& listener : on_commit_) listener(result);
   return result;
 }
 

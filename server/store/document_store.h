@@ -60,8 +60,9 @@ class DocumentStore {
   // What the records charged to `owner` take in storage.
   size_t account_bytes(const std::string& owner) const { return usage_.used(owner); }
 
-  // Called after every commit that changed something, with its changes.
-  void on_commit(std::function<void(const CommitResult&)> listener) { on_commit_ = std::move(listener); }
+  // Called after every commit that changed something, with its changes;
+  // listeners are called in the order they were added.
+  void on_commit(std::function<void(const CommitResult&)> listener) { on_commit_.push_back(std::move(listener)); }
 
  private:
   DocumentStore(sqlite3* db, Database database, StoreOptions options)
@@ -93,7 +94,7 @@ class DocumentStore {
   DocumentCache cache_;
   AccountUsage usage_;
   int64_t last_commit_micros_ = 0;
-  std::function<void(const CommitResult&)> on_commit_;
+  std::vector<std::function<void(const CommitResult&)>> on_commit_;
   std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 

@@ -91,8 +91,9 @@ export async function startCloud(extraArgs = []) {
 }
 
 // Playwright gives each launch a fresh, empty profile. The flags keep
-// Chromium off a network this machine does not have.
-export async function launchBrowser() {
+// Chromium off a network this machine does not have; `extraArgs` add to them
+// (a fake camera, say).
+export async function launchBrowser(extraArgs = []) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: [
@@ -103,6 +104,7 @@ export async function launchBrowser() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...extraArgs,
     ],
   });
   return {
@@ -122,8 +124,9 @@ export function plantProcess(commandLine) {
 // What a file of journeys runs against: the cloud, the devhost and the
 // browser, started before its tests and stopped after them, together with
 // the processes planted through it. `cloudArgs`, when given, is awaited
-// before the cloud starts and adds to its command line.
-export function useStage({ cloudArgs = async () => [] } = {}) {
+// before the cloud starts and adds to its command line; `browserArgs` add to
+// Chromium's.
+export function useStage({ cloudArgs = async () => [], browserArgs = [] } = {}) {
   const planted = [];
   const stage = {
     // The planted process's pid, as the pages show it.
@@ -136,7 +139,7 @@ export function useStage({ cloudArgs = async () => [] } = {}) {
   before(async () => {
     stage.cloud = await startCloud(await cloudArgs());
     stage.devhost = await startDevhost();
-    stage.chromium = await launchBrowser();
+    stage.chromium = await launchBrowser(browserArgs);
   });
   after(async () => {
     for (const child of planted) child.kill('SIGKILL');

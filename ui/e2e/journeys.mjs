@@ -129,3 +129,27 @@ export async function createSession(page, devhostUrl, candidateEmail) {
   await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
   return page.url().split('/').at(-1);
 }
+
+// A video session for `candidateEmails` made on the create screen; the
+// interviewer lands in its waiting room. Resolves with the session id.
+export async function createVideoSession(page, devhostUrl, candidateEmails) {
+  await page.goto(`${devhostUrl}create-video-session`);
+  await page.getByPlaceholder('e.g., Frontend Developer Video Interview').fill('Video Pairing');
+  const email = page.getByPlaceholder('candidate@example.com');
+  for (const address of candidateEmails) {
+    await email.fill(address);
+    await page.getByRole('button', { name: 'Add', exact: true }).click();
+  }
+  await page.getByRole('button', { name: 'Create Video Session' }).click();
+  await page.waitForURL(/\/video-session-waiting\/[A-Za-z0-9]{12}$/);
+  return page.url().split('/').at(-1);
+}
+
+// A candidate joins with the invitation and lands on the video monitor.
+export async function joinVideoSession(page, devhostUrl, invitation) {
+  await page.goto(`${devhostUrl}video-join`);
+  await page.getByPlaceholder('Enter video session ID').fill(invitation.sessionId);
+  await page.getByPlaceholder('Enter session password').fill(invitation.password);
+  await page.getByRole('button', { name: 'Join Video Session' }).click();
+  await page.waitForURL(`${devhostUrl}video-session-monitor/${invitation.sessionId}`);
+}

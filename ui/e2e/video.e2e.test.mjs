@@ -34,7 +34,7 @@ async function browserContext() {
   await context.route(`${new URL(PAD).origin}/**`, (route) =>
     route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Pad</title><p>Shared pad</p>' }),
   );
-  await context.route(`${new URL(ROOM_PREFIX).origin}/**`, (route) =>
+  await context.route(`${ROOM_PREFIX}**`, (route) =>
     route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Call</title><p>Call page</p>' }),
   );
   return context;

@@ -23,7 +23,7 @@ export function CreateVideoSessionScreen({ user, navigate, embedded = false, ser
       new CreateVideoSessionModel({
         user,
         documents,
-        callFunction: callFunction ?? functionsClient(),
+        callFunction: callFunction ?? functionsClient({ idToken: () => user.getIdToken() }),
         roomPrefix: settings.dailyRoomPrefix,
         invoke,
         notify,

@@ -5,6 +5,7 @@ import { frameableAddress, openableAddress } from '../monitoring/embedded-link';
 import type { ShownEmbed } from '../monitoring/session-monitor-state';
 import type { CandidateEntry } from '../sessions/session-record';
 import { Badge, Button, Card } from '../shell/ui';
+import type { RoomAccess } from './own-room';
 import { VideoCallFrame } from './VideoCallFrame';
 
 // What the interview's shared content may use, and the sandbox it runs in.
@@ -23,9 +24,10 @@ interface VideoCallCardProps {
   videoUrl: string | undefined;
   candidates: readonly CandidateEntry[] | undefined;
   expanded: boolean;
+  access?: RoomAccess;
 }
 
-export function VideoCallCard({ videoUrl, candidates, expanded }: VideoCallCardProps) {
+export function VideoCallCard({ videoUrl, candidates, expanded, access }: VideoCallCardProps) {
   return (
     <Card className="overflow-hidden">
       <CardTitleRow>
@@ -40,7 +42,7 @@ export function VideoCallCard({ videoUrl, candidates, expanded }: VideoCallCardP
       </CardTitleRow>
       <div className={expanded ? 'h-[60vh] p-2' : 'aspect-video p-2'}>
         {videoUrl ? (
-          <VideoCallFrame roomUrl={videoUrl} />
+          <VideoCallFrame roomUrl={videoUrl} access={access} />
         ) : (
           <div className="flex h-full flex-col items-center justify-center gap-2 rounded-[12px] bg-slate-100 text-slate-500">
             <Users aria-hidden className="h-10 w-10" />

@@ -16,6 +16,7 @@ import { EmbedContentDialog } from './EmbedContentDialog';
 import { EmbeddedContentCard, VideoCallCard } from './VideoCards';
 import { VideoMonitorHeader } from './VideoMonitorHeader';
 import { VideoMonitorSidePanel } from './VideoMonitorSidePanel';
+import type { RoomAccess } from './own-room';
 import type { VideoMonitorModel } from './video-monitor-model';
 
 const CUSTOM_APPS_TEXTS = {
@@ -25,7 +26,7 @@ const CUSTOM_APPS_TEXTS = {
   note: '',
 };
 
-export function VideoSessionMonitorPage({ model }: { model: VideoMonitorModel }) {
+export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitorModel; access?: RoomAccess }) {
   const { engine } = model;
   const state = useStoreState(engine);
   const screen = useStoreState(model);
@@ -79,7 +80,7 @@ export function VideoSessionMonitorPage({ model }: { model: VideoMonitorModel })
             <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} />
           </aside>
           <main className={screen.expanded ? 'min-w-0 space-y-6' : 'min-w-0 space-y-6 lg:col-span-2 lg:col-start-1 lg:row-start-1'}>
-            <VideoCallCard videoUrl={state.session.videoUrl} candidates={state.session.candidates} expanded={screen.expanded} />
+            <VideoCallCard videoUrl={state.session.videoUrl} candidates={state.session.candidates} expanded={screen.expanded} access={access} />
             {content && <EmbeddedContentCard content={content} expanded={screen.expanded} onRemove={() => void model.removeEmbed()} />}
           </main>
         </div>

@@ -1,6 +1,7 @@
 // The video session monitor at "/video-session-monitor/:sessionId", for the
 // owner and the candidates alike, wired to the shell's store client, the
 // hosted functions (as the signed-in user) and the native bridge.
+import { useState } from 'react';
 import { invoke } from '../bridge/invoke';
 import { functionsClient } from '../cloud/functions-client';
 import { SessionMonitorLoading } from '../monitoring/SessionMonitorStatus';
@@ -14,6 +15,7 @@ import { VideoSessionMonitorPage } from './VideoSessionMonitorPage';
 
 export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
   const { db, notify, showMessageBox } = useShell();
+  const [access] = useState(() => ({ idToken: () => user.getIdToken(), callFunction: functionsClient({ idToken: () => user.getIdToken() }) }));
   const model = useOpenModel(
     () =>
       new VideoMonitorModel({
@@ -21,12 +23,12 @@ export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScr
         viewer: { uid: user.uid, email: user.email },
         records: cloudSessionRecords(db),
         qna: cloudQnaLog(db),
-        callFunction: functionsClient({ idToken: () => user.getIdToken() }),
+        callFunction: access.callFunction,
         invoke,
         notify,
         navigate,
         showMessageBox,
       }),
   );
-  return model ? <VideoSessionMonitorPage model={model} /> : <SessionMonitorLoading />;
+  return model ? <VideoSessionMonitorPage model={model} access={access} /> : <SessionMonitorLoading />;
 }

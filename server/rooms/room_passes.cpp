@@ -1,0 +1,60 @@
+#include "server/rooms/room_passes.h"
+
+#include <sodium.h>
+
+#include <iterator>
+
+namespace tavrel::cloud::rooms {
+
+std::string random_token() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  char text[sodium_base64_ENCODED_LEN(sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
+  sodium_bin2base64(text, sizeof text, bytes, sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  return text;
+}
+
+// Finding the participant's oldest ticket scans them all: tickets are few
+// (participants times kTicketsPerParticipant) and entering is rare.
+std::string RoomPasses::issue_ticket(const std::string& room, const std::string& uid) {
+  size_t held = 0;
+  auto oldest = tickets_.end();
+  for (auto it = tickets_.begin(); it != tickets_.end(); ++it) {
+    if (it->second.room != room || it->second.uid != uid) continue;
+    ++held;
+    if (oldest == tickets_.end() || it->second.issued < oldest->second.issued) oldest = it;
+  }
+  if (held >= kTicketsPerParticipant) tickets_.erase(oldest);
+  std::string id = random_token();
+  tickets_[id] = Ticket{room, uid, {}, ++issued_};
+  return id;
+}
+
+Ticket* RoomPasses::ticket(const std::string& id) {
+  const auto it = tickets_.find(id);
+  return it == tickets_.end() ? nullptr : &it->second;
+}
+
+std::string RoomPasses::mint_join_link(JoinLink link, int64_t now) {
+  std::erase_if(links_, [now](const auto& entry) { return entry.second.expires_at <= now; });
+  link.expires_at = now + kJoinLinkLifetime;
+  std::string token = random_token();
+  links_[token] = std::move(link);
+  return token;
+}
+
+std::optional<JoinLink> RoomPasses::redeem(const std::string& token, int64_t now) {
+  const auto it = links_.find(token);
+  if (it == links_.end()) return std::nullopt;
+  JoinLink link = std::move(it->second);
+  links_.erase(it);
+  if (link.expires_at <= now) return std::nullopt;
+  return link;
+}
+
+void RoomPasses::drop_room(const std::string& room) {
+  std::erase_if(tickets_, [&room](const auto& entry) { return entry.second.room == room; });
+  std::erase_if(links_, [&room](const auto& entry) { return entry.second.room == room; });
+}
+
+}  // namespace tavrel::cloud::rooms

@@ -1,0 +1,54 @@
+// What lets a participant in, kept in memory (a restart makes the room page
+// enter again): tickets for the relay to Janus, and the single-use join
+// links the desktop opens in a browser. Used on the thread that runs
+// handlers only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace tavrel::cloud::rooms {
+
+// Random, 32 bytes as base64url: safe in a path and a URL fragment.
+std::string random_token();
+
+struct Ticket {
+  std::string room;
+  std::string uid;
+  // The Janus sessions made with this ticket: the only ones it reaches, so
+  // a ticket never rides on someone else's session.
+  std::set<uint64_t> janus_sessions;
+  uint64_t issued = 0;  // order of issue, to retire the oldest
+};
+
+struct JoinLink {
+  std::string room;
+  std::string uid;
+  std::string display_name;
+  int64_t expires_at = 0;  // seconds
+};
+
+class RoomPasses {
+ public:
+  static constexpr int64_t kJoinLinkLifetime = 120;
+  // A page that enters again and again keeps its newest few tickets only.
+  static constexpr size_t kTicketsPerParticipant = 8;
+
+  std::string issue_ticket(const std::string& room, const std::string& uid);
+  Ticket* ticket(const std::string& id);
+  std::string mint_join_link(JoinLink link, int64_t now);
+  // The link's holder, once: the token is spent whether or not it was valid.
+  std::optional<JoinLink> redeem(const std::string& token, int64_t now);
+  // The room is gone: so are its tickets and links.
+  void drop_room(const std::string& room);
+
+ private:
+  std::map<std::string, Ticket> tickets_;
+  std::map<std::string, JoinLink> links_;
+  uint64_t issued_ = 0;
+};
+
+}  // namespace tavrel::cloud::rooms

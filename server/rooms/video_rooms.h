@@ -1,0 +1,76 @@
+// Self-hosted video rooms on Janus's VideoRoom: made by /createVideoRoom,
+// entered by the session's owner and joined candidates only, reached
+// through tavrel-cloud's own origin, removed with their session.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/config.h"
+#include "server/net/http.h"
+#include "server/net/work_pool.h"
+#include "server/rooms/room_passes.h"
+#include "server/rooms/room_table.h"
+#include "server/rules/caller.h"
+#include "server/store/document_store.h"
+
+namespace tavrel::cloud::rooms {
+
+using Identify = std::function<ApiResult<rules::Caller>(const net::Request&)>;
+
+struct RoomSettings {
+  VideoOptions video;
+  std::string room_prefix;                  // "<public origin>/rooms/"
+  std::vector<std::string> parent_origins;  // the interface's, which may frame the page
+  std::filesystem::path page_folder;
+};
+
+class VideoRooms {
+ public:
+  static ApiResult<std::unique_ptr<VideoRooms>> open(const std::filesystem::path& file, store::DocumentStore& store,
+                                                     Identify identify, RoomSettings settings);
+
+  // /createVideoRoom for a signed-in caller.
+  net::Reply create(const net::Request& request, const std::string& session_name);
+  // Everything under /rooms/: the page, /enter and the relay to Janus.
+  net::Reply handle(const net::Request& request);
+  // /mintRoomJoinLink, whose JSON body is `body`.
+  net::Reply mint_join_link(const net::Request& request, const nlohmann::json& body);
+  // Called after every commit: a session deleted or expired takes its room along.
+  void follow(const store::CommitResult& commit);
+  // At start-up: rooms whose session no longer exists (or has expired) go.
+  void remove_orphans();
+
+  // The path the log shows for `path`: a ticket in it is left out.
+  static std::string loggable_path(const std::string& path);
+
+ private:
+  VideoRooms(std::unique_ptr<RoomTable> table, store::DocumentStore& store, Identify identify, RoomSettings settings);
+
+  net::Reply enter(const net::Request& request, const std::string& name);
+  net::Reply relay(const net::Request& request, const std::string& name, std::string_view ticket_and_rest);
+  // The session record that holds this room, when the room's creator owns
+  // it: another user's record naming the same URL gains nothing.
+  store::DocumentRef session_of(Room& room);
+  // The participant a request speaks for, or why it may not enter.
+  struct Participant {
+    std::string uid;
+    std::string display_name;
+  };
+  ApiResult<Participant> participant(const net::Request& request, Room& room);
+  void remove(const Room& room, const std::string& why);
+
+  std::unique_ptr<RoomTable> table_;
+  store::DocumentStore& store_;
+  Identify identify_;
+  RoomSettings settings_;
+  JanusEndpoint janus_;
+  RoomPasses passes_;
+  // Removals call Janus: off the handlers' thread, one at a time.
+  net::WorkPool removals_{1, 1024};
+};
+
+}  // namespace tavrel::cloud::rooms

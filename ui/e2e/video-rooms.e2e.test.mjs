@@ -1,0 +1,113 @@
+// A video session on the deployment's own rooms: a real tavrel-cloud with
+// the janus provider before a real Janus, an interviewer and two candidates
+// in browser contexts of their own, each with a fake camera and microphone.
+// Every call frame shows the other two playing; a candidate who leaves is
+// gone from the others' calls; ending the session closes the room.
+import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { useStage } from './harness.mjs';
+import { janusInstalled, startJanus } from './janus.mjs';
+import { acceptMessageBoxes, createVideoSession, invitationIn, joinVideoSession, messageBox, signedInUser } from './journeys.mjs';
+
+const ANN = 'ann@example.test';
+const BOB = 'bob@example.test';
+const SESSION_EXPIRED = 'Session Expired\nThe monitoring session has expired and will auto-delete in 24 hours.';
+const NAMES = { ian: 'Ian Interviewer', ann: 'Ann Candidate', bob: 'Bob Candidate' };
+const ROOM_PAGE = process.env.TAVREL_ROOM_PAGE ?? fileURLToPath(new URL('../dist-room', import.meta.url));
+// The time a call frame has to show the others playing.
+const PLAYING_WITHIN_MS = 15_000;
+
+let janus;
+const stage = useStage({
+  cloudArgs: async () => {
+    if (!janusInstalled()) return [];
+    janus = await startJanus();
+    return ['--video-provider', 'janus', '--janus-url', janus.url, '--janus-api-secret-file', janus.apiSecretFile, '--janus-admin-key-file', janus.adminKeyFile, '--room-page-dir', ROOM_PAGE];
+  },
+  browserArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--autoplay-policy=no-user-gesture-required'],
+});
+after(() => janus?.stop());
+
+// The call frame of `page`: the room page in the monitor's iframe.
+async function callOf(page) {
+  const frame = page.locator('iframe[title="Video call"]');
+  await frame.waitFor();
+  return (await frame.elementHandle()).contentFrame();
+}
+
+// Waits until the call shows exactly `names` as remote tiles, each playing.
+async function showsPlaying(call, names) {
+  await call.waitForFunction(
+    (expected) => {
+      const tiles = [...document.querySelectorAll('[data-testid="remote-tile"]')];
+      const shown = tiles.map((tile) => tile.dataset.participant).sort();
+      return JSON.stringify(shown) === JSON.stringify(expected) && tiles.every((tile) => tile.querySelector('video').videoWidth > 0);
+    },
+    [...names].sort(),
+    { timeout: PLAYING_WITHIN_MS },
+  );
+}
+
+// What /enter answers the signed-in user of `page` for the room.
+async function enterAs(page, roomUrl, email) {
+  return page.evaluate(
+    async ({ roomUrl, email }) => {
+      const origin = new URL(roomUrl).origin;
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=tavrel-local-api-key`, {
+        method: 'POST',
+        body: JSON.stringify({ email, password: 'secret1', returnSecureToken: true }),
+      }).then((reply) => reply.json());
+      const reply = await fetch(`${roomUrl}/enter`, { method: 'POST', headers: { Authorization: `Bearer ${signIn.idToken}` }, body: '{}' });
+      return { status: reply.status, body: await reply.json().catch(() => null) };
+    },
+    { roomUrl, email },
+  );
+}
+
+test('three in a room: each sees the other two playing, a leaver goes, the end closes the room', async (t) => {
+  if (!janusInstalled()) return t.skip('Janus is not installed (apt-get install janus; scripts/setup.sh installs it)');
+  if (!process.env.TAVREL_TLS_DIR) return t.skip('the native side needs the machine-trusted local certificate');
+  const contexts = await Promise.all([0, 1, 2].map(() => stage.chromium.newContext()));
+  const [ian, ann, bob] = await Promise.all(contexts.map((context) => context.newPage()));
+  for (const page of [ian, ann, bob]) acceptMessageBoxes(page);
+
+  await signedInUser(contexts[0], ian, stage.devhost.url, stage.cloud, NAMES.ian, 'ian@example.test');
+  const sessionId = await createVideoSession(ian, stage.devhost.url, [ANN, BOB]);
+  const outbox = join(stage.cloud.dataDir, 'outbox');
+
+  await signedInUser(contexts[1], ann, stage.devhost.url, stage.cloud, NAMES.ann, ANN);
+  await signedInUser(contexts[2], bob, stage.devhost.url, stage.cloud, NAMES.bob, BOB);
+  await joinVideoSession(ann, stage.devhost.url, invitationIn(outbox, ANN));
+  await joinVideoSession(bob, stage.devhost.url, invitationIn(outbox, BOB));
+  await ian.waitForURL(`${stage.devhost.url}video-session-monitor/${sessionId}`);
+
+  // 1. Each call frame shows the other two, playing.
+  const calls = { ian: await callOf(ian), ann: await callOf(ann), bob: await callOf(bob) };
+  const roomUrl = calls.ian.url();
+  assert.match(roomUrl, /^https:\/\/127\.0\.0\.1\/rooms\/[^/#]+$/, 'the room page, with no join token left in its address');
+  for (const [who, call] of Object.entries(calls)) {
+    await showsPlaying(call, Object.entries(NAMES).filter(([other]) => other !== who).map(([, name]) => name));
+    assert.equal(await call.getByTestId('own-tile').getAttribute('data-participant'), NAMES[who]);
+    assert.equal(await call.getByTestId('own-tile').locator('video').evaluate((video) => video.muted), true);
+  }
+
+  // 2. Bob leaves: his tile goes from the others' calls.
+  await calls.bob.getByRole('button', { name: 'Leave' }).click();
+  await calls.bob.getByText('You left the call.').waitFor();
+  for (const who of ['ian', 'ann']) await showsPlaying(calls[who], [who === 'ian' ? NAMES.ann : NAMES.ian]);
+
+  // 3. The interviewer ends the session: the room is closed, and no one enters it again.
+  const entered = await enterAs(ian, roomUrl, 'ian@example.test');
+  assert.equal(entered.status, 200);
+  assert.equal(await janus.roomExists(entered.body.room), true);
+  await Promise.all([messageBox(ian, SESSION_EXPIRED), ian.getByRole('button', { name: 'End', exact: true }).click()]);
+  await ann.getByText('Session Error').waitFor();
+  // The cloud removes the room beside the commit that ended the session, not within it.
+  for (let attempt = 0; (await janus.roomExists(entered.body.room)) && attempt < 40; attempt += 1) await new Promise((resolve) => setTimeout(resolve, 250));
+  assert.equal(await janus.roomExists(entered.body.room), false);
+  assert.equal((await enterAs(ian, roomUrl, 'ian@example.test')).status, 404);
+
+  for (const context of contexts) await context.close();
+});

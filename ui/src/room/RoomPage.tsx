@@ -1,0 +1,103 @@
+// The call as drawn from its model: a grid of tiles (this participant's
+// own, muted, first), the camera, microphone and leave buttons, and the
+// reason whenever the page is not in the call.
+import { Mic, MicOff, PhoneOff, RotateCcw, Video, VideoOff, Volume2 } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { Alert, Button, Spinner } from '../shell/ui';
+import { useStoreState } from '../shell/use-store-state';
+import type { RoomModel } from './room-model';
+
+/** Columns for `count` tiles: a square grid, as wide as it is tall or one wider. */
+export function gridColumns(count: number): number {
+  return Math.max(1, Math.ceil(Math.sqrt(count)));
+}
+
+function Tile({ name, stream, own }: { name: string; stream: MediaStream | null; own: boolean }) {
+  const video = useRef<HTMLVideoElement>(null);
+  const [silenced, setSilenced] = useState(false);
+  useEffect(() => {
+    const element = video.current;
+    if (!element) return;
+    element.srcObject = stream;
+    if (!stream) return;
+    // A browser that refuses to play sound before the user acts on the page
+    // still shows the picture; the tile offers to turn the sound on.
+    element.play().catch((error: unknown) => {
+      if ((error as Error).name !== 'NotAllowedError') return;
+      element.muted = true;
+      setSilenced(!own);
+      void element.play().catch(() => undefined);
+    });
+  }, [stream, own]);
+  const hear = () => {
+    const element = video.current;
+    if (!element) return;
+    element.muted = false;
+    void element.play().then(() => setSilenced(false), () => undefined);
+  };
+  return (
+    <figure data-testid={own ? 'own-tile' : 'remote-tile'} data-participant={name} className="relative flex min-h-0 flex-col overflow-hidden rounded-lg bg-slate-800">
+      <video ref={video} autoPlay playsInline muted={own} className={`min-h-0 flex-1 object-cover ${own ? '-scale-x-100' : ''}`} />
+      {!stream && <Spinner className="absolute inset-0 m-auto h-8 w-8 text-slate-400" />}
+      {silenced && (
+        <Button variant="outline" size="small" className="absolute right-2 top-2" onClick={hear}>
+          <Volume2 aria-hidden className="h-4 w-4" />
+          Turn sound on
+        </Button>
+      )}
+      <figcaption className="truncate px-2 py-1 text-center text-sm text-white">{own ? `${name} (you)` : name}</figcaption>
+    </figure>
+  );
+}
+
+export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean }) {
+  const state = useStoreState(model);
+
+  if (state.phase === 'entering')
+    return (
+      <main className="flex h-screen items-center justify-center bg-slate-900 text-slate-300">
+        <Spinner className="h-8 w-8" />
+      </main>
+    );
+
+  if (state.phase === 'ended')
+    return (
+      <main className="flex h-screen flex-col items-center justify-center gap-4 bg-slate-900 p-6 text-center text-white">
+        <p role="status" className="max-w-md text-lg">
+          {state.message}
+        </p>
+        {framed && (
+          <Button variant="outline" onClick={() => window.location.reload()}>
+            <RotateCcw aria-hidden className="h-4 w-4" />
+            Join again
+          </Button>
+        )}
+      </main>
+    );
+
+  const count = state.remotes.length + 1;
+  const columns = gridColumns(count);
+  return (
+    <main className="flex h-screen flex-col gap-2 bg-slate-900 p-2">
+      {state.notice && <Alert tone="warning">{state.notice}</Alert>}
+      <section aria-label="Participants" className="grid min-h-0 flex-1 gap-2" style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gridTemplateRows: `repeat(${Math.ceil(count / columns)}, minmax(0, 1fr))` }}>
+        <Tile name={state.displayName} stream={state.local} own />
+        {state.remotes.map((tile) => (
+          <Tile key={tile.id} name={tile.name} stream={tile.stream} own={false} />
+        ))}
+      </section>
+      <nav className="flex justify-center gap-2">
+        <Button variant={state.camera ? 'outline' : 'destructive'} size="icon" aria-label={state.camera ? 'Turn camera off' : 'Turn camera on'} onClick={() => model.toggleCamera()}>
+          {state.camera ? <Video aria-hidden className="h-4 w-4" /> : <VideoOff aria-hidden className="h-4 w-4" />}
+        </Button>
+        <Button variant={state.microphone ? 'outline' : 'destructive'} size="icon" aria-label={state.microphone ? 'Mute microphone' : 'Unmute microphone'} onClick={() => model.toggleMicrophone()}>
+          {state.microphone ? <Mic aria-hidden className="h-4 w-4" /> : <MicOff aria-hidden className="h-4 w-4" />}
+        </Button>
+        <Button variant="destructive" onClick={() => model.leave()}>
+          <PhoneOff aria-hidden className="h-4 w-4" />
+          Leave
+        </Button>
+      </nav>
+    </main>
+  );
+}

@@ -253,7 +253,7 @@ void VideoRooms::remove_orphans() {
         session = &candidate;
     if (session && !expired(**session)) {
       if (room.session_id.empty()) table_->bind_session(room.name, (*session)->path.id());
-    } else if (session || room.created_at + kUnclaimedRoomGrace < now) {
+    } else if (session || !room.session_id.empty() || room.created_at + kUnclaimedRoomGrace < now) {
       remove(room, session ? "its session expired" : "its session no longer exists");
     }
   }

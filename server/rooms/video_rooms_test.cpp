@@ -2,6 +2,7 @@
 // what the relay lets through, and rooms leaving with their sessions.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "server/rooms/room_passes.h"
 #include "server/testing/cloud_process.h"
 #include "server/testing/janus_process.h"
 
@@ -48,6 +50,27 @@ bool eventually(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+TEST(RoomPasses, JoinLinksWorkOnceWithinTwoMinutesAndTicketsRetireTheOldest) {
+  RoomPasses passes;
+  const JoinLink ann = {"room-a", "ann", "Ann", 0};
+  const std::string late = passes.mint_join_link(ann, 1000);
+  EXPECT_FALSE(passes.redeem(late, 1000 + RoomPasses::kJoinLinkLifetime));
+  const std::string link = passes.mint_join_link(ann, 1000);
+  const auto redeemed = passes.redeem(link, 1000 + RoomPasses::kJoinLinkLifetime - 1);
+  ASSERT_TRUE(redeemed);
+  EXPECT_EQ(redeemed->uid, "ann");
+  EXPECT_FALSE(passes.redeem(link, 1001));
+  const std::string dropped = passes.mint_join_link(ann, 1000);
+  passes.drop_room("room-a");
+  EXPECT_FALSE(passes.redeem(dropped, 1001));
+
+  const std::string first = passes.issue_ticket("room-a", "ann");
+  const std::string other = passes.issue_ticket("room-a", "bob");
+  for (size_t i = 0; i < RoomPasses::kTicketsPerParticipant; ++i) passes.issue_ticket("room-a", "ann");
+  EXPECT_EQ(passes.ticket(first), nullptr);
+  EXPECT_NE(passes.ticket(other), nullptr);
 }
 
 class VideoRooms : public ::testing::Test {
@@ -213,6 +236,31 @@ TEST_F(VideoRooms, DeletingOrExpiringTheSessionRemovesItsRoom) {
                              {{"fields", {{"status", string_value("expired")}}}}, cloud->token("other-owner"));
   ASSERT_EQ(expired.status, 200) << expired.body;
   EXPECT_TRUE(eventually([&] { return janus->room_count() == 0; }));
+}
+
+void run_sql(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(VideoRooms, RoomsWhoseSessionIsGoneAreRemovedAtStartUp) {
+  room_with_session("owner", "sessionAAAAA", "candidate");
+  const std::string kept = room_with_session("other-owner", "sessionBBBBB", "other-candidate");
+  ASSERT_EQ(send("POST", cloud->base_url() + "/createVideoRoom", {{"sessionName", "never held"}}, cloud->token("owner"))
+                .status,
+            200);
+  ASSERT_EQ(janus->room_count(), 3u);
+
+  // While the server is down, one session goes and the unheld room ages.
+  cloud->stop_with(SIGTERM);
+  run_sql(cloud->data_dir() + "/documents.sqlite3", "DELETE FROM documents WHERE key = 'sessionJoins/sessionAAAAA'");
+  run_sql(cloud->data_dir() + "/rooms.sqlite3",
+          "UPDATE rooms SET created_at = created_at - 3600 WHERE session_id = ''");
+  cloud->start();
+  EXPECT_TRUE(eventually([&] { return janus->room_count() == 1; }));
+  EXPECT_EQ(enter(kept, cloud->token("other-owner")).status, 200);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ JanusProcess::JanusProcess() {
   if (spawned != 0) throw std::runtime_error("cannot start janus");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (post(url_, {{"janus", "info"}}).value("janus", "") == "server_info") return;
+    if (const Json info = post(url_, {{"janus", "info"}}); info.is_object() && info.value("janus", "") == "server_info")
+      return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   throw std::runtime_error("janus did not start; see " + log);

@@ -11,9 +11,7 @@ import {
   type DocumentReference,
   type Firestore,
 } from '../cloud/document-client';
-import { SESSIONS_COLLECTION, type SessionRecord } from './session-record';
-
-export type RecordFields = Record<string, unknown>;
+import { SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './session-record';
 
 /**
  * Which stored version a listened record is, as the store that delivered it
@@ -29,7 +27,7 @@ export interface SessionRecordStore {
     onError: (error: unknown) => void,
   ): () => void;
   /** Changes only the named fields; fails when the record does not exist. */
-  update(sessionId: string, fields: RecordFields): Promise<void>;
+  update(sessionId: string, fields: RecordUpdate): Promise<void>;
   /**
    * Reads the record fresh, hands it to `change` and commits the fields it
    * returns only if nobody wrote the record in between; otherwise reads
@@ -41,7 +39,7 @@ export interface SessionRecordStore {
    * rewrites every second, and downloading its own record back each time
    * cost more than the write. Only a lost race reads afresh.
    */
-  rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null, known?: RecordVersion): Promise<void>;
+  rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordUpdate | null, known?: RecordVersion): Promise<void>;
 }
 
 function recordRef(db: Firestore, sessionId: string): DocumentReference<SessionRecord> {

@@ -1,15 +1,34 @@
 #include "app/cloud/session_uplink.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "common/http/http_client.h"
+#include "tavrel/session_record_fields.h"
 #include "tavrel/settings.h"
 
 namespace tavrel::cloud_connectors {
 namespace {
 
 using Json = nlohmann::ordered_json;
+namespace record = session_record::fields;
+namespace process_entry = session_record::process_entry;
+
+// A field the server lets the native side write without credentials: naming
+// any other fails to compile rather than being refused at run time.
+struct NativeField {
+  consteval NativeField(const char* field) : name(field) {
+    if (!session_record::contains(session_record::writers::native, field))
+      throw "not a field the native side may write";
+  }
+  const char* name;
+};
+
+struct FieldValue {
+  NativeField field;
+  Json value;
+};
 
 // The uplink timer calls every 3 seconds; a peer that never answers is
 // given up on rather than left holding a transfer.
@@ -21,13 +40,18 @@ Json text_value(const std::string& s) { return {{"stringValue", s}}; }
 Json process_list_value(const std::vector<probes::ProcessInfo>& processes) {
   Json values = Json::array();
   for (const auto& p : processes)
-    values.push_back({{"mapValue", {{"fields", {{"pid", text_value(p.pid)}, {"name", text_value(p.name)}}}}}});
+    values.push_back(
+        {{"mapValue",
+          {{"fields", {{process_entry::pid, text_value(p.pid)}, {process_entry::name, text_value(p.name)}}}}}});
   return {{"arrayValue", {{"values", values}}}};
 }
 
-// One masked write; `failure_prefix` begins the text of a refusal.
-CloudCall<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id, const Json& fields,
-                                    std::string success, std::string failure_prefix) {
+// One masked write of `values`, in their order; `failure_prefix` begins the text of a refusal.
+CloudCall<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id,
+                                    std::initializer_list<FieldValue> values, std::string success,
+                                    std::string failure_prefix) {
+  Json fields = Json::object();
+  for (const auto& [field, value] : values) fields[field.name] = value;
   std::string url = store.origin + "/v1/projects/" + store.project_id + "/databases/(default)/documents/sessionJoins/" +
                     encode_path_segment(session_id);
   char separator = '?';
@@ -80,23 +104,24 @@ Result<CloudCall<std::string>> join_session(const StoreEndpoint& store, const st
   auto processes = dependencies.list_processes();
   if (!processes) return Error{processes.error()};
   const std::string now = time::format_rfc3339(dependencies.now(), time::UtcSuffix::PlusZero);
-  const Json fields = {{"candidateJoined", {{"booleanValue", true}}},
-                       {"candidateUserId", text_value(user_id)},
-                       {"candidateJoinedAt", {{"timestampValue", now}}},
-                       {"candidateProcesses", process_list_value(processes.value())},
-                       {"lastUpdate", {{"timestampValue", now}}}};
-  return write_fields(store, session_id, fields, "Session joined and monitoring started", "Failed to join session: ");
+  return write_fields(store, session_id,
+                      {{record::candidate_joined, {{"booleanValue", true}}},
+                       {record::candidate_user_id, text_value(user_id)},
+                       {record::candidate_joined_at, {{"timestampValue", now}}},
+                       {record::candidate_processes, process_list_value(processes.value())},
+                       {record::last_update, {{"timestampValue", now}}}},
+                      "Session joined and monitoring started", "Failed to join session: ");
 }
 
 CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
                                                   const std::vector<probes::ProcessInfo>& processes,
                                                   const UplinkDependencies& dependencies) {
   const std::string now = time::format_rfc3339(dependencies.now(), time::UtcSuffix::PlusZero);
-  const Json fields = {{"candidateProcesses", process_list_value(processes)},
-                       {"lastUpdate", {{"timestampValue", now}}},
-                       {"candidateLastSeen", {{"timestampValue", now}}}};
-  return write_fields(store, session_id, fields, "Candidate processes updated successfully",
-                      "Failed to update candidate processes: ");
+  return write_fields(store, session_id,
+                      {{record::candidate_processes, process_list_value(processes)},
+                       {record::last_update, {{"timestampValue", now}}},
+                       {record::candidate_last_seen, {{"timestampValue", now}}}},
+                      "Candidate processes updated successfully", "Failed to update candidate processes: ");
 }
 
 }  // namespace tavrel::cloud_connectors

@@ -5,21 +5,32 @@
 #include "common/text/ascii.h"
 #include "server/rules/access_policy.h"
 #include "server/rules/field_access.h"
+#include "tavrel/session_record_fields.h"
 
 namespace tavrel::cloud::rules {
 namespace {
 
 using store::Fields;
 using store::Json;
+namespace record = session_record::fields;
+namespace candidate_entry = session_record::candidate_entry;
+namespace writers = session_record::writers;
 
-const std::set<std::string> kOwnerFixed = {"userId", "password", "createdAt"};
+template <size_t N>
+std::set<std::string> field_set(const std::array<std::string_view, N>& names) {
+  return {names.begin(), names.end()};
+}
+
+// Who may change which field comes from the record's schema.
+const std::set<std::string> kOwnerFixed = field_set(session_record::owner_fixed);
 // The fields a joining candidate sets, and those it may only write back unchanged.
-const std::set<std::string> kJoinFields = {"candidateJoined", "candidateUserId", "candidateJoinedAt", "lastUpdate"};
-const std::set<std::string> kJoinEchoFields = {"status", "sessionStarted", "name"};
+const std::set<std::string> kJoinFields = field_set(writers::join);
+const std::set<std::string> kJoinEchoFields = field_set(writers::join_echo);
 // What the session's people share: changed by those taking part only.
-const std::set<std::string> kExpireFields = {"status",        "expiredAt",       "endedBy",    "finalProcessCount",
-                                             "wasSuspicious", "manuallyExpired", "autoExpired"};
-const std::set<std::string> kSharedFields = {"embeddedUrl", "embeddedContent"};
+const std::set<std::string> kExpireFields = field_set(writers::expire);
+const std::set<std::string> kSharedFields = field_set(writers::shared);
+// A candidate's own entry is told from the others' in `candidates` only.
+static_assert(writers::own_entry.size() == 1 && writers::own_entry[0] == record::candidates);
 
 std::set<std::string> changed_fields(const Fields& before, const Fields& after) {
   std::set<std::string> changed;
@@ -42,10 +53,10 @@ bool extends(const Json& before_history, const Json& after_history) {
 
 using store::ElementOutline;
 
-std::string entry_user(const ElementOutline& entry) { return string_of(entry.member("userId")); }
+std::string entry_user(const ElementOutline& entry) { return string_of(entry.member(candidate_entry::user_id)); }
 
 Json entry_history(const ElementOutline& entry) {
-  const Json history = store::canonical_tree(entry.member("suspiciousProcessHistory"));
+  const Json history = store::canonical_tree(entry.member(candidate_entry::suspicious_process_history));
   return array_values(&history);
 }
 
@@ -56,15 +67,15 @@ const ElementOutline* find_entry(const std::vector<ElementOutline>& entries, con
 }
 
 ApiStatus check_histories(const Fields& before, const Fields& after) {
-  if (!extends(array_values(field(before, "suspiciousProcessHistory")),
-               array_values(field(after, "suspiciousProcessHistory"))))
+  if (!extends(array_values(field(before, record::suspicious_process_history)),
+               array_values(field(after, record::suspicious_process_history))))
     return ApiError::permission_denied("A suspicious-process history may only grow.");
-  const store::FieldRef* was = before.find_ref("candidates");
-  const store::FieldRef* now = after.find_ref("candidates");
+  const store::FieldRef* was = before.find_ref(record::candidates);
+  const store::FieldRef* now = after.find_ref(record::candidates);
   if (was && now && *was == *now) return Done{};  // unchanged: every history extends itself
-  const auto& after_entries = elements_of(after, "candidates");
-  for (const auto& old_entry : elements_of(before, "candidates")) {
-    if (old_entry.member("suspiciousProcessHistory").empty()) continue;
+  const auto& after_entries = elements_of(after, record::candidates);
+  for (const auto& old_entry : elements_of(before, record::candidates)) {
+    if (old_entry.member(candidate_entry::suspicious_process_history).empty()) continue;
     const Json old_history = entry_history(old_entry);
     if (old_history.empty()) continue;
     const ElementOutline* new_entry = find_entry(after_entries, entry_user(old_entry));
@@ -82,8 +93,8 @@ bool holds(const std::vector<ElementOutline>& entries, const ElementOutline& ent
 
 // A candidate rewrites the whole array but may change only its own entry.
 ApiStatus check_candidates(const std::string& uid, const Fields& before, const Fields& after) {
-  const auto& old_entries = elements_of(before, "candidates");
-  const auto& new_entries = elements_of(after, "candidates");
+  const auto& old_entries = elements_of(before, record::candidates);
+  const auto& new_entries = elements_of(after, record::candidates);
   for (const auto& e : old_entries)
     if (entry_user(e) != uid && !holds(new_entries, e))
       return ApiError::permission_denied("Only a candidate's own entry may be changed.");
@@ -99,9 +110,9 @@ bool invited(const Caller& caller, const Fields& session) {
   using tavrel::text::ascii_lower;
   const std::string address = ascii_lower(caller.email());
   if (address.empty()) return false;
-  if (const std::string expected = string_field(session, "expectedCandidateEmail"); !expected.empty())
+  if (const std::string expected = string_field(session, record::expected_candidate_email); !expected.empty())
     return ascii_lower(expected) == address;
-  for (const auto& v : array_values(field(session, "expectedCandidateEmails")))
+  for (const auto& v : array_values(field(session, record::expected_candidate_emails)))
     if (v.contains("stringValue") && ascii_lower(v["stringValue"].get<std::string>()) == address) return true;
   return false;
 }
@@ -115,39 +126,39 @@ ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fie
   if (!is_invited && !takes_part_in_session(before, uid))
     return ApiError::permission_denied("Only the session's invited candidates may change it.");
 
-  const bool expiring = string_field(after, "status") == "expired" && changed.contains("status");
+  const bool expiring = string_field(after, record::status) == "expired" && changed.contains(record::status);
   bool shared_change = false;
   for (const auto& name : changed) {
-    if (kJoinFields.contains(name) || name == "candidates") continue;
+    if (kJoinFields.contains(name) || name == record::candidates) continue;
     shared_change = true;
     if (kSharedFields.contains(name)) continue;
-    if (kExpireFields.contains(name) && (name != "status" || expiring)) continue;
+    if (kExpireFields.contains(name) && (name != record::status || expiring)) continue;
     return ApiError::permission_denied("Only the session's owner may change " + name + ".");
   }
   for (const auto& name : kJoinEchoFields)
-    if (changed.contains(name) && !(name == "status" && expiring))
+    if (changed.contains(name) && !(name == record::status && expiring))
       return ApiError::permission_denied("Only the session's owner may change " + name + ".");
 
   bool expire_change = false;
   for (const auto& name : kExpireFields) expire_change = expire_change || changed.contains(name);
-  if (expire_change && string_field(after, "endedBy") != uid)
+  if (expire_change && string_field(after, record::ended_by) != uid)
     return ApiError::permission_denied("A session is ended in the name of the caller only.");
 
-  if (changed.contains("candidateUserId")) {
-    const Json* now = field(after, "candidateUserId");
-    if (!now || !now->contains("stringValue") || string_field(after, "candidateUserId") != uid)
+  if (changed.contains(record::candidate_user_id)) {
+    const Json* now = field(after, record::candidate_user_id);
+    if (!now || !now->contains("stringValue") || string_field(after, record::candidate_user_id) != uid)
       return ApiError::permission_denied("A candidate joins in their own name only.");
     if (!is_invited) return ApiError::permission_denied("You're not authorized to join this session.");
     // A monitoring session takes one candidate; video sessions take the latest.
-    const Json* was = field(before, "candidateUserId");
-    const bool taken = was && was->contains("stringValue") && string_field(before, "candidateUserId") != uid;
-    if (taken && string_field(before, "sessionType") != "video")
+    const Json* was = field(before, record::candidate_user_id);
+    const bool taken = was && was->contains("stringValue") && string_field(before, record::candidate_user_id) != uid;
+    if (taken && string_field(before, record::session_type) != "video")
       return ApiError::permission_denied("Another candidate has already joined this session.");
   }
-  if (changed.contains("candidates")) {
+  if (changed.contains(record::candidates)) {
     if (auto s = check_candidates(uid, before, after); !s) return s;
-    const bool adds_own =
-        !find_entry(elements_of(before, "candidates"), uid) && find_entry(elements_of(after, "candidates"), uid);
+    const bool adds_own = !find_entry(elements_of(before, record::candidates), uid) &&
+                          find_entry(elements_of(after, record::candidates), uid);
     if (adds_own && !is_invited) return ApiError::permission_denied("You're not authorized to join this session.");
   }
   // Judged on the record as the update leaves it: a join may come with them.
@@ -161,24 +172,23 @@ ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fie
 // slot with an account's id, or write the holder's id again, nothing more.
 ApiStatus check_unauthenticated(const store::Write& write, const Fields& before, const Fields& after,
                                 const AccountExists& account_exists) {
-  static const std::set<std::string> kNativeFields = {"candidateJoined",    "candidateUserId", "candidateJoinedAt",
-                                                      "candidateProcesses", "lastUpdate",      "candidateLastSeen"};
+  static const std::set<std::string> kNativeFields = field_set(writers::native);
   if (!write.mask || !write.transforms.empty()) return ApiError::permission_denied();
   bool joins = false;
   for (const auto& path : *write.mask) {
     if (path.size() != 1 || !kNativeFields.contains(path[0])) return ApiError::permission_denied();
-    joins = joins || path[0] == "candidateUserId";
+    joins = joins || path[0] == record::candidate_user_id;
   }
-  const std::string status = string_field(before, "status");
+  const std::string status = string_field(before, record::status);
   if (status == "expired" || status == "ended") return ApiError::permission_denied("This session has ended.");
   if (joins) {
-    const Json* now = field(after, "candidateUserId");
-    const std::string joining = string_field(after, "candidateUserId");
+    const Json* now = field(after, record::candidate_user_id);
+    const std::string joining = string_field(after, record::candidate_user_id);
     if (!now || !now->contains("stringValue") || joining.empty() || !account_exists(joining))
       return ApiError::permission_denied("candidateUserId must name an account.");
-    const Json* held = field(before, "candidateUserId");
+    const Json* held = field(before, record::candidate_user_id);
     const bool empty = !held || held->contains("nullValue") || *held == Json{{"stringValue", ""}};
-    if (!empty && string_field(before, "candidateUserId") != joining)
+    if (!empty && string_field(before, record::candidate_user_id) != joining)
       return ApiError::permission_denied("Another candidate has already joined this session.");
   }
   return Done{};
@@ -192,7 +202,7 @@ ApiStatus check_session_update(const Caller& caller, const store::Write& write, 
   if (auto s = check_histories(before, after); !s) return s;
   if (!caller.signed_in()) return check_unauthenticated(write, before, after, account_exists);
 
-  if (string_field(before, "userId") == caller.uid()) {
+  if (string_field(before, record::user_id) == caller.uid()) {
     for (const auto& name : kOwnerFixed)
       if (changed.contains(name)) return ApiError::permission_denied(name + " cannot be changed.");
     return Done{};

@@ -2,8 +2,7 @@
 // applied to the record as read inside a transaction, not to the page's
 // last snapshot, so the owner's history entries written meanwhile survive.
 import { arrayUnion, type Timestamp } from '../cloud/document-client';
-import type { CandidateEntry, SessionRecord } from '../sessions/session-record';
-import type { RecordFields } from '../sessions/session-record-store';
+import type { CandidateEntry, RecordUpdate, SessionRecord } from '../sessions/session-record';
 import type { MonitorViewer } from './session-monitor-services';
 
 export type CandidateEntryChanges = Partial<Pick<CandidateEntry, 'joined' | 'processes'>>;
@@ -13,7 +12,7 @@ export function candidateEntryChange(
   viewer: MonitorViewer,
   changes: CandidateEntryChanges,
   now: Timestamp,
-): RecordFields {
+): RecordUpdate {
   const candidates = fresh.candidates ?? [];
   if (candidates.some((entry) => entry.userId === viewer.uid)) {
     return {

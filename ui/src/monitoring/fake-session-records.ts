@@ -2,8 +2,8 @@
 // at once, and every change reaches the listeners a moment later, as the
 // real stream delivers it. It keeps the log of writes the tests look at.
 import { FieldValue } from '../cloud/document-client';
-import type { SessionRecord } from '../sessions/session-record';
-import type { RecordFields, Rewritten, SessionRecordStore } from '../sessions/session-record-store';
+import type { RecordUpdate, SessionRecord } from '../sessions/session-record';
+import type { Rewritten, SessionRecordStore } from '../sessions/session-record-store';
 
 type Listener = (record: SessionRecord | null) => void;
 
@@ -16,7 +16,7 @@ function copy<T>(value: T): T {
 }
 
 export class FakeSessionRecords implements SessionRecordStore {
-  readonly writes: { sessionId: string; fields: RecordFields }[] = [];
+  readonly writes: { sessionId: string; fields: RecordUpdate }[] = [];
   /** The next update or rewrite rejects with this, once. */
   failNext: unknown = null;
   readonly #records = new Map<string, SessionRecord>();
@@ -42,11 +42,11 @@ export class FakeSessionRecords implements SessionRecordStore {
     return () => listeners.delete(listener);
   }
 
-  async update(sessionId: string, fields: RecordFields): Promise<void> {
+  async update(sessionId: string, fields: RecordUpdate): Promise<void> {
     this.#apply(sessionId, fields);
   }
 
-  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<Rewritten> {
+  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordUpdate | null): Promise<Rewritten> {
     const fresh = this.record(sessionId);
     if (!fresh) throw new Error('not-found');
     const fields = change(fresh);
@@ -54,7 +54,7 @@ export class FakeSessionRecords implements SessionRecordStore {
     return { lostRaces: 0 };
   }
 
-  #apply(sessionId: string, fields: RecordFields): void {
+  #apply(sessionId: string, fields: RecordUpdate): void {
     if (this.failNext !== null) {
       const failure = this.failNext;
       this.failNext = null;

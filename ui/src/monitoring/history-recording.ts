@@ -1,8 +1,7 @@
 // The owner's record of flagged processes: once per distinct `name` and
 // `pid`, so a tool restarted under a new pid is recorded again.
 import type { Timestamp } from '../cloud/document-client';
-import type { CandidateEntry, ProcessEntry, SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
-import type { RecordFields } from '../sessions/session-record-store';
+import type { CandidateEntry, ProcessEntry, RecordUpdate, SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
 import type { RuleSet } from './rule-set';
 
 const keyOf = ({ name, pid }: ProcessEntry): string => `${pid}\u0000${name}`;
@@ -24,7 +23,7 @@ export function newHistoryEntries(entry: CandidateEntry, rules: Pick<RuleSet, 'i
  * leaving out what a rival writer recorded meanwhile. Null when nothing is
  * left to write (or the candidate's entry is gone).
  */
-export function historyChange(fresh: SessionRecord, candidateId: string, additions: readonly SuspiciousHistoryEntry[], now: Timestamp): RecordFields | null {
+export function historyChange(fresh: SessionRecord, candidateId: string, additions: readonly SuspiciousHistoryEntry[], now: Timestamp): RecordUpdate | null {
   const candidates = fresh.candidates ?? [];
   const index = candidates.findIndex((entry) => entry.userId === candidateId);
   if (index < 0) return null;

@@ -1,6 +1,7 @@
 // The one way a session ends, whoever ends it (a monitor's end button, its
 // countdown, the dashboard), and the time limit that makes the countdown.
 import { Timestamp } from '../cloud/document-client';
+import type { RecordUpdate } from './session-record';
 import type { SessionRecordStore } from './session-record-store';
 
 export const SESSION_TIME_LIMIT_SECONDS = 60 * 60;
@@ -36,12 +37,12 @@ export interface ExpireDependencies {
  */
 export function expireSession({ records, clock }: ExpireDependencies, request: ExpireRequest): Promise<void> {
   const now = Timestamp.fromMillis(clock.now());
-  const fields: Record<string, unknown> = {
+  const fields: RecordUpdate = {
     status: 'expired',
     expiredAt: now,
     endedBy: request.userId,
     lastUpdate: now,
-    [request.trigger === 'manual' ? 'manuallyExpired' : 'autoExpired']: true,
+    ...(request.trigger === 'manual' ? { manuallyExpired: true } : { autoExpired: true }),
   };
   if (request.finalProcessCount !== undefined) fields.finalProcessCount = request.finalProcessCount;
   if (request.wasSuspicious !== undefined) fields.wasSuspicious = request.wasSuspicious;

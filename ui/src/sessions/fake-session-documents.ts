@@ -1,21 +1,24 @@
 // An in-memory document store for the create and join tests: records and
 // join records live in maps, and every write is logged in order.
-import type { SessionRecord } from './session-record';
-import type { RecordFields, Rewritten } from './session-record-store';
+import type { RecordUpdate, SessionRecord } from './session-record';
+import type { Rewritten } from './session-record-store';
 import type { NewDocument, SessionDocuments } from './session-documents';
 
+/** A document as the fake holds it: whatever fields its writers gave. */
+type StoredFields = Record<string, unknown>;
+
 export type FakeWrite =
-  | { kind: 'create' | 'update'; sessionId: string; fields: RecordFields }
-  | { kind: 'join record'; sessionId: string; joinId: string; fields: RecordFields };
+  | { kind: 'create' | 'update'; sessionId: string; fields: StoredFields }
+  | { kind: 'join record'; sessionId: string; joinId: string; fields: StoredFields };
 
 export class FakeSessionDocuments implements SessionDocuments {
-  readonly records = new Map<string, RecordFields>();
-  readonly joinRecords = new Map<string, RecordFields>();
+  readonly records = new Map<string, StoredFields>();
+  readonly joinRecords = new Map<string, StoredFields>();
   readonly writes: FakeWrite[] = [];
   /** The next call of this operation rejects with the given error, once. */
   readonly failures = new Map<keyof SessionDocuments, unknown>();
 
-  async create(sessionId: string, record: NewDocument): Promise<void> {
+  async create(sessionId: string, record: RecordUpdate): Promise<void> {
     this.#failIfAsked('create');
     this.records.set(sessionId, { ...record });
     this.writes.push({ kind: 'create', sessionId, fields: record });
@@ -27,7 +30,7 @@ export class FakeSessionDocuments implements SessionDocuments {
     return record ? ({ ...record } as SessionRecord) : null;
   }
 
-  async update(sessionId: string, fields: RecordFields): Promise<void> {
+  async update(sessionId: string, fields: RecordUpdate): Promise<void> {
     this.#failIfAsked('update');
     const record = this.records.get(sessionId);
     if (!record) throw new Error(`No document to update: sessionJoins/${sessionId}`);
@@ -35,7 +38,7 @@ export class FakeSessionDocuments implements SessionDocuments {
     this.writes.push({ kind: 'update', sessionId, fields });
   }
 
-  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<Rewritten> {
+  async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordUpdate | null): Promise<Rewritten> {
     this.#failIfAsked('rewrite');
     const fresh = await this.read(sessionId);
     if (!fresh) throw new Error(`No document to update: sessionJoins/${sessionId}`);

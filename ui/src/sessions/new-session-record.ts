@@ -1,6 +1,6 @@
 // The fields every new session record starts with, monitoring or video.
 import { serverTimestamp } from '../cloud/document-client';
-import type { NewDocument } from './session-documents';
+import type { RecordUpdate } from './session-record';
 
 /** "Session " (or "Video Session ") and the device's date in its locale's short numeric form. */
 export function defaultSessionName(prefix: string, now: Date): string {
@@ -14,7 +14,7 @@ export interface NewSession {
 }
 
 /** A waiting session nobody has joined yet, stamped with the store's own time. */
-export function newSessionRecord({ name, passwordHash, ownerId }: NewSession): NewDocument {
+export function newSessionRecord({ name, passwordHash, ownerId }: NewSession): RecordUpdate {
   return {
     name,
     password: passwordHash,

@@ -2,19 +2,19 @@
 // small port: the screens' tests run against the in-memory stand-in, the
 // app against the cloud-backed one below.
 import { doc, getDoc, setDoc, updateDoc, type DocumentData, type Firestore, type WithFieldValue } from '../cloud/document-client';
-import { JOINS_COLLECTION, SESSIONS_COLLECTION, type SessionRecord } from './session-record';
-import { cloudSessionRecords, type RecordFields, type SessionRecordStore } from './session-record-store';
+import { JOINS_COLLECTION, SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './session-record';
+import { cloudSessionRecords, type SessionRecordStore } from './session-record-store';
 
 /** A whole new document; placeholders such as serverTimestamp() may stand for values. */
 export type NewDocument = WithFieldValue<DocumentData>;
 
 export interface SessionDocuments {
   /** Writes a new session record, whole, in one write. */
-  create(sessionId: string, record: NewDocument): Promise<void>;
+  create(sessionId: string, record: RecordUpdate): Promise<void>;
   /** The record, or null when there is none. */
   read(sessionId: string): Promise<SessionRecord | null>;
   /** Changes only the named fields; fails when the record does not exist. */
-  update(sessionId: string, fields: RecordFields): Promise<void>;
+  update(sessionId: string, fields: RecordUpdate): Promise<void>;
   /** The fields `change` makes of the record as it is at the moment of writing (SessionRecordStore.rewrite). */
   rewrite: SessionRecordStore['rewrite'];
   hasJoinRecord(sessionId: string, joinId: string): Promise<boolean>;

@@ -12,9 +12,7 @@ import {
   type Firestore,
 } from '../cloud/document-client';
 import type { HeardRecord } from './heard-record';
-import { SESSIONS_COLLECTION, type SessionRecord } from './session-record';
-
-export type RecordFields = Record<string, unknown>;
+import { SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './session-record';
 
 /**
  * Which stored version a listened record is, as the store that delivered it
@@ -30,7 +28,7 @@ export interface SessionRecordStore {
     onError: (error: unknown) => void,
   ): () => void;
   /** Changes only the named fields; fails when the record does not exist. */
-  update(sessionId: string, fields: RecordFields): Promise<void>;
+  update(sessionId: string, fields: RecordUpdate): Promise<void>;
   /**
    * Reads the record fresh, hands it to `change` and commits the fields it
    * returns only if nobody wrote the record in between; otherwise reads
@@ -43,7 +41,7 @@ export interface SessionRecordStore {
    * rewrites every second, and reading its own record back each time cost
    * more than the write. Only a listener that falls silent makes it read.
    */
-  rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null, heard?: HeardRecord): Promise<Rewritten>;
+  rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordUpdate | null, heard?: HeardRecord): Promise<Rewritten>;
 }
 
 export interface Rewritten {

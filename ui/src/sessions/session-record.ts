@@ -1,62 +1,22 @@
-// The session record as the interface reads it. Every field may be missing
-// on a record another writer made, so readers test before they use.
-import type { Timestamp } from '../cloud/document-client';
+// The session record as the interface reads and changes it. Its fields come
+// from the schema the server's rules and the native side are built from.
+import type { WithFieldValue } from '../cloud/document-client';
+import type { SessionRecord } from './session-record-fields.generated';
 
 export const SESSIONS_COLLECTION = 'sessionJoins';
 /** The sub-collection of a session record that holds its join records. */
 export const JOINS_COLLECTION = 'joins';
 
-/** One running process as stored: the listing's own `pid` and `name`, both text. */
-export interface ProcessEntry {
-  pid: string;
-  name: string;
-}
+export type { CandidateEntry, EmbeddedContent, ProcessEntry, SessionRecord, SuspiciousHistoryEntry } from './session-record-fields.generated';
 
-/** A flagged process, kept once per distinct `name` and `pid`. */
-export interface SuspiciousHistoryEntry extends ProcessEntry {
-  detectedAt: Timestamp;
-  sessionId: string;
-  candidateId: string;
-}
-
-export interface CandidateEntry {
-  userId: string;
-  email: string;
-  joined: boolean;
-  lastUpdate?: Timestamp;
-  processes?: ProcessEntry[];
-  suspiciousProcessHistory?: SuspiciousHistoryEntry[];
-}
-
-export interface EmbeddedContent {
-  url: string;
-  title: string;
-  timestamp?: Timestamp;
-}
-
-export interface SessionRecord {
-  name?: string;
-  userId?: string;
-  status?: string;
-  createdAt?: Timestamp;
-  /** The bcrypt hash of the session password; the plain password is never stored. */
-  password?: string;
-  isActive?: boolean;
-  candidateJoined?: boolean;
-  sessionStarted?: boolean;
-  candidateUserId?: string | null;
-  expectedCandidateEmail?: string;
-  /** Video sessions name every invited candidate, each in lower case. */
-  expectedCandidateEmails?: string[];
-  sessionType?: string;
-  candidates?: CandidateEntry[];
-  customSuspiciousApps?: string[];
-  embeddedUrl?: string;
-  embeddedContent?: EmbeddedContent | null;
-  hasSuspiciousActivity?: boolean;
-  suspiciousProcessHistory?: unknown[];
-  videoUrl?: string;
-}
+/**
+ * The fields one write sets in a session record (an update, or the write
+ * that creates it): only fields of the record, each with a value of its kind
+ * or a placeholder the store computes (serverTimestamp(), arrayUnion(...)).
+ * The compiler is the builder: an object literal of this type can neither
+ * misspell a field nor give it a value of another kind.
+ */
+export type RecordUpdate = { [F in keyof SessionRecord]?: WithFieldValue<Exclude<SessionRecord[F], undefined>> };
 
 export function isFinished(status: string | undefined): boolean {
   return status === 'expired';

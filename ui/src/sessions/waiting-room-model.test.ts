@@ -1,8 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../cloud/document-client';
 import type { NotificationKind } from '../shell/notify';
-import type { SessionRecord } from './session-record';
-import type { RecordFields } from './session-record-store';
+import type { RecordUpdate, SessionRecord } from './session-record';
 import { globalTimers } from '../shell/timers';
 import { WaitingRoomModel } from './waiting-room-model';
 
@@ -14,7 +13,7 @@ const JOINED: SessionRecord = { ...WAITING, candidateJoined: true, candidateUser
 function fakeRecords() {
   let deliver: ((record: SessionRecord | null) => void) | null = null;
   let refuse: ((error: unknown) => void) | null = null;
-  const updates: RecordFields[] = [];
+  const updates: RecordUpdate[] = [];
   const records = {
     updates,
     failNext: null as unknown,
@@ -28,7 +27,7 @@ function fakeRecords() {
         deliver = refuse = null;
       };
     },
-    async update(_: string, fields: RecordFields) {
+    async update(_: string, fields: RecordUpdate) {
       if (records.failNext !== null) {
         const failure = records.failNext;
         records.failNext = null;

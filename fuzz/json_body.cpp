@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/store/canonical_text.h"
 #include "server/store/values.h"
 

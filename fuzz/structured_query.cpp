@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/store/query.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

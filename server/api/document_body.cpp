@@ -2,7 +2,7 @@
 
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/store/canonical_text.h"
 
 namespace tavrel::cloud::api {

@@ -2,7 +2,7 @@
 
 #include "common/text/ascii.h"
 
-#include "server/sqlite_statement.h"
+#include "server/base/sqlite_statement.h"
 
 namespace tavrel::cloud::auth {
 namespace {

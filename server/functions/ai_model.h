@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "server/config.h"
+#include "server/program/config.h"
 #include "server/store/values.h"
 
 namespace tavrel::cloud::functions {

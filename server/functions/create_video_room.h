@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "server/config.h"
 #include "server/functions/function_gate.h"
+#include "server/program/config.h"
 
 namespace tavrel::cloud::functions {
 

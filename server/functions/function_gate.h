@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "server/api_error.h"
 #include "server/auth/attempt_limiter.h"
+#include "server/base/api_error.h"
 #include "server/net/http.h"
 #include "server/store/values.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "server/api_error.h"
+#include "server/base/api_error.h"
 
 namespace tavrel::cloud::store {
 

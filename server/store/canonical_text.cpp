@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/store/values.h"
 
 namespace tavrel::cloud::store {

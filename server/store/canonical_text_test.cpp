@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/store/fields.h"
 #include "server/store/values.h"
 

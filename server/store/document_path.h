@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/api_error.h"
+#include "server/base/api_error.h"
 
 namespace tavrel::cloud::store {
 

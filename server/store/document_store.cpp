@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "server/sqlite_statement.h"
+#include "server/base/sqlite_statement.h"
 #include "server/store/canonical_text.h"
 
 namespace tavrel::cloud::store {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/sqlite_statement.h"
+#include "server/base/sqlite_statement.h"
 #include "server/store/account_usage.h"
 #include "server/store/document.h"
 #include "server/store/document_cache.h"

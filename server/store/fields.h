@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/store/element_outline.h"
 #include "server/store/field_path.h"
 #include "server/store/values.h"

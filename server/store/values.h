@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/time/rfc3339.h"
-#include "server/api_error.h"
+#include "server/base/api_error.h"
 
 namespace tavrel::cloud::store {
 

@@ -5,20 +5,20 @@
 
 #include "server/api/routes.h"
 #include "server/auth/access_token_file.h"
-#include "server/config.h"
 #include "server/functions/analyze_processes.h"
 #include "server/functions/ask_ai_question.h"
 #include "server/functions/create_video_room.h"
 #include "server/functions/send_email.h"
 #include "server/mail/smtp.h"
-#include "server/operation/backup.h"
 #include "server/operation/data_folder.h"
+#include "server/program/backup_command.h"
+#include "server/program/config.h"
 
 using namespace tavrel;
 using namespace tavrel::cloud;
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "backup") return operation::backup_command(argc - 1, argv + 1);
+  if (argc > 1 && std::string_view(argv[1]) == "backup") return backup_command(argc - 1, argv + 1);
   auto config = Config::from_args(argc, argv);
   if (!config) {
     std::fprintf(stderr, "tavrel-cloud: %s\n%s", config.error().c_str(), Config::usage());

@@ -1,13 +1,15 @@
 // `tavrel-cloud backup`: the data folder comes from the same --data-dir or
 // --config as the server's, so an operator names it once.
+#include "server/program/backup_command.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "server/config.h"
 #include "server/operation/backup.h"
+#include "server/program/config.h"
 
-namespace tavrel::cloud::operation {
+namespace tavrel::cloud {
 
 int backup_command(int argc, char** argv) {
   std::string folder;
@@ -40,7 +42,7 @@ int backup_command(int argc, char** argv) {
     return 2;
   }
   const std::string& data = config.value().data_dir;
-  const Status done = restoring ? restore(folder, data) : back_up(data, folder);
+  const Status done = restoring ? operation::restore(folder, data) : operation::back_up(data, folder);
   if (!done) {
     std::fprintf(stderr, "tavrel-cloud backup: %s\n", done.error().c_str());
     return 1;
@@ -52,4 +54,4 @@ int backup_command(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace tavrel::cloud::operation
+}  // namespace tavrel::cloud

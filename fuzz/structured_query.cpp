@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "server/base/json_text.h"
-#include "server/store/query.h"
+#include "server/store/queries/query.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

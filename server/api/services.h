@@ -10,7 +10,7 @@
 #include "server/mail/outbox.h"
 #include "server/net/http.h"
 #include "server/rules/access_policy.h"
-#include "server/store/change_feed.h"
+#include "server/store/queries/change_feed.h"
 
 namespace tavrel::cloud::api {
 

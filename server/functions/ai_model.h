@@ -7,7 +7,7 @@
 
 #include "common/result.h"
 #include "server/program/config.h"
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::functions {
 

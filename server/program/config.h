@@ -7,7 +7,7 @@
 
 #include "common/result.h"
 #include "server/net/http_server.h"
-#include "server/store/store_options.h"
+#include "server/store/engine/store_options.h"
 
 namespace tavrel::cloud {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "server/store/document_store.h"
+#include "server/store/engine/document_store.h"
 
 namespace tavrel::cloud::store {
 

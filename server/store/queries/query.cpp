@@ -1,4 +1,4 @@
-#include "server/store/query.h"
+#include "server/store/queries/query.h"
 
 #include <algorithm>
 

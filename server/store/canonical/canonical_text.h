@@ -17,21 +17,35 @@
 // Two readers produce it: this one, for the spellings clients send day to
 // day, and normalize_value + dump for everything else; the tests check on
 // generated values that both write the same bytes.
+//
+// Canonical text is the store's own form; "JSON text" (json_text.h) is any
+// JSON the server reads or writes on the wire.
 #pragma once
 
 #include <simdjson.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
-
-#include "server/store/fields.h"
+#include <string>
+#include <string_view>
 
 namespace tavrel::cloud::store {
 
-// The fields of a fields object (field name → typed value), each with the
-// text dump(normalize_value(value)) gives and no tree, when every value is of
-// a kind and spelling that clients send day to day. Nothing otherwise, and
-// for anything invalid: normalize_fields then takes the object, and explains
-// what is wrong.
-std::optional<Fields> canonical_fields(simdjson::dom::element fields);
+// Field name → the canonical text of its value.
+using CanonicalTexts = std::map<std::string, std::string, std::less<>>;
+
+// The canonical texts of a fields object's values (field name → typed
+// value), each what dump(normalize_value(value)) gives, built with no tree,
+// when every value is of a kind and spelling that clients send day to day.
+// Nothing otherwise, and for anything invalid: normalize_fields then takes
+// the object, and explains what is wrong.
+std::optional<CanonicalTexts> canonical_field_texts(simdjson::dom::element fields);
+
+// The tree of a canonical text; null for an empty one.
+nlohmann::json canonical_tree(std::string_view canonical_text);
+// Equal values from their canonical texts, which differ for equal values
+// only in doubles (0.0 and -0.0): only then are their trees compared.
+bool same_canonical_text(std::string_view a, std::string_view b);
 
 }  // namespace tavrel::cloud::store

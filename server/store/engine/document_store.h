@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "server/base/sqlite_statement.h"
-#include "server/store/account_usage.h"
-#include "server/store/document.h"
-#include "server/store/document_cache.h"
-#include "server/store/store_options.h"
-#include "server/store/wal_checkpointer.h"
+#include "server/store/engine/account_usage.h"
+#include "server/store/engine/document_cache.h"
+#include "server/store/engine/store_options.h"
+#include "server/store/engine/wal_checkpointer.h"
+#include "server/store/model/document.h"
 
 namespace tavrel::cloud::store {
 

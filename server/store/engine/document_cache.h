@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "server/store/document.h"
+#include "server/store/model/document.h"
 
 namespace tavrel::cloud::store {
 

@@ -1,4 +1,4 @@
-#include "server/store/canonical_text.h"
+#include "server/store/canonical/canonical_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/time/rfc3339.h"
 #include "server/base/json_text.h"
-#include "server/store/values.h"
 
 namespace tavrel::cloud::store {
 namespace {
@@ -115,9 +115,12 @@ bool append_value(std::string& out, dom::element value, int depth) {
   if (kind == "timestampValue") {
     std::string_view text;
     if (v.get_string().get(text)) return false;
-    const auto instant = time::parse_rfc3339(text);
+    auto instant = time::parse_rfc3339(text);
     if (!instant) return false;
-    append_json(out, timestamp_value(*instant));
+    instant->nanos -= instant->nanos % 1000;  // stored to the microsecond, as normalize_value does
+    out += "{\"timestampValue\":";
+    append_json_string(out, time::format_rfc3339(*instant));
+    out += '}';
     return true;
   }
   if (kind == "arrayValue") return append_array(out, v, depth);
@@ -127,10 +130,10 @@ bool append_value(std::string& out, dom::element value, int depth) {
 
 }  // namespace
 
-std::optional<Fields> canonical_fields(dom::element fields) {
+std::optional<CanonicalTexts> canonical_field_texts(dom::element fields) {
   dom::object object;
   if (fields.get_object().get(object)) return std::nullopt;
-  std::map<std::string, std::string, std::less<>> texts;
+  CanonicalTexts texts;
   // Written into a buffer this thread keeps, then copied at its size: grown
   // step by step, a large text would keep up to twice its size.
   thread_local std::string scratch;
@@ -140,7 +143,20 @@ std::optional<Fields> canonical_fields(dom::element fields) {
     if (!append_value(scratch, member.value, 1)) return std::nullopt;
     if (!texts.emplace(std::string(member.key), scratch).second) return std::nullopt;
   }
-  return Fields::from_texts(std::move(texts));
+  return texts;
+}
+
+nlohmann::json canonical_tree(std::string_view canonical_text) {
+  if (canonical_text.empty()) return nullptr;
+  auto parsed = parse_json(canonical_text);
+  return parsed ? std::move(*parsed) : nlohmann::json::parse(canonical_text);
+}
+
+bool same_canonical_text(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  constexpr std::string_view kDouble = "doubleValue";
+  if (a.find(kDouble) == std::string_view::npos || b.find(kDouble) == std::string_view::npos) return false;
+  return canonical_tree(a) == canonical_tree(b);
 }
 
 }  // namespace tavrel::cloud::store

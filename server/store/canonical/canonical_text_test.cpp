@@ -1,12 +1,11 @@
-#include "server/store/canonical_text.h"
+#include "server/store/canonical/canonical_text.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "server/base/json_text.h"
-#include "server/store/fields.h"
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::store {
 namespace {
@@ -14,9 +13,9 @@ namespace {
 // The value as field "f", by the fast path; nothing when it leaves it.
 std::optional<std::string> fast_text(const std::string& value) {
   thread_local simdjson::dom::parser parser;
-  const auto fields = canonical_fields(parser.parse(R"({"f":)" + value + "}").value());
-  if (!fields) return std::nullopt;
-  return (*fields->find_ref("f"))->text;
+  const auto texts = canonical_field_texts(parser.parse(R"({"f":)" + value + "}").value());
+  if (!texts) return std::nullopt;
+  return texts->at("f");
 }
 
 std::string slow_text(const std::string& value) {
@@ -209,11 +208,11 @@ TEST(StoredFieldOutline, ListsEachElementsMembersAsText) {
 
 // Canonical texts differ for equal values only in doubles.
 TEST(CanonicalText, EqualValuesAreTheSameTextButForDoubles) {
-  EXPECT_TRUE(same_canonical(R"({"stringValue":"a"})", R"({"stringValue":"a"})"));
-  EXPECT_FALSE(same_canonical(R"({"stringValue":"a"})", R"({"stringValue":"b"})"));
-  EXPECT_TRUE(same_canonical(R"({"doubleValue":-0.0})", R"({"doubleValue":0.0})"));
-  EXPECT_FALSE(same_canonical(R"({"doubleValue":1.5})", R"({"doubleValue":2.5})"));
-  EXPECT_FALSE(same_canonical(R"({"doubleValue":0.0})", R"({"integerValue":"0"})"));
+  EXPECT_TRUE(same_canonical_text(R"({"stringValue":"a"})", R"({"stringValue":"a"})"));
+  EXPECT_FALSE(same_canonical_text(R"({"stringValue":"a"})", R"({"stringValue":"b"})"));
+  EXPECT_TRUE(same_canonical_text(R"({"doubleValue":-0.0})", R"({"doubleValue":0.0})"));
+  EXPECT_FALSE(same_canonical_text(R"({"doubleValue":1.5})", R"({"doubleValue":2.5})"));
+  EXPECT_FALSE(same_canonical_text(R"({"doubleValue":0.0})", R"({"integerValue":"0"})"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "server/store/fields.h"
+#include "server/store/model/fields.h"
 
-#include "server/store/background_release.h"
+#include "server/base/background_release.h"
 
 namespace tavrel::cloud::store {
 namespace {
@@ -11,7 +11,7 @@ constexpr size_t kReleasedInBackgroundFrom = 4096;
 template <class Canonical>
 FieldRef stored(Canonical value) {
   auto field = std::make_unique<StoredField>(std::move(value));
-  if (field->text.size() < kReleasedInBackgroundFrom) return FieldRef(std::move(field));
+  if (field->canonical_text.size() < kReleasedInBackgroundFrom) return FieldRef(std::move(field));
   // Freed on the background thread: replacing it costs the thread that runs
   // handlers nothing.
   return FieldRef(field.release(), [](const StoredField* f) { release_in_background([f] { delete f; }); });
@@ -21,36 +21,23 @@ FieldRef stored(Canonical value) {
 
 // The tree is let go once written out: a cached record holds its texts
 // only, and the few readers that look inside a field build its tree again.
-StoredField::StoredField(Json canonical) : text(dump_json(canonical)) {}
+StoredField::StoredField(Json canonical) : canonical_text(dump_json(canonical)) {}
 
-StoredField::StoredField(std::string canonical_text) : text(std::move(canonical_text)) {}
+StoredField::StoredField(std::string text) : canonical_text(std::move(text)) {}
 
 const Json& StoredField::value() const {
-  std::call_once(value_once_, [this] { value_ = canonical_tree(text); });
+  std::call_once(value_once_, [this] { value_ = canonical_tree(canonical_text); });
   return value_;
 }
 
 const std::vector<ElementOutline>& StoredField::outline() const {
-  std::call_once(outline_once_, [this] { outline_ = outline_of(text); });
+  std::call_once(outline_once_, [this] { outline_ = outline_of(canonical_text); });
   return outline_;
-}
-
-Json canonical_tree(std::string_view text) {
-  if (text.empty()) return Json();
-  auto parsed = parse_json(text);
-  return parsed ? std::move(*parsed) : Json::parse(text);
-}
-
-bool same_canonical(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  constexpr std::string_view kDouble = "doubleValue";
-  if (a.find(kDouble) == std::string_view::npos || b.find(kDouble) == std::string_view::npos) return false;
-  return canonical_tree(a) == canonical_tree(b);
 }
 
 bool same_value(const FieldRef& a, const FieldRef& b) {
   if (a == b) return true;
-  return a && b && same_canonical(a->text, b->text);
+  return a && b && same_canonical_text(a->canonical_text, b->canonical_text);
 }
 
 Fields Fields::from_json(Json fields) {
@@ -60,7 +47,7 @@ Fields Fields::from_json(Json fields) {
   return out;
 }
 
-Fields Fields::from_texts(std::map<std::string, std::string, std::less<>> texts) {
+Fields Fields::from_canonical_texts(CanonicalTexts texts) {
   Fields out;
   for (auto& [name, text] : texts) out.map_.emplace_hint(out.map_.end(), name, stored(std::move(text)));
   return out;
@@ -80,18 +67,19 @@ const Json* Fields::find(std::string_view name) const {
 // then keep no tree of what a reader of the whole record looked at.
 Json Fields::to_json() const {
   Json out = Json::object();
-  for (const auto& [name, field] : map_) out.emplace(name, canonical_tree(field->text));
+  for (const auto& [name, field] : map_) out.emplace(name, canonical_tree(field->canonical_text));
   return out;
 }
 
-size_t Fields::text_size() const {
+size_t Fields::canonical_text_size() const {
   size_t size = 2;
-  for (const auto& [name, field] : map_) size += name.size() + field->text.size() + 4;  // at most: quotes, colon, comma
+  for (const auto& [name, field] : map_)
+    size += name.size() + field->canonical_text.size() + 4;  // at most: quotes, colon, comma
   return size;
 }
 
-void Fields::append_text(std::string& out) const {
-  out.reserve(out.size() + text_size());
+void Fields::append_canonical_text(std::string& out) const {
+  out.reserve(out.size() + canonical_text_size());
   out += '{';
   bool first = true;
   for (const auto& [name, field] : map_) {
@@ -99,7 +87,7 @@ void Fields::append_text(std::string& out) const {
     first = false;
     append_json_string(out, name);
     out += ':';
-    out += field->text;
+    out += field->canonical_text;
   }
   out += '}';
 }

@@ -1,4 +1,4 @@
-#include "server/store/change_feed.h"
+#include "server/store/queries/change_feed.h"
 
 #include <set>
 

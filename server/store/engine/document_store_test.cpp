@@ -1,11 +1,11 @@
-#include "server/store/document_store.h"
+#include "server/store/engine/document_store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "server/store/query.h"
+#include "server/store/queries/query.h"
 
 namespace tavrel::cloud::store {
 namespace {

@@ -1,5 +1,5 @@
 // A document's fields as the store keeps them: each top-level field an
-// immutable value with its JSON text. A write builds a new version from the
+// immutable value with its canonical text. A write builds a new version from the
 // fields it keeps, shared with the version before, and the fields it
 // changes; only those are parsed, serialized and freed again.
 #pragma once
@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "server/base/json_text.h"
-#include "server/store/element_outline.h"
-#include "server/store/field_path.h"
-#include "server/store/values.h"
+#include "server/store/canonical/canonical_text.h"
+#include "server/store/canonical/element_outline.h"
+#include "server/store/model/field_path.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::store {
 
@@ -27,12 +28,12 @@ namespace tavrel::cloud::store {
 class StoredField {
  public:
   explicit StoredField(Json canonical);
-  // `text` must be what the canonical value's dump gives.
+  // `canonical_text` must be what the canonical value's dump gives.
   explicit StoredField(std::string canonical_text);
 
-  const std::string text;
+  const std::string canonical_text;
   const Json& value() const;
-  // An array value's elements, in outline, with texts inside `text`; none
+  // An array value's elements, in outline, with texts inside `canonical_text`; none
   // for any other value.
   const std::vector<ElementOutline>& outline() const;
 
@@ -43,11 +44,6 @@ class StoredField {
 };
 using FieldRef = std::shared_ptr<const StoredField>;
 
-// The tree of a canonical text; null for an empty one.
-Json canonical_tree(std::string_view text);
-// Equal values from their canonical texts, which differ for equal values
-// only in doubles (0.0 and -0.0): only then are their trees compared.
-bool same_canonical(std::string_view a, std::string_view b);
 // Equal values: the same field, or equal canonical texts.
 bool same_value(const FieldRef& a, const FieldRef& b);
 
@@ -59,7 +55,7 @@ class Fields {
   // From a canonical fields object, whose values move in.
   static Fields from_json(Json fields);
   // From each field's canonical text.
-  static Fields from_texts(std::map<std::string, std::string, std::less<>> texts);
+  static Fields from_canonical_texts(CanonicalTexts texts);
 
   const Json* find(std::string_view name) const;
   const FieldRef* find_ref(std::string_view name) const;
@@ -68,10 +64,12 @@ class Fields {
 
   // The fields object, copied: for readers that need the whole tree.
   Json to_json() const;
-  // Appends what to_json().dump() gives, put together from the stored
-  // texts: the whole text is not kept, as it would double a record's memory.
-  void append_text(std::string& out) const;
-  size_t text_size() const;
+  // Appends the canonical text of the fields object, which is what
+  // to_json().dump() gives, put together from the fields' canonical texts:
+  // the whole text is not kept, as it would double a record's memory.
+  void append_canonical_text(std::string& out) const;
+  // At least what append_canonical_text appends, to reserve ahead.
+  size_t canonical_text_size() const;
 
  private:
   friend class FieldsEditor;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/time/rfc3339.h"
-#include "server/store/document_path.h"
-#include "server/store/field_path.h"
-#include "server/store/fields.h"
-#include "server/store/values.h"
+#include "server/store/model/document_path.h"
+#include "server/store/model/field_path.h"
+#include "server/store/model/fields.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::store {
 

@@ -1,4 +1,4 @@
-#include "server/store/background_release.h"
+#include "server/base/background_release.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavrel::cloud::store {
+namespace tavrel::cloud {
 namespace {
 
 constexpr auto kGathering = std::chrono::milliseconds(20);
@@ -70,4 +70,4 @@ void release_in_background(std::function<void()> release) {
   background.add(std::move(release));
 }
 
-}  // namespace tavrel::cloud::store
+}  // namespace tavrel::cloud

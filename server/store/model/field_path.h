@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::store {
 

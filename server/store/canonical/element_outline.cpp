@@ -1,6 +1,6 @@
-#include "server/store/element_outline.h"
+#include "server/store/canonical/element_outline.h"
 
-#include "server/store/values.h"
+#include <nlohmann/json.hpp>
 
 namespace tavrel::cloud::store {
 
@@ -70,7 +70,7 @@ class CanonicalReader {
 // A member name as text: its quotes off and, rarely, escapes read.
 std::string name_of(std::string_view quoted) {
   if (quoted.find('\\') == std::string_view::npos) return std::string(quoted.substr(1, quoted.size() - 2));
-  return Json::parse(quoted).get<std::string>();
+  return nlohmann::json::parse(quoted).get<std::string>();
 }
 
 }  // namespace

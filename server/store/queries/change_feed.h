@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "server/store/query.h"
+#include "server/store/queries/query.h"
 
 namespace tavrel::cloud::store {
 

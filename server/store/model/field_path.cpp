@@ -1,4 +1,4 @@
-#include "server/store/field_path.h"
+#include "server/store/model/field_path.h"
 
 namespace tavrel::cloud::store {
 namespace {

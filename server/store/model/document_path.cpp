@@ -1,4 +1,4 @@
-#include "server/store/document_path.h"
+#include "server/store/model/document_path.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "server/store/wal_checkpointer.h"
+#include "server/store/engine/wal_checkpointer.h"
 
 #include <algorithm>
 #include <chrono>

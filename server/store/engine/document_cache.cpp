@@ -1,4 +1,4 @@
-#include "server/store/document_cache.h"
+#include "server/store/engine/document_cache.h"
 
 namespace tavrel::cloud::store {
 
@@ -15,7 +15,7 @@ DocumentRef DocumentCache::peek(const std::string& key) const {
 }
 
 void DocumentCache::put(const std::string& key, DocumentRef document) {
-  const size_t bytes = key.size() + document->fields.text_size();
+  const size_t bytes = key.size() + document->fields.canonical_text_size();
   auto it = entries_.find(key);
   if (bytes > max_bytes_) {
     if (it != entries_.end()) remove(it);

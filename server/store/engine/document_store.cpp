@@ -1,10 +1,10 @@
-#include "server/store/document_store.h"
+#include "server/store/engine/document_store.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include "server/base/sqlite_statement.h"
-#include "server/store/canonical_text.h"
+#include "server/store/canonical/canonical_text.h"
 
 namespace tavrel::cloud::store {
 namespace {
@@ -27,23 +27,23 @@ std::string parent_key(const std::vector<std::string>& parent) { return Document
 // overflow pages freed and taken again: half the log written per write.
 constexpr size_t kRowBlock = 4096;
 
-std::string row_text(const Fields& fields) {
-  std::string text;
-  text.reserve(fields.text_size() + kRowBlock);
-  fields.append_text(text);
-  if (text.size() > kRowBlock) text.resize((text.size() + kRowBlock - 1) / kRowBlock * kRowBlock, ' ');
-  return text;
+std::string padded_row(const Fields& fields) {
+  std::string row;
+  row.reserve(fields.canonical_text_size() + kRowBlock);
+  fields.append_canonical_text(row);
+  if (row.size() > kRowBlock) row.resize((row.size() + kRowBlock - 1) / kRowBlock * kRowBlock, ' ');
+  return row;
 }
 
 // A row holds canonical fields, so most read back straight into their
 // texts, with no trees: a start does not build the tree of every record.
-Fields row_fields(const std::string& text) {
+Fields row_fields(const std::string& row) {
   thread_local simdjson::dom::parser parser;
   simdjson::dom::element fields;
-  if (!parser.parse(text).get(fields))
-    if (auto canonical = canonical_fields(fields)) return std::move(*canonical);
-  auto parsed = parse_json(text);
-  return Fields::from_json(parsed ? std::move(*parsed) : Json::parse(text));
+  if (!parser.parse(row).get(fields))
+    if (auto texts = canonical_field_texts(fields)) return Fields::from_canonical_texts(std::move(*texts));
+  auto parsed = parse_json(row);
+  return Fields::from_json(parsed ? std::move(*parsed) : Json::parse(row));
 }
 
 DocumentRef read_row(const Statement& row, const DocumentPath& path) {
@@ -308,9 +308,9 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
       if (auto s = check(write, change); !s) return fail(s.failure());
     }
 
-    const std::string text = change.after ? row_text(change.after->fields) : std::string();
+    const std::string row = change.after ? padded_row(change.after->fields) : std::string();
     if (change.before || change.after) {
-      auto charged = usage_.charge(name, charge_of(write.path, change.after, text.size()));
+      auto charged = usage_.charge(name, charge_of(write.path, change.after, row.size()));
       if (!charged) return fail(charged.failure());
       charged_before.emplace_back(name, std::move(charged).value());
     }
@@ -323,7 +323,7 @@ ApiResult<CommitResult> DocumentStore::commit(std::vector<Write> writes, const W
       upsert->bind(1, name)
           .bind(2, parent_key(write.path.parent_segments()))
           .bind(3, write.path.collection_id())
-          .bind_unowned(4, text)
+          .bind_unowned(4, row)
           .bind(5, change.after->create_time.micros())
           .bind(6, change.after->update_time.micros());
       if (upsert->step() != SQLITE_DONE)

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-namespace tavrel::cloud::store {
+namespace tavrel::cloud {
 
 // Runs `release` later, on the background thread, which gathers what is
 // handed over for a few milliseconds between rounds rather than waking for
 // each. Whatever is still waiting when the process ends is run then.
 void release_in_background(std::function<void()> release);
 
-}  // namespace tavrel::cloud::store
+}  // namespace tavrel::cloud

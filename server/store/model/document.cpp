@@ -1,4 +1,4 @@
-#include "server/store/document.h"
+#include "server/store/model/document.h"
 
 namespace tavrel::cloud::store {
 
@@ -16,20 +16,20 @@ Json to_json(const Document& document, const Database& database) {
   return out;
 }
 
-size_t json_text_size(const Document& document) { return document.fields.text_size() + 1024; }
+size_t json_text_size(const Document& document) { return document.fields.canonical_text_size() + 1024; }
 
 void append_json_text(std::string& out, const Document& document, const Database& database) {
   // Reserved whole at once: a record's text is large, and growing it step
   // by step copied it several times.
   const std::string name = Json(database.name(document.path)).dump();
-  out.reserve(out.size() + document.fields.text_size() + name.size() + 128);
+  out.reserve(out.size() + document.fields.canonical_text_size() + name.size() + 128);
   // Members in the order the JSON library writes them: by name.
   out += "{\"createTime\":\"";
   out += time::format_rfc3339(document.create_time);
   out += '"';
   if (!document.fields.empty()) {
     out += ",\"fields\":";
-    document.fields.append_text(out);
+    document.fields.append_canonical_text(out);
   }
   out += ",\"name\":";
   out += name;

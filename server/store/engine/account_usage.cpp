@@ -1,4 +1,4 @@
-#include "server/store/account_usage.h"
+#include "server/store/engine/account_usage.h"
 
 namespace tavrel::cloud::store {
 

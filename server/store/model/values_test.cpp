@@ -1,4 +1,4 @@
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/cloud/process_analysis.h"
+#include "app/connectors/process_analysis.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/cloud/function_call.h"
+#include "app/connectors/function_call.h"
 #include "common/text/utf8.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -70,4 +70,4 @@ CloudCall<std::vector<std::string>> analyze_processes_with_ai(const std::string&
       }};
 }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

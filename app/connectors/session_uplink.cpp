@@ -1,4 +1,4 @@
-#include "app/cloud/session_uplink.h"
+#include "app/connectors/session_uplink.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -6,7 +6,7 @@
 #include "common/http/http_client.h"
 #include "tavrel/settings.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -99,4 +99,4 @@ CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, co
                       "Failed to update candidate processes: ");
 }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -1,11 +1,11 @@
-#include "app/cloud/session_uplink.h"
+#include "app/connectors/session_uplink.h"
 
 #include <gtest/gtest.h>
 
 #include "common/testing/fake_upstream.h"
 #include "server/testing/cloud_process.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 namespace {
 
 using tavrel::testing::FakeUpstream;
@@ -123,4 +123,4 @@ TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest
 }
 
 }  // namespace
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -10,7 +10,7 @@
 #include "common/http/http_client.h"
 #include "common/text/utf8.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 template <class T>
 struct CloudCall {
@@ -40,4 +40,4 @@ inline std::string body_text(const http::Response& response) {
 
 inline bool is_success(const http::Response& response) { return response.status >= 200 && response.status <= 299; }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "app/cloud/cloud_call.h"
+#include "app/connectors/cloud_call.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 // The room's URL, or an error text beginning "❌ ". Without a name the room
 // is called "tavrel-" and the current Unix time in seconds.
 CloudCall<std::string> create_video_room(const std::string& functions_base_url,
                                          const std::optional<std::string>& session_name);
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/cloud/cloud_call.h"
+#include "app/connectors/cloud_call.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 struct EmailPayload {
   std::string to;
@@ -27,4 +27,4 @@ std::string invitation_body(const EmailPayload& payload);
 // error text beginning "❌ ".
 CloudCall<std::string> send_invite_email(const std::string& functions_base_url, const EmailPayload& payload);
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

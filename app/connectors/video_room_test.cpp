@@ -1,4 +1,4 @@
-#include "app/cloud/video_room.h"
+#include "app/connectors/video_room.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "common/testing/fake_upstream.h"
 #include "common/text/utf8.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 namespace {
 
 using tavrel::testing::FakeUpstream;
@@ -80,4 +80,4 @@ TEST(CreateVideoRoom, NamesAnUnnamedRoomAfterTheTimeButSendsAnEmptyNameAsIs) {
 }
 
 }  // namespace
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cloud/cloud_call.h"
+#include "app/connectors/cloud_call.h"
 #include "app/probes/process_info.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 // The lines that begin with "-" or "1.", without their leading digits,
 // dashes, dots and white space.
@@ -20,4 +20,4 @@ std::vector<std::string> recommendation_items(std::string_view text);
 CloudCall<std::vector<std::string>> analyze_processes_with_ai(const std::string& functions_base_url,
                                                               const std::vector<probes::ProcessInfo>& processes);
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/cloud/cloud_call.h"
+#include "app/connectors/cloud_call.h"
 #include "app/probes/process_info.h"
 #include "common/result.h"
 #include "common/time/rfc3339.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 // Where the session records live; the deployment's settings by default.
 struct StoreEndpoint {
@@ -40,4 +40,4 @@ CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, co
 // so an id can never address another document.
 std::string encode_path_segment(const std::string& text);
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

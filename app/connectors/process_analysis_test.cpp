@@ -1,4 +1,4 @@
-#include "app/cloud/process_analysis.h"
+#include "app/connectors/process_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "common/testing/fake_upstream.h"
 #include "common/text/utf8.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 namespace {
 
 using tavrel::testing::FakeUpstream;
@@ -89,4 +89,4 @@ TEST(AnalyzeProcessesWithAi, SendsTheListAndReadsOnlyTheVerdictText) {
 }
 
 }  // namespace
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -1,11 +1,11 @@
-#include "app/cloud/video_room.h"
+#include "app/connectors/video_room.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "app/cloud/function_call.h"
+#include "app/connectors/function_call.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 CloudCall<std::string> create_video_room(const std::string& functions_base_url,
                                          const std::optional<std::string>& session_name) {
@@ -36,4 +36,4 @@ CloudCall<std::string> create_video_room(const std::string& functions_base_url,
           }};
 }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -9,7 +9,7 @@
 
 #include "common/http/http_client.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 template <class JsonBody>
 http::Request function_request(const std::string& functions_base_url, std::string_view path, const JsonBody& body,
@@ -24,4 +24,4 @@ http::Request function_request(const std::string& functions_base_url, std::strin
   return request;
 }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

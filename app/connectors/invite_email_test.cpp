@@ -1,4 +1,4 @@
-#include "app/cloud/invite_email.h"
+#include "app/connectors/invite_email.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "common/testing/fake_upstream.h"
 #include "server/testing/cloud_process.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 namespace {
 
 using tavrel::testing::FakeUpstream;
@@ -106,4 +106,4 @@ TEST(SendInviteEmail, JudgesOnlyTheStatusAndReportsFailuresWithTheirText) {
 }
 
 }  // namespace
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

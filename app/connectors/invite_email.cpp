@@ -1,11 +1,11 @@
-#include "app/cloud/invite_email.h"
+#include "app/connectors/invite_email.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "app/cloud/function_call.h"
+#include "app/connectors/function_call.h"
 
-namespace tavrel::cloud_connectors {
+namespace tavrel::connectors {
 
 std::string invitation_body(const EmailPayload& p) {
   const std::string password_block =
@@ -58,4 +58,4 @@ CloudCall<std::string> send_invite_email(const std::string& functions_base_url, 
           }};
 }
 
-}  // namespace tavrel::cloud_connectors
+}  // namespace tavrel::connectors

@@ -26,13 +26,6 @@ struct Services {
   // The hosted functions by path ("/sendEmail"), all answering POST.
   std::vector<std::pair<std::string, net::Handler>> functions = {};
 
-  // The event text of the latest snapshot: a change is written out once for
-  // all the listeners of that document, not once per listener.
-  struct LastSnapshot {
-    std::string signature;
-    std::shared_ptr<const std::string> event;
-  } last_snapshot = {};
-
   const store::Database& database() const { return store.database(); }
 };
 

@@ -5,9 +5,15 @@
 #include <string>
 
 #include "server/functions/function_gate.h"
-#include "server/program/config.h"
 
 namespace tavrel::cloud::functions {
+
+// The key comes from the configuration or the environment and is never logged.
+struct VideoOptions {
+  std::string provider;  // empty: no video rooms; or "daily"
+  std::string api_base = "https://api.daily.co/v1";
+  std::string api_key;
+};
 
 // What Daily accepts as a room name (letters, digits, "-" and "_", at most
 // 41 characters), made from the session's name, with a random tail so that

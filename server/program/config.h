@@ -6,25 +6,12 @@
 #include <vector>
 
 #include "common/result.h"
+#include "server/functions/ai_model.h"
+#include "server/functions/create_video_room.h"
 #include "server/net/http_server.h"
 #include "server/store/engine/store_options.h"
 
 namespace tavrel::cloud {
-
-// Where the functions' answers come from. Keys come from the configuration
-// or the environment and are never logged.
-struct AiOptions {
-  std::string provider = "offline";  // offline | gemini | openai
-  std::string model;
-  std::string base_url;
-  std::string api_key;
-};
-
-struct VideoOptions {
-  std::string provider;  // empty: no video rooms; or "daily"
-  std::string api_base = "https://api.daily.co/v1";
-  std::string api_key;
-};
 
 struct Config {
   net::ServerOptions server;
@@ -41,8 +28,8 @@ struct Config {
   bool smtp_require_tls = true;
   bool reveal_unknown_accounts = false;
   size_t sign_ups_per_hour = 20;  // per client address
-  AiOptions ai;
-  VideoOptions video;
+  functions::AiOptions ai;
+  functions::VideoOptions video;
   bool show_help = false;
 
   // Reads argv; defaults for the project id and API key come from the

@@ -3,21 +3,39 @@
 #include <algorithm>
 #include <chrono>
 
+#include "server/base/schema_steps.h"
 #include "server/base/sqlite_statement.h"
 #include "server/store/canonical/canonical_text.h"
 
 namespace tavrel::cloud::store {
 namespace {
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS documents ("
-    "  key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
-    "  fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL)";
-constexpr const char* kCreateIndex =
-    "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(parent, collection, key)";
-
-constexpr int kLargePage = 65536;
-constexpr const char* kPageSize = "PRAGMA page_size=65536";
+// The layout of the data file, step by step; a step, once released, never
+// changes: a new layout is a new step at the end.
+const SchemaStep kLayoutSteps[] = {
+    // 1. The documents, with a key per document and an index per collection.
+    {{"CREATE TABLE IF NOT EXISTS documents ("
+      "  key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
+      "  fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL) WITHOUT ROWID",
+      "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(parent, collection, key)"}},
+    // 2. An ordinary rowid table: in a WITHOUT ROWID table a record larger
+    // than a page is read whole at every lookup of its key, and a write of a
+    // large record cost about twice what it does here.
+    {{"ALTER TABLE documents RENAME TO documents_before_rowid", "DROP INDEX IF EXISTS documents_in_collection",
+      "CREATE TABLE documents ("
+      "  key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
+      "  fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL)",
+      "CREATE INDEX documents_in_collection ON documents(parent, collection, key)",
+      "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
+      "SELECT key, parent, collection, fields, create_time, update_time FROM documents_before_rowid",
+      "DROP TABLE documents_before_rowid"}},
+    // 3. 64 KiB pages: a record of ~100 KB fills two pages instead of
+    // twenty-five 4 KiB ones, and every write of it reads and writes pages
+    // one system call each, so a write costs about a sixth less. The page
+    // size of a file in WAL mode cannot change; VACUUM rewrites the file.
+    {{"PRAGMA journal_mode=DELETE", "PRAGMA page_size=65536", "VACUUM", "PRAGMA journal_mode=WAL"},
+     SchemaStep::Run::Alone},
+};
 
 std::string parent_key(const std::vector<std::string>& parent) { return DocumentPath::join(parent); }
 
@@ -131,16 +149,11 @@ ApiResult<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesys
   // WAL with synchronous=NORMAL: a commit is in the log, in the operating
   // system's hands, before it is acknowledged, so it survives a crash of this
   // process; only a crash of the machine itself may lose the last commits.
-  // The page size takes effect in a new file only; older ones move over below.
-  for (const char* sql : {kPageSize, "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000",
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000",
                           "PRAGMA wal_autocheckpoint=0"}) {
     if (auto s = store->exec(sql); !s) return s.failure();
   }
-  if (auto s = store->move_to_large_pages(); !s) return s.failure();
-  if (auto s = store->move_to_rowid_table(); !s) return s.failure();
-  for (const char* sql : {kCreateTable, kCreateIndex}) {
-    if (auto s = store->exec(sql); !s) return s.failure();
-  }
+  if (auto s = upgrade_schema(db, file.string(), kLayoutSteps); !s) return s.failure();
   Statement latest(db, "SELECT MAX(update_time) FROM documents");
   if (latest.step() == SQLITE_ROW) store->last_commit_micros_ = latest.integer(0);
   if (auto s = store->load_usage(); !s) return s.failure();
@@ -153,47 +166,6 @@ DocumentStore::~DocumentStore() {
   checkpointer_.reset();  // its last round copies what the log still holds
   statements_.clear();
   sqlite3_close(db_);
-}
-
-// Data folders made before kept the documents in a WITHOUT ROWID table, where
-// a record larger than a page is read whole at every lookup of its key: a
-// write of a large record cost about twice what it does in an ordinary table.
-// They move over once, in one transaction.
-ApiStatus DocumentStore::move_to_rowid_table() {
-  const std::string table = [&] {
-    Statement schema(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'documents'");
-    return schema.step() == SQLITE_ROW ? schema.text(0) : std::string();
-  }();
-  if (table.find("WITHOUT ROWID") == std::string::npos) return Done{};
-  for (const char* sql :
-       {"BEGIN IMMEDIATE", "ALTER TABLE documents RENAME TO documents_without_rowid",
-        "DROP INDEX IF EXISTS documents_in_collection", kCreateTable, kCreateIndex,
-        "INSERT INTO documents (key, parent, collection, fields, create_time, update_time) "
-        "SELECT key, parent, collection, fields, create_time, update_time FROM documents_without_rowid",
-        "DROP TABLE documents_without_rowid", "COMMIT"}) {
-    if (auto s = exec(sql); !s) {
-      (void)exec("ROLLBACK");  // the data stays as it was
-      return s.failure();
-    }
-  }
-  return Done{};
-}
-
-// A record of ~100 KB fills two 64 KiB pages instead of twenty-five 4 KiB
-// ones, and every write of it reads and writes pages one system call each: a
-// write costs about a sixth less with large pages (measured under load).
-// The page size of a file in WAL mode cannot change; VACUUM rewrites the
-// file with the new size, once.
-ApiStatus DocumentStore::move_to_large_pages() {
-  const int64_t page_size = [&] {
-    Statement size(db_, "PRAGMA page_size");
-    return size.step() == SQLITE_ROW ? size.integer(0) : 0;
-  }();
-  if (page_size == kLargePage) return Done{};
-  for (const char* sql : {"PRAGMA journal_mode=DELETE", kPageSize, "VACUUM", "PRAGMA journal_mode=WAL"}) {
-    if (auto s = exec(sql); !s) return s.failure();
-  }
-  return Done{};
 }
 
 // The running totals start from the stored rows, read once by SQLite itself:

@@ -74,8 +74,6 @@ class DocumentStore {
   ApiStatus exec(const char* sql);
   // Runs a statement without results, such as BEGIN, kept prepared.
   ApiStatus run(const char* sql);
-  ApiStatus move_to_rowid_table();
-  ApiStatus move_to_large_pages();
   time::Instant next_commit_time();
   ApiStatus load_usage();
   // What a version of the document at `path` (empty: none) is charged,

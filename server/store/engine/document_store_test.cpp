@@ -18,7 +18,8 @@ class DocumentStoreTest : public testing::Test {
   }
   void TearDown() override {
     store_.reset();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_ + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", ".fresh", ".fresh-wal", ".fresh-shm"})
+      std::filesystem::remove(file_ + suffix);
   }
 
   static DocumentPath path(std::vector<std::string> segments) {
@@ -32,6 +33,14 @@ class DocumentStoreTest : public testing::Test {
     return w;
   }
   ApiResult<CommitResult> commit(std::vector<Write> writes) { return store_->commit(writes, nullptr); }
+
+  // A data file made by this version, next to the one under test.
+  std::string fresh_file() {
+    const std::string file = file_ + ".fresh";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+    EXPECT_TRUE(DocumentStore::open(file, Database("p")));
+    return file;
+  }
 
   std::string file_;
   std::unique_ptr<DocumentStore> store_;
@@ -152,36 +161,75 @@ TEST_F(DocumentStoreTest, LargeRecordsReadBackUnchangedAsTheirSizeMoves) {
   }
 }
 
-TEST_F(DocumentStoreTest, MovesTheDocumentsOfAnOlderDataFolderToTheCurrentTableAndPageSize) {
-  store_.reset();
-  std::filesystem::remove(file_);
+// A data file as one version of the server left it, with one document.
+struct OlderLayout {
+  const char* made_by;
+  int page_size;
+  const char* table_options;
+};
+
+int64_t pragma(const std::string& file, const char* name) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  for (const char* sql :
-       {"CREATE TABLE documents (key TEXT PRIMARY KEY, parent TEXT NOT NULL, collection TEXT NOT NULL,"
-        " fields TEXT NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL) WITHOUT ROWID",
-        "CREATE INDEX documents_in_collection ON documents(parent, collection, key)",
-        R"(INSERT INTO documents VALUES ('s/a', '', 's', '{"v":{"integerValue":"1"}}', 10, 20))"})
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-  sqlite3_close(db);
-
-  store_ = std::move(DocumentStore::open(file_, Database("p")).value());
-  const DocumentRef kept = store_->get(path({"s", "a"}));
-  ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->fields.to_json(), (Json{{"v", kOne}}));
-  EXPECT_EQ(kept->update_time.micros(), 20);
-  ASSERT_TRUE(commit({update(path({"s", "b"}), {{"v", kTwo}})}));
-  EXPECT_EQ(store_->list({}, "s").size(), 2u);
-  store_ = std::move(DocumentStore::open(file_, Database("p")).value());  // opening again changes nothing
-  EXPECT_EQ(store_->list({}, "s").size(), 2u);
-
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);  // and the file now has large pages
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), 65536);
+  EXPECT_EQ(sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &statement, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  const int64_t value = sqlite3_column_int64(statement, 0);
   sqlite3_finalize(statement);
   sqlite3_close(db);
+  return value;
+}
+
+void exec_all(const std::string& file, std::initializer_list<std::string> statements) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  for (const auto& sql : statements)
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+TEST_F(DocumentStoreTest, UpgradesTheDataFileOfEveryEarlierVersionStepByStep) {
+  const OlderLayout layouts[] = {
+      {"the first version: a WITHOUT ROWID table in 4 KiB pages", 4096, " WITHOUT ROWID"},
+      {"the rowid table, still in 4 KiB pages", 4096, ""},
+      {"the rowid table in 64 KiB pages, before layouts were numbered", 65536, ""},
+  };
+  for (const auto& layout : layouts) {
+    store_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_ + suffix);
+    exec_all(file_, {"PRAGMA page_size=" + std::to_string(layout.page_size), "PRAGMA journal_mode=WAL",
+                     std::string("CREATE TABLE IF NOT EXISTS documents (key TEXT PRIMARY KEY, parent TEXT NOT NULL, "
+                                 "collection TEXT NOT NULL, fields TEXT NOT NULL, create_time INTEGER NOT NULL, "
+                                 "update_time INTEGER NOT NULL)") +
+                         layout.table_options,
+                     "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(parent, collection, key)",
+                     R"(INSERT INTO documents VALUES ('s/a', '', 's', '{"v":{"integerValue":"1"}}', 10, 20))"});
+
+    auto opened = DocumentStore::open(file_, Database("p"));
+    ASSERT_TRUE(opened) << layout.made_by << ": " << opened.failure().message;
+    store_ = std::move(opened).value();
+    const DocumentRef kept = store_->get(path({"s", "a"}));
+    ASSERT_TRUE(kept) << layout.made_by;
+    EXPECT_EQ(kept->fields.to_json(), (Json{{"v", kOne}})) << layout.made_by;
+    EXPECT_EQ(kept->update_time.micros(), 20) << layout.made_by;
+    ASSERT_TRUE(commit({update(path({"s", "b"}), {{"v", kTwo}})}));
+    store_ = std::move(DocumentStore::open(file_, Database("p")).value());  // opening again changes nothing
+    EXPECT_EQ(store_->list({}, "s").size(), 2u) << layout.made_by;
+    store_.reset();
+    EXPECT_EQ(pragma(file_, "page_size"), 65536) << layout.made_by;
+    EXPECT_EQ(pragma(file_, "user_version"), pragma(fresh_file(), "user_version")) << layout.made_by;
+  }
+}
+
+TEST_F(DocumentStoreTest, RefusesTheDataFileOfANewerVersionAndLeavesItAlone) {
+  store_.reset();
+  const int64_t known = pragma(file_, "user_version");
+  EXPECT_GT(known, 0);  // a fresh file has been through every step
+  exec_all(file_, {"PRAGMA user_version=" + std::to_string(known + 1)});
+  auto opened = DocumentStore::open(file_, Database("p"));
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.failure().message.find("newer"), std::string::npos) << opened.failure().message;
+  EXPECT_EQ(pragma(file_, "user_version"), known + 1);
 }
 
 TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {

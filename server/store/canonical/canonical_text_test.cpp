@@ -5,6 +5,7 @@
 #include <random>
 
 #include "server/base/json_text.h"
+#include "server/store/model/fields.h"
 #include "server/store/model/values.h"
 
 namespace tavrel::cloud::store {

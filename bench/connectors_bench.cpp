@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cloud/session_uplink.h"
+#include "app/connectors/session_uplink.h"
 #include "server/functions/process_catalog.h"
 #include "server/testing/cloud_process.h"
 
@@ -53,12 +53,12 @@ int run(int argc, char** argv) {
   if (cloud.call("POST", "/sessionJoins?documentId=BenchSession", session, cloud.token("owner")).status != 200)
     return 1;
 
-  const tavrel::cloud_connectors::StoreEndpoint store{cloud.base_url(), "tavrel-local"};
+  const tavrel::connectors::StoreEndpoint store{cloud.base_url(), "tavrel-local"};
   const auto list = processes(300);
-  const tavrel::cloud_connectors::UplinkDependencies uplink{[] { return processes(0); }};
+  const tavrel::connectors::UplinkDependencies uplink{[] { return processes(0); }};
   report("update_candidate_processes, 300 processes", rounds, [&] {
-    auto written = tavrel::cloud_connectors::perform(
-        tavrel::cloud_connectors::update_candidate_processes(store, "BenchSession", list, uplink));
+    auto written = tavrel::connectors::perform(
+        tavrel::connectors::update_candidate_processes(store, "BenchSession", list, uplink));
     if (!written) throw std::runtime_error(written.error());
   });
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "server/json_text.h"
-#include "server/store/canonical_text.h"
-#include "server/store/values.h"
+#include "server/base/json_text.h"
+#include "server/store/canonical/canonical_text.h"
+#include "server/store/model/values.h"
 
 using tavrel::cloud::store::Json;
 
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   simdjson::padded_string padded(text);
   simdjson::dom::element root;
   if (parser.parse(padded).get(root) != simdjson::SUCCESS) return 0;
-  if (const auto fields = tavrel::cloud::store::canonical_fields(root)) {
+  if (const auto texts = tavrel::cloud::store::canonical_field_texts(root)) {
     // What the fast way takes, the slow way takes too, to the same texts.
     if (!normalized.ok()) std::abort();
-    if (fields->map().size() != normalized.value().size()) std::abort();
+    if (texts->size() != normalized.value().size()) std::abort();
     for (const auto& [name, value] : normalized.value().items()) {
-      const auto* field = fields->find_ref(name);
-      if (field == nullptr || (*field)->text != tavrel::cloud::dump_json(value)) std::abort();
+      const auto text = texts->find(name);
+      if (text == texts->end() || text->second != tavrel::cloud::dump_json(value)) std::abort();
     }
   }
   return 0;

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/json_text.h"
-#include "server/store/query.h"
+#include "server/base/json_text.h"
+#include "server/store/queries/query.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

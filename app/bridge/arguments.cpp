@@ -82,11 +82,11 @@ Result<std::vector<probes::ProcessInfo>> Arguments::process_list(std::string_vie
   return processes;
 }
 
-Result<cloud_connectors::EmailPayload> Arguments::email_payload(std::string_view name) const {
+Result<connectors::EmailPayload> Arguments::email_payload(std::string_view name) const {
   const Json* value = find(name);
   if (!value) return missing(name);
   if (!value->is_object()) return invalid(name, expected("an object", *value));
-  cloud_connectors::EmailPayload payload;
+  connectors::EmailPayload payload;
   for (auto [member, target] :
        {std::pair{"to", &payload.to}, std::pair{"session_id", &payload.session_id},
         std::pair{"session_name", &payload.session_name}, std::pair{"inviter_name", &payload.inviter_name}}) {

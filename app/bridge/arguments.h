@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/bridge/answer.h"
-#include "app/cloud/invite_email.h"
+#include "app/connectors/invite_email.h"
 #include "app/probes/process_info.h"
 #include "app/reports/evidence_lines.h"
 #include "app/reports/qna_entry.h"
@@ -28,7 +28,7 @@ class Arguments {
   Result<std::vector<probes::ProcessInfo>> process_list(std::string_view name) const;
   // An invitation: required strings to, session_id, session_name,
   // inviter_name; session_password a string, null or missing.
-  Result<cloud_connectors::EmailPayload> email_payload(std::string_view name) const;
+  Result<connectors::EmailPayload> email_payload(std::string_view name) const;
   // An array of objects with string members question, answer, askedBy and
   // createdAt, all required.
   Result<std::vector<reports::QnaEntry>> qna_entries(std::string_view name) const;

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/cloud/invite_email.h"
-#include "app/cloud/process_analysis.h"
-#include "app/cloud/session_uplink.h"
-#include "app/cloud/video_room.h"
+#include "app/connectors/invite_email.h"
+#include "app/connectors/process_analysis.h"
+#include "app/connectors/session_uplink.h"
+#include "app/connectors/video_room.h"
 #include "app/probes/keyboard_activity.h"
 #include "app/probes/process_list.h"
 #include "app/reports/evidence_report.h"
@@ -55,21 +55,21 @@ Work open_report_folder(const Arguments&) {
 
 // The bridge sends the call; its outcome becomes the answer.
 template <class T>
-Outgoing outgoing(cloud_connectors::CloudCall<T> call) {
+Outgoing outgoing(connectors::CloudCall<T> call) {
   return {std::move(call.request), [read = std::move(call.read)](const Result<http::Response>& response) {
             auto result = read(response);
             return result ? Answer::success(Json(result.value())) : Answer::failure(result.error());
           }};
 }
 
-const cloud_connectors::UplinkDependencies kUplink{probes::list_processes};
+const connectors::UplinkDependencies kUplink{probes::list_processes};
 
 Work join_session_and_start_monitoring(const CloudEndpoints& endpoints, const Arguments& args) {
   auto session_id = args.string("sessionId");
   if (!session_id) return Answer::failure(session_id.error());
   auto user_id = args.string("userId");
   if (!user_id) return Answer::failure(user_id.error());
-  auto call = cloud_connectors::join_session(endpoints.store, session_id.value(), user_id.value(), kUplink);
+  auto call = connectors::join_session(endpoints.store, session_id.value(), user_id.value(), kUplink);
   if (!call) return Answer::failure(call.error());
   return outgoing(std::move(call).value());
 }
@@ -80,7 +80,7 @@ Work update_candidate_processes(const CloudEndpoints& endpoints, const Arguments
   auto processes = args.process_list("processes");
   if (!processes) return Answer::failure(processes.error());
   return outgoing(
-      cloud_connectors::update_candidate_processes(endpoints.store, session_id.value(), processes.value(), kUplink));
+      connectors::update_candidate_processes(endpoints.store, session_id.value(), processes.value(), kUplink));
 }
 
 // The uplink timer calls every 3 seconds whether or not the last call has
@@ -93,19 +93,19 @@ std::optional<std::string> by_session(const Json& args) {
 Work send_invite_email(const CloudEndpoints& endpoints, const Arguments& args) {
   auto payload = args.email_payload("payload");
   if (!payload) return Answer::failure(payload.error());
-  return outgoing(cloud_connectors::send_invite_email(endpoints.functions_base_url, payload.value()));
+  return outgoing(connectors::send_invite_email(endpoints.functions_base_url, payload.value()));
 }
 
 Work analyze_processes_with_ai(const CloudEndpoints& endpoints, const Arguments& args) {
   auto processes = args.process_list("processes");
   if (!processes) return Answer::failure(processes.error());
-  return outgoing(cloud_connectors::analyze_processes_with_ai(endpoints.functions_base_url, processes.value()));
+  return outgoing(connectors::analyze_processes_with_ai(endpoints.functions_base_url, processes.value()));
 }
 
 Work create_video_room(const CloudEndpoints& endpoints, const Arguments& args) {
   auto session_name = args.optional_string("sessionName");
   if (!session_name) return Answer::failure(session_name.error());
-  return outgoing(cloud_connectors::create_video_room(endpoints.functions_base_url, session_name.value()));
+  return outgoing(connectors::create_video_room(endpoints.functions_base_url, session_name.value()));
 }
 
 // A cloud command bound to where it sends its requests.
@@ -117,7 +117,7 @@ std::function<Work(const Arguments&)> to(const CloudEndpoints& endpoints,
 }  // namespace
 
 CloudEndpoints CloudEndpoints::from_settings() {
-  return {cloud_connectors::StoreEndpoint::from_settings(), std::string(settings::functions_base_url)};
+  return {connectors::StoreEndpoint::from_settings(), std::string(settings::functions_base_url)};
 }
 
 std::vector<Command> command_table(const CloudEndpoints& endpoints) {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "app/bridge/dispatcher.h"
-#include "app/cloud/session_uplink.h"
+#include "app/connectors/session_uplink.h"
 
 namespace tavrel::bridge {
 
 // Where the cloud commands send their requests.
 struct CloudEndpoints {
-  cloud_connectors::StoreEndpoint store;
+  connectors::StoreEndpoint store;
   std::string functions_base_url;
 
   static CloudEndpoints from_settings();

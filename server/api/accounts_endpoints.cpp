@@ -4,7 +4,7 @@
 // outside servers.
 #include "server/api/accounts_endpoints.h"
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 
 namespace tavrel::cloud::api {
 namespace {

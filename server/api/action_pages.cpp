@@ -3,7 +3,7 @@
 #include "server/api/accounts_endpoints.h"
 
 #include "server/auth/access_token_file.h"
-#include "server/html_escape.h"
+#include "server/mail/html_escape.h"
 
 namespace tavrel::cloud::api {
 namespace {

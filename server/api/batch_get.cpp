@@ -1,5 +1,5 @@
 #include "server/api/endpoints.h"
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 
 namespace tavrel::cloud::api {
 

@@ -7,8 +7,8 @@
 
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
-#include "server/json_text.h"
-#include "server/store/canonical_text.h"
+#include "server/base/json_text.h"
+#include "server/store/canonical/canonical_text.h"
 
 namespace tavrel::cloud::api {
 namespace {
@@ -56,8 +56,9 @@ std::optional<PreparedWrite> prepared_write(dom::element element) {
     store::Json update = store::Json::object();
     for (const auto& [update_key, update_value] : *update_members) {
       if (update_key == "fields") {
-        write.fields = store::canonical_fields(update_value);
-        if (!write.fields) return std::nullopt;
+        auto texts = store::canonical_field_texts(update_value);
+        if (!texts) return std::nullopt;
+        write.fields = store::Fields::from_canonical_texts(std::move(*texts));
         continue;
       }
       auto tree = tree_of(update_value);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server/net/http.h"
-#include "server/store/document.h"
+#include "server/store/model/document.h"
 
 namespace tavrel::cloud::api {
 

@@ -2,8 +2,8 @@
 
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
-#include "server/json_text.h"
-#include "server/store/canonical_text.h"
+#include "server/base/json_text.h"
+#include "server/store/canonical/canonical_text.h"
 
 namespace tavrel::cloud::api {
 namespace {
@@ -24,7 +24,9 @@ std::optional<store::Fields> fields_as_texts(const std::string& body) {
     fields = member.value;
   }
   if (!fields) return store::Fields{};
-  return store::canonical_fields(*fields);
+  auto texts = store::canonical_field_texts(*fields);
+  if (!texts) return std::nullopt;
+  return store::Fields::from_canonical_texts(std::move(*texts));
 }
 
 }  // namespace

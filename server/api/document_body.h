@@ -4,7 +4,7 @@
 #pragma once
 
 #include "server/net/http.h"
-#include "server/store/fields.h"
+#include "server/store/model/fields.h"
 
 namespace tavrel::cloud::api {
 

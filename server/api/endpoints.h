@@ -18,7 +18,6 @@ net::Reply create_document(Services& s, const net::Request& r, const Segments& s
 net::Reply run_query(Services& s, const net::Request& r, const Segments& segments);
 net::Reply batch_get(Services& s, const net::Request& r, const Segments& segments);
 net::Reply commit(Services& s, const net::Request& r, const Segments& segments);
-net::Reply listen(Services& s, const net::Request& r, const Segments& segments);
 
 // Parses the request body as JSON; anything but an object is refused.
 ApiResult<store::Json> json_body(const net::Request& r);

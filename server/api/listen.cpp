@@ -1,33 +1,16 @@
+#include "server/api/listen.h"
+
 #include "server/api/endpoints.h"
 
 namespace tavrel::cloud::api {
 namespace {
-
-// The data is {"documents":[…],"readTime":"…"}, put together from the
-// documents' stored text rather than serialized again for every event.
-std::shared_ptr<const std::string> snapshot_event(Services& s, const std::vector<store::DocumentRef>& documents) {
-  std::string signature = store::versions_signature(documents);
-  if (!signature.empty() && signature == s.last_snapshot.signature) return s.last_snapshot.event;
-  size_t size = 128;
-  for (const auto& document : documents) size += store::json_text_size(*document);
-  std::string event;
-  event.reserve(size);
-  event += "event: snapshot\ndata: {\"documents\":[";
-  for (size_t i = 0; i < documents.size(); ++i) {
-    if (i) event += ',';
-    store::append_json_text(event, *documents[i], s.database());
-  }
-  event += "],\"readTime\":\"" + read_time() + "\"}\n\n";
-  auto shared = std::make_shared<const std::string>(std::move(event));
-  s.last_snapshot = {std::move(signature), shared};
-  return shared;
-}
 
 std::string error_event(const ApiError& error) { return "event: error\ndata: " + error.body().dump() + "\n\n"; }
 
 // One listener: who listens and what; access is checked again for every
 // event, since tokens expire and session participants change.
 struct Listener {
+  std::shared_ptr<Listening> listening;  // kept while any of its streams is open
   Services& services;
   rules::Caller caller;
   std::optional<store::DocumentPath> document;
@@ -43,14 +26,35 @@ struct Listener {
 
 }  // namespace
 
-// Our extension of the protocol: the state at once, then once per change,
-// as server-sent events.
-net::Reply listen(Services& s, const net::Request& r, const Segments&) {
+// The data is {"documents":[…],"readTime":"…"}, put together from the
+// documents' stored text rather than serialized again for every event.
+std::shared_ptr<const std::string> Listening::snapshot_event(const std::vector<store::DocumentRef>& documents) {
+  std::string signature = store::versions_signature(documents);
+  if (!signature.empty() && signature == last_signature_) return last_event_;
+  size_t size = 128;
+  for (const auto& document : documents) size += store::json_text_size(*document);
+  std::string event;
+  event.reserve(size);
+  event += "event: snapshot\ndata: {\"documents\":[";
+  for (size_t i = 0; i < documents.size(); ++i) {
+    if (i) event += ',';
+    store::append_json_text(event, *documents[i], services_.database());
+  }
+  event += "],\"readTime\":\"" + read_time() + "\"}\n\n";
+  auto shared = std::make_shared<const std::string>(std::move(event));
+  last_signature_ = std::move(signature);
+  last_event_ = shared;
+  return shared;
+}
+
+net::Reply Listening::listen(const net::Request& r) {
+  Services& s = services_;
   auto caller = caller_of(s, r);
   if (!caller) return net::Response::error(caller.failure());
   auto body = json_body(r);
   if (!body) return net::Response::error(body.failure());
-  auto listener = std::make_shared<Listener>(Listener{s, caller.value(), std::nullopt, std::nullopt});
+  auto listener =
+      std::make_shared<Listener>(Listener{shared_from_this(), s, caller.value(), std::nullopt, std::nullopt});
   const store::Json& b = body.value();
 
   std::vector<store::DocumentRef> state;
@@ -78,7 +82,7 @@ net::Reply listen(Services& s, const net::Request& r, const Segments&) {
   if (auto ok = listener->allowed(state); !ok) return net::Response::error(ok.failure());
 
   auto events = std::make_shared<net::EventStream>();
-  events->send_latest(snapshot_event(s, state));
+  events->send_latest(snapshot_event(state));
   std::weak_ptr<net::EventStream> weak = events;
   auto sink = [listener, weak](const std::vector<store::DocumentRef>& documents) {
     auto stream = weak.lock();
@@ -87,7 +91,7 @@ net::Reply listen(Services& s, const net::Request& r, const Segments&) {
       stream->close(error_event(ok.failure()));
       return;
     }
-    stream->send_latest(snapshot_event(listener->services, documents));
+    stream->send_latest(listener->listening->snapshot_event(documents));
   };
   const store::ChangeFeed::Id id = listener->document ? s.feed.watch_document(*listener->document, sink)
                                                       : s.feed.watch_query(*listener->query, sink);

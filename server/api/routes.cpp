@@ -7,6 +7,7 @@
 #include "server/api/commit_body.h"
 #include "server/api/document_body.h"
 #include "server/api/endpoints.h"
+#include "server/api/listen.h"
 
 namespace tavrel::cloud::api {
 namespace {
@@ -30,7 +31,7 @@ struct DocumentRoute {
   std::string_view method;
   std::string_view verb;  // the ":verb" suffix, or empty
   Target target;
-  Endpoint endpoint;
+  Endpoint endpoint;  // none: the server's Listening answers, as it keeps state between requests
   BodyPreparer prepare;
 };
 
@@ -44,7 +45,7 @@ constexpr DocumentRoute kDocumentRoutes[] = {
     {"POST", "runQuery", Target::Parent, run_query, kJsonTree},
     {"POST", "batchGet", Target::Root, batch_get, kJsonTree},
     {"POST", "commit", Target::Root, commit, prepare_commit_body},
-    {"POST", "listen", Target::Root, listen, kJsonTree},
+    {"POST", "listen", Target::Root, nullptr, kJsonTree},
 };
 
 bool fits(Target target, const Segments& segments) {
@@ -95,7 +96,7 @@ std::optional<std::pair<std::string, std::string_view>> documents_path(std::stri
   return std::nullopt;
 }
 
-net::Reply route_documents(Services& s, const net::Request& r, std::string_view rest) {
+net::Reply route_documents(Services& s, Listening& listening, const net::Request& r, std::string_view rest) {
   Segments segments;
   std::string verb;
   if (!split_documents_path(rest, segments, verb))
@@ -106,7 +107,7 @@ net::Reply route_documents(Services& s, const net::Request& r, std::string_view 
   for (const auto& route : kDocumentRoutes) {
     if (route.verb != verb || !fits(route.target, segments)) continue;
     path_known = true;
-    if (route.method == r.method) return route.endpoint(s, r, segments);
+    if (route.method == r.method) return route.endpoint ? route.endpoint(s, r, segments) : listening.listen(r);
   }
   if (path_known)
     return net::Response::error({405, "INVALID_ARGUMENT", "Method " + r.method + " is not allowed here."});
@@ -144,7 +145,7 @@ constexpr Route kRoutes[] = {
 }  // namespace
 
 net::Handler make_routes(Services& s) {
-  return [&s](const net::Request& r) -> net::Reply {
+  return [&s, listening = std::make_shared<Listening>(s)](const net::Request& r) -> net::Reply {
     if (r.path == "/healthz" && r.method == "GET") return net::Response::json({{"status", "ok"}});
     if (r.method == "POST")
       for (const auto& [path, function] : s.functions)
@@ -157,7 +158,7 @@ net::Handler make_routes(Services& s) {
       const auto& [project, rest] = *documents;
       if (project != s.database().project_id())
         return net::Response::error(ApiError::not_found("The project " + project + " does not exist."));
-      return route_documents(s, r, rest);
+      return route_documents(s, *listening, r, rest);
     }
     return net::Response::error(ApiError::not_found("No such resource: " + r.path));
   };

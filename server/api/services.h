@@ -10,7 +10,7 @@
 #include "server/mail/outbox.h"
 #include "server/net/http.h"
 #include "server/rules/access_policy.h"
-#include "server/store/change_feed.h"
+#include "server/store/queries/change_feed.h"
 
 namespace tavrel::cloud::api {
 
@@ -27,13 +27,6 @@ struct Services {
   std::vector<std::pair<std::string, net::Handler>> functions = {};
   // Everything under /rooms/ (the self-hosted video rooms), when there are any.
   net::Handler rooms = {};
-
-  // The event text of the latest snapshot: a change is written out once for
-  // all the listeners of that document, not once per listener.
-  struct LastSnapshot {
-    std::string signature;
-    std::shared_ptr<const std::string> event;
-  } last_snapshot = {};
 
   const store::Database& database() const { return store.database(); }
 };

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "server/net/http.h"
-#include "server/store/document.h"
+#include "server/store/model/document.h"
 
 namespace tavrel::cloud::api {
 

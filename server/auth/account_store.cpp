@@ -2,10 +2,27 @@
 
 #include "common/text/ascii.h"
 
-#include "server/sqlite_statement.h"
+#include "server/base/schema_steps.h"
+#include "server/base/sqlite_statement.h"
 
 namespace tavrel::cloud::auth {
 namespace {
+
+// The layout of the accounts file, step by step; a new layout is a new step
+// at the end.
+const SchemaStep kLayoutSteps[] = {
+    // 1. Accounts, their refresh tokens (hashed) and e-mail action codes.
+    {{"CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, email TEXT NOT NULL, "
+      "email_key TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL DEFAULT '', password_hash TEXT NOT NULL, "
+      "email_verified INTEGER NOT NULL DEFAULT 0, disabled INTEGER NOT NULL DEFAULT 0, "
+      "created_at INTEGER NOT NULL, last_login_at INTEGER NOT NULL DEFAULT 0, "
+      "password_updated_at INTEGER NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS refresh_tokens (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
+      "auth_time INTEGER NOT NULL)",
+      "CREATE INDEX IF NOT EXISTS refresh_tokens_by_uid ON refresh_tokens(uid)",
+      "CREATE TABLE IF NOT EXISTS action_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, kind INTEGER NOT NULL, "
+      "expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)"}},
+};
 
 constexpr const char* kColumns =
     "uid, email, display_name, password_hash, email_verified, disabled, created_at, last_login_at, "
@@ -26,23 +43,11 @@ ApiResult<std::unique_ptr<AccountStore>> AccountStore::open(const std::filesyste
     return ApiError::internal("cannot open " + file.string());
   }
   std::unique_ptr<AccountStore> store(new AccountStore(db));
-  for (const char* sql : {
-           "PRAGMA journal_mode=WAL",
-           "PRAGMA synchronous=NORMAL",
-           "CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, email TEXT NOT NULL, "
-           "email_key TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL DEFAULT '', password_hash TEXT NOT NULL, "
-           "email_verified INTEGER NOT NULL DEFAULT 0, disabled INTEGER NOT NULL DEFAULT 0, "
-           "created_at INTEGER NOT NULL, last_login_at INTEGER NOT NULL DEFAULT 0, "
-           "password_updated_at INTEGER NOT NULL)",
-           "CREATE TABLE IF NOT EXISTS refresh_tokens (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, "
-           "auth_time INTEGER NOT NULL)",
-           "CREATE INDEX IF NOT EXISTS refresh_tokens_by_uid ON refresh_tokens(uid)",
-           "CREATE TABLE IF NOT EXISTS action_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, kind INTEGER NOT NULL, "
-           "expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
-       }) {
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
       return ApiError::internal(std::string("cannot prepare the accounts database: ") + sqlite3_errmsg(db));
   }
+  if (auto s = upgrade_schema(db, file.string(), kLayoutSteps); !s) return s.failure();
   return store;
 }
 

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "server/auth/password_hash.h"
-#include "server/html_escape.h"
+#include "server/mail/html_escape.h"
 
 namespace tavrel::cloud::auth {
 namespace {

@@ -6,10 +6,18 @@
 #include <string>
 
 #include "common/result.h"
-#include "server/config.h"
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::functions {
+
+// Where the functions' answers come from. The key comes from the
+// configuration or the environment and is never logged.
+struct AiOptions {
+  std::string provider = "offline";  // offline | gemini | openai
+  std::string model;
+  std::string base_url;
+  std::string api_key;
+};
 
 class AiModel {
  public:

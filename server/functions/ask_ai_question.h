@@ -8,7 +8,7 @@
 #include "server/functions/ai_model.h"
 #include "server/functions/function_gate.h"
 #include "server/rules/caller.h"
-#include "server/store/document_store.h"
+#include "server/store/engine/document_store.h"
 
 namespace tavrel::cloud::functions {
 

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "server/config.h"
 #include "server/functions/function_gate.h"
 #include "server/rooms/video_rooms.h"
 
 namespace tavrel::cloud::functions {
+
+using rooms::VideoOptions;
 
 // What Daily accepts as a room name (letters, digits, "-" and "_", at most
 // 41 characters), made from the session's name, with a random tail so that

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 
 namespace tavrel::cloud::functions {
 

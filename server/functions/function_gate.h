@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "server/api_error.h"
 #include "server/auth/attempt_limiter.h"
+#include "server/base/api_error.h"
 #include "server/net/http.h"
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::functions {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <regex>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/rules/field_access.h"
 
 namespace tavrel::cloud::functions {

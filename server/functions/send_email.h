@@ -3,9 +3,10 @@
 // invites, a bounded number of times per address.
 #pragma once
 
-#include "server/api/services.h"
 #include "server/auth/attempt_limiter.h"
 #include "server/mail/mailer.h"
+#include "server/net/http.h"
+#include "server/store/engine/document_store.h"
 
 namespace tavrel::cloud::functions {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "server/store/values.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::functions {
 

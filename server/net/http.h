@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "server/api_error.h"
+#include "server/base/api_error.h"
 
 namespace tavrel::cloud::net {
 

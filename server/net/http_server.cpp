@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/net/connection_limits.h"
 #include "server/net/cors.h"
 #include "server/net/request_reader.h"

@@ -17,7 +17,4 @@ Status back_up(const std::filesystem::path& data_folder, const std::filesystem::
 // Into a data folder that is absent or empty, so nothing is ever mixed.
 Status restore(const std::filesystem::path& backup, const std::filesystem::path& data_folder);
 
-// `tavrel-cloud backup …`: argv[0] is "backup".
-int backup_command(int argc, char** argv);
-
 }  // namespace tavrel::cloud::operation

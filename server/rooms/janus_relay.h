@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/http/http_client.h"
-#include "server/api_error.h"
+#include "server/base/api_error.h"
 #include "server/net/http.h"
 #include "server/rooms/janus_api.h"
 #include "server/rooms/room_passes.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/html_escape.h"
+#include "server/mail/html_escape.h"
 
 namespace tavrel::cloud::rooms {
 namespace {

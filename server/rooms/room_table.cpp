@@ -1,6 +1,6 @@
 #include "server/rooms/room_table.h"
 
-#include "server/sqlite_statement.h"
+#include "server/base/sqlite_statement.h"
 
 namespace tavrel::cloud::rooms {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "server/api_error.h"
+#include "server/base/api_error.h"
 #include "server/rooms/janus_api.h"
 
 namespace tavrel::cloud::rooms {

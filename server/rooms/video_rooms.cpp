@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "server/json_text.h"
+#include "server/base/json_text.h"
 #include "server/rooms/janus_relay.h"
 #include "server/rooms/room_page.h"
 #include "server/rules/access_policy.h"

@@ -9,15 +9,31 @@
 #include <string>
 #include <vector>
 
-#include "server/config.h"
 #include "server/net/http.h"
 #include "server/net/work_pool.h"
 #include "server/rooms/room_passes.h"
 #include "server/rooms/room_table.h"
 #include "server/rules/caller.h"
-#include "server/store/document_store.h"
+#include "server/store/engine/document_store.h"
 
 namespace tavrel::cloud::rooms {
+
+// Who makes /createVideoRoom's rooms. Keys and secrets come from the
+// configuration or the environment and are never logged.
+struct VideoOptions {
+  std::string provider;  // empty: no video rooms; "daily" or "janus"
+  std::string api_base = "https://api.daily.co/v1";
+  std::string api_key;
+  // janus: its HTTP API on this machine, whose secrets never leave the
+  // server, and the TURN server handed to the room page.
+  std::string janus_url = "http://127.0.0.1:8088/janus";
+  std::string janus_api_secret;
+  std::string janus_admin_key;
+  std::string turn_url;
+  std::string turn_username;
+  std::string turn_credential;
+  std::string room_page_dir;  // the built room page; empty: the build's own
+};
 
 using Identify = std::function<ApiResult<rules::Caller>(const net::Request&)>;
 

@@ -4,8 +4,8 @@
 
 #include "server/auth/account_store.h"
 #include "server/rules/caller.h"
-#include "server/store/document_store.h"
-#include "server/store/query.h"
+#include "server/store/engine/document_store.h"
+#include "server/store/queries/query.h"
 
 namespace tavrel::cloud::rules {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "server/store/fields.h"
-#include "server/store/values.h"
+#include "server/store/model/fields.h"
+#include "server/store/model/values.h"
 
 namespace tavrel::cloud::rules {
 
@@ -60,7 +60,8 @@ inline std::string string_of(std::string_view text) {
 inline bool same_element(const store::ElementOutline& a, const store::ElementOutline& b) {
   if (a.is_map != b.is_map || a.members.size() != b.members.size()) return false;
   for (size_t i = 0; i < a.members.size(); ++i)
-    if (a.members[i].first != b.members[i].first || !store::same_canonical(a.members[i].second, b.members[i].second))
+    if (a.members[i].first != b.members[i].first ||
+        !store::same_canonical_text(a.members[i].second, b.members[i].second))
       return false;
   return true;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "server/rules/caller.h"
-#include "server/store/document_store.h"
+#include "server/store/engine/document_store.h"
 
 namespace tavrel::cloud::rules {
 

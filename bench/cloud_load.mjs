@@ -136,10 +136,9 @@ const COMMA = Buffer.from(',');
 
 // A machine's process list that changes a little every time it is read. Its
 // entries are kept encoded, so a body is one copy of them rather than a
-// string built, flattened and encoded again every time; at 300 sessions
-// this driver then takes 57 % of a core instead of 62-72 %, and its event
-// loop stalls under 30 ms instead of 45-115 ms (p99), which would otherwise
-// count as the server's latency.
+// string built, flattened and encoded again every time: the driver takes
+// less CPU and its event loop stalls less (bench/RESULTS.md), stalls that
+// would otherwise count as the server's latency.
 class ProcessList {
   constructor(random, count) {
     this.random = random;

@@ -24,7 +24,8 @@ std::string parent_key(const std::vector<std::string>& parent) { return Document
 // A large row is stored padded with spaces (JSON's own whitespace) to a
 // whole number of blocks, so that one write after another keeps its size.
 // SQLite then rewrites it in place, where a row of a new size had its
-// overflow pages freed and taken again: half the log written per write.
+// overflow pages freed and taken again, which wrote far more of the log
+// (bench/RESULTS.md). The padding costs disk space, at most a block a row.
 constexpr size_t kRowBlock = 4096;
 
 std::string row_text(const Fields& fields) {
@@ -157,7 +158,8 @@ DocumentStore::~DocumentStore() {
 
 // Data folders made before kept the documents in a WITHOUT ROWID table, where
 // a record larger than a page is read whole at every lookup of its key: a
-// write of a large record cost about twice what it does in an ordinary table.
+// write of a large record cost much more than in an ordinary table
+// (bench/RESULTS.md).
 // They move over once, in one transaction.
 ApiStatus DocumentStore::move_to_rowid_table() {
   const std::string table = [&] {
@@ -180,8 +182,8 @@ ApiStatus DocumentStore::move_to_rowid_table() {
 }
 
 // A record of ~100 KB fills two 64 KiB pages instead of twenty-five 4 KiB
-// ones, and every write of it reads and writes pages one system call each: a
-// write costs about a sixth less with large pages (measured under load).
+// ones, and every write of it reads and writes pages one system call each:
+// large pages make such a write cheaper (bench/RESULTS.md).
 // The page size of a file in WAL mode cannot change; VACUUM rewrites the
 // file with the new size, once.
 ApiStatus DocumentStore::move_to_large_pages() {

@@ -6,12 +6,12 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, setDoc, getDoc, serverTimestamp, Timestamp } from '../cloud/document-client';
 import type { SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
 import { cloudSessionRecords, type RecordVersion } from '../sessions/session-record-store';
-import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
+import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { candidateEntryChange } from './candidate-entry-change';
 import { historyChange } from './history-recording';
 
 describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
-  const server = new CloudServer();
+  const server = new CloudProcess();
   const as = (uid: string) =>
     createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 

@@ -24,8 +24,7 @@ std::string parent_key(const std::vector<std::string>& parent) { return Document
 // A large row is stored padded with spaces (JSON's own whitespace) to a
 // whole number of blocks, so that one write after another keeps its size.
 // SQLite then rewrites it in place, where a row of a new size had its
-// overflow pages freed and taken again, which wrote far more of the log
-// (bench/RESULTS.md). The padding costs disk space, at most a block a row.
+// overflow pages freed and taken again: far more log per write (bench/RESULTS.md).
 constexpr size_t kRowBlock = 4096;
 
 std::string row_text(const Fields& fields) {
@@ -158,8 +157,7 @@ DocumentStore::~DocumentStore() {
 
 // Data folders made before kept the documents in a WITHOUT ROWID table, where
 // a record larger than a page is read whole at every lookup of its key: a
-// write of a large record cost much more than in an ordinary table
-// (bench/RESULTS.md).
+// write of a large record cost much more than in an ordinary table (bench/RESULTS.md).
 // They move over once, in one transaction.
 ApiStatus DocumentStore::move_to_rowid_table() {
   const std::string table = [&] {

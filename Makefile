@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build fuzz uninstall-local-ca package
+.PHONY: run test setup build format fuzz uninstall-local-ca package
 
 # What testing needs as well as what running needs.
 setup:
@@ -17,6 +17,11 @@ run:
 
 test: build
 	@scripts/test.sh $(BUILD)
+
+# Rewrites the C and C++ files as .clang-format lays them out; `make test`
+# checks that they are.
+format:
+	@scripts/check-format.sh --fix
 
 # Not part of the two commands: fuzzes each input reader for a fixed number
 # of executions (FUZZ_RUNS) with clang's libFuzzer.

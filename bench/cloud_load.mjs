@@ -22,18 +22,15 @@
 // connection per writer, in this process and in the server alike, so both
 // need about (2 × candidates + 2) × sessions + 100 open files; a run checks
 // the limit before it starts.
-import { spawn } from 'node:child_process';
-import { createPrivateKey, sign } from 'node:crypto';
-import { closeSync, mkdtempSync, openSync, readFileSync, readSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { availableParallelism, tmpdir } from 'node:os';
+import { closeSync, openSync, readFileSync, readSync, statSync, writeFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { CloudProcess, DOCUMENTS_PATH as DOCUMENTS, PROJECT_ID } from '../ui/testing/cloud-process.mjs';
 import { ConnectionPool, openEventStream } from './loopback_http.mjs';
 
-const PROJECT_ID = 'tavrel-local';
-const DOCUMENTS = `/v1/projects/${PROJECT_ID}/databases/(default)/documents`;
 const DOCUMENT_ROOT = `projects/${PROJECT_ID}/databases/(default)/documents`;
 const CANDIDATE_PERIOD_MS = 1000;
 // How long a writer that lost a race waits for its listener's next record before reading.
@@ -140,10 +137,9 @@ const COMMA = Buffer.from(',');
 
 // A machine's process list that changes a little every time it is read. Its
 // entries are kept encoded, so a body is one copy of them rather than a
-// string built, flattened and encoded again every time; at 300 sessions
-// this driver then takes 57 % of a core instead of 62-72 %, and its event
-// loop stalls under 30 ms instead of 45-115 ms (p99), which would otherwise
-// count as the server's latency.
+// string built, flattened and encoded again every time: the driver takes
+// less CPU and its event loop stalls less (bench/RESULTS.md), stalls that
+// would otherwise count as the server's latency.
 class ProcessList {
   constructor(random, count) {
     this.random = random;
@@ -202,15 +198,6 @@ function machineBusy() {
 // Ctrl-C ends the run early, through its cleanup, rather than the process.
 const interruption = new AbortController();
 
-// What a run leaves behind if this process ends abruptly (a second Ctrl-C,
-// an exception): its server and its folder, removed on the way out.
-const leftovers = { child: null, dataDir: null };
-process.on('exit', () => {
-  if (leftovers.child && leftovers.child.exitCode === null && leftovers.child.signalCode === null)
-    leftovers.child.kill('SIGKILL');
-  if (leftovers.dataDir) rmSync(leftovers.dataDir, { recursive: true, force: true });
-});
-
 async function sleep(ms) {
   interruption.signal.throwIfAborted();
   await new Promise((resolvePromise, reject) => {
@@ -224,68 +211,6 @@ async function sleep(ms) {
     }, Math.max(0, ms));
     interruption.signal.addEventListener('abort', abort, { once: true });
   });
-}
-
-async function startServer(binary, dataDir) {
-  const logFile = join(dataDir, 'server.log');
-  const log = openSync(logFile, 'w');
-  // The log goes to a file, a line per request with its handling time; the
-  // run reads its window's lines afterwards instead of competing for them.
-  const child = spawn(binary, ['--port', '0', '--data-dir', join(dataDir, 'data')], {
-    stdio: ['ignore', 'ignore', log],
-  });
-  leftovers.child = child;
-  closeSync(log);
-  let exited = null;
-  const gone = new Promise((r) => child.on('exit', (code, signal) => r((exited = { code, signal }))));
-  try {
-    for (let i = 0; i < 200 && !exited; i++) {
-      const match = readFileSync(logFile, 'utf8').match(/serving (http:\/\/127\.0\.0\.1:(\d+))\//);
-      if (match) return { child, port: Number(match[2]), logFile, exited: () => exited };
-      await sleep(50);
-    }
-    throw new Error(`tavrel-cloud did not start: ${readFileSync(logFile, 'utf8').slice(-2000)}`);
-  } catch (error) {
-    child.kill('SIGKILL');
-    await gone;
-    throw error;
-  }
-}
-
-async function stopServer(server) {
-  const { child } = server;
-  if (server.exited()) return;
-  const gone = new Promise((r) => child.once('exit', r));
-  child.kill('SIGTERM');
-  let timer;
-  const polite = await Promise.race([gone.then(() => true), new Promise((r) => (timer = setTimeout(r, 5000, false)))]);
-  clearTimeout(timer);
-  if (!polite) {
-    child.kill('SIGKILL');
-    await gone;
-  }
-}
-
-function tokenMinter(dataDir) {
-  const key = createPrivateKey(readFileSync(join(dataDir, 'data', 'signing-key.pem')));
-  const header = Buffer.from(JSON.stringify({ alg: 'RS256', typ: 'JWT' })).toString('base64url');
-  return (uid) => {
-    const now = Math.floor(Date.now() / 1000);
-    const claims = {
-      iss: `https://securetoken.google.com/${PROJECT_ID}`,
-      aud: PROJECT_ID,
-      sub: uid,
-      user_id: uid,
-      auth_time: now,
-      iat: now - 10,
-      exp: now + 3600,
-      email: `${uid}@example.test`,
-      email_verified: true,
-      firebase: { sign_in_provider: 'password' },
-    };
-    const input = `${header}.${Buffer.from(JSON.stringify(claims)).toString('base64url')}`;
-    return `${input}.${sign('sha256', Buffer.from(input), key).toString('base64url')}`;
-  };
 }
 
 // ---------------------------------------------------------------- requests
@@ -814,8 +739,6 @@ async function runOnce(n, binary) {
   const files = (2 * candidatesPerSession + 2) * n + 100;
   if (limit < files) throw new Error(`${n} sessions need about ${files} open files; raise the limit (ulimit -n 8192) first`);
 
-  const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-cloud-load-'));
-  leftovers.dataDir = dataDir;
   const run = {
     n,
     port: 0,
@@ -844,17 +767,17 @@ async function runOnce(n, binary) {
   let sampler = null;
   let result;
   try {
-    server = await startServer(binary, dataDir);
+    server = new CloudProcess({ binary });
+    await server.start();
     run.port = server.port;
     run.pool = new ConnectionPool(server.port);
-    const pid = server.child.pid;
-    const mint = tokenMinter(dataDir);
+    const pid = server.pid;
     const random = seededRandom(n);
     for (let i = 0; i < n; i++) {
       const session = new Session(run, i, random);
       run.sessions.push(session);
-      run.tokens.set(session.ownerUid, mint(session.ownerUid));
-      for (const c of session.candidates) run.tokens.set(c.uid, mint(c.uid));
+      run.tokens.set(session.ownerUid, server.token(session.ownerUid));
+      for (const c of session.candidates) run.tokens.set(c.uid, server.token(c.uid));
     }
     const setupStart = performance.now();
     await inBatches(run.sessions, 32, (s) => s.create(run.pool, run.tokens.get(s.ownerUid)));
@@ -907,7 +830,7 @@ async function runOnce(n, binary) {
     run.stopAt = performance.now();
     for (const s of run.sessions) s.stop();
     const status = procStatus(pid);
-    if (server.exited()) throw new Error(`tavrel-cloud stopped during the run: ${JSON.stringify(server.exited())}`);
+    if (server.exit) throw new Error(`tavrel-cloud stopped during the run: ${JSON.stringify(server.exit)}`);
 
     // What never arrived counts as infinitely late, so it is in the percentiles.
     let undelivered = 0;
@@ -966,9 +889,7 @@ async function runOnce(n, binary) {
     for (const s of run.sessions) s.stop();
     for (const l of listeners) l.close();
     run.pool?.destroy();
-    if (server) await stopServer(server);
-    rmSync(dataDir, { recursive: true, force: true });
-    leftovers.child = leftovers.dataDir = null;
+    await server?.dispose();
   }
   return result;
 }
@@ -1077,7 +998,8 @@ function printTable(results) {
 
 for (const signal of ['SIGINT', 'SIGTERM'])
   process.on(signal, () => {
-    // The run's finally block stops the server and removes its folder.
+    // The run's finally block stops the server and removes its folder; a
+    // second signal ends at once, and the server goes with this process.
     if (interruption.signal.aborted) process.exit(130);
     console.error(`\n${signal}: stopping`);
     interruption.abort(new Error(`stopped by ${signal}`));

@@ -199,5 +199,5 @@ try {
   for (const child of children) child.kill('SIGKILL');
   await chromium.close();
   await devhost.stop();
-  await cloud.stop();
+  await cloud.dispose();
 }

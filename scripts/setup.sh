@@ -26,10 +26,10 @@ packages=(
   janus
 )
 # Testing: the test framework, the browser the journeys drive, the tools the
-# desktop and PDF tests look with, the package checkers, and sudo for the
-# run script's test.
+# desktop and PDF tests look with, the package checkers, the format check,
+# and sudo for the run script's test.
 test_packages=(
-  libgtest-dev googletest
+  libgtest-dev googletest clang-format
   minisign xdotool qpdf poppler-utils
   chromium
   lintian systemd file sudo

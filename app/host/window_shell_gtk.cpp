@@ -80,11 +80,11 @@ void install_first_paint_probe(WebKitUserContentManager* content, const char* co
   webkit_user_script_unref(probe);
 }
 
-// Settings for an application, not a browser (bench/desktop_start measured
-// each). Compositing on the GPU is off: the interface is forms and lists,
-// calls open in the browser, and the compositor's GL context (llvmpipe where
-// there is no GPU) cost a quarter of the memory and most of the first
-// frame's time. The document-viewer cache model keeps no memory cache or
+// Settings for an application, not a browser (bench/desktop_start measures
+// each; bench/RESULTS.md has the figures). Compositing on the GPU is off: the
+// interface is forms and lists, calls open in the browser, and the
+// compositor's GL context (llvmpipe where there is no GPU) costs memory and
+// most of the first frame's time. The document-viewer cache model keeps no memory cache or
 // back-forward pages: every file comes from memory in this process, and the
 // interface never returns to an earlier document.
 void configure_for_an_app(WebKitWebContext* context, WebKitWebView* view) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/testing/fake_upstream.h"
+#include "common/time/clock.h"
 #include "server/auth/account_store.h"
 #include "server/auth/password_hash.h"
 #include "server/testing/cloud_process.h"
@@ -229,8 +230,7 @@ TEST(AccountsApi, RefusesAnExpiredCode) {
   // A code whose time has passed, put where the server keeps its codes.
   auto store = auth::AccountStore::open(cloud.data_dir() + "/accounts.sqlite3");
   ASSERT_TRUE(store);
-  const int64_t now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const int64_t now = time::now_seconds();
   store.value()->add_action_code(auth::token_hash("expired-code"),
                                  {up["localId"], auth::ActionKind::VerifyEmail, now - 1, false});
   store.value()->add_action_code(auth::token_hash("expired-reset"),

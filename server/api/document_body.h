@@ -1,6 +1,6 @@
 // The fields a document write brings, checked, normalized and serialized on
-// the connection's thread: for a write of a large record that is a third of
-// what the thread running handlers would otherwise do.
+// the connection's thread: for a write of a large record that is a large
+// part of what the thread running handlers would otherwise do (bench/RESULTS.md).
 #pragma once
 
 #include "server/net/http.h"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <regex>
 
+#include "common/time/clock.h"
 #include "server/auth/password_hash.h"
 #include "server/mail/html_escape.h"
 
@@ -15,9 +16,6 @@ constexpr int64_t kIdTokenLifetime = 3600;
 constexpr int64_t kVerifyLifetime = 3 * 24 * 3600;
 constexpr int64_t kResetLifetime = 3600;
 
-int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -66,7 +64,7 @@ Accounts::Accounts(AccountStore& store, const SigningKey& key, mail::Mailer& mai
 }
 
 std::string Accounts::id_token(const Account& a, int64_t auth_time) {
-  const int64_t now = now_seconds();
+  const int64_t now = time::now_seconds();
   Json claims = {{"iss", issuer_for(options_.project_id)},
                  {"aud", options_.project_id},
                  {"auth_time", auth_time},
@@ -91,7 +89,7 @@ Json Accounts::session_tokens(const Account& a, int64_t auth_time) {
 ApiResult<Account> Accounts::account_of_token(const Json& body) {
   const std::string token = text(body, "idToken");
   if (token.empty()) return code("MISSING_ID_TOKEN");
-  auto claims = key_.verify(token, options_.project_id, now_seconds());
+  auto claims = key_.verify(token, options_.project_id, time::now_seconds());
   if (!claims) return code(claims.failure().message == "TOKEN_EXPIRED" ? "TOKEN_EXPIRED" : "INVALID_ID_TOKEN");
   auto account = store_.by_uid(claims.value().uid);
   if (!account) return code("USER_NOT_FOUND");
@@ -100,7 +98,7 @@ ApiResult<Account> Accounts::account_of_token(const Json& body) {
 }
 
 ApiStatus Accounts::admit_sign_up(const std::string& client) {
-  const int64_t now = now_seconds();
+  const int64_t now = time::now_seconds();
   if (sign_ups_by_client_.blocked(client, now)) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
   sign_ups_by_client_.record(client, now);
   return Done{};
@@ -125,7 +123,7 @@ ApiResult<Json> Accounts::sign_up(const Json& body) {
   if (auto created = store_.create(account); !created) return created.failure();
 
   Json answer = {{"kind", "identitytoolkit#SignupNewUserResponse"}, {"email", account.email}, {"localId", account.uid}};
-  answer.update(session_tokens(account, now_seconds()));
+  answer.update(session_tokens(account, time::now_seconds()));
   return answer;
 }
 
@@ -133,7 +131,7 @@ ApiResult<Json> Accounts::sign_in(const Json& body, const std::string& client) {
   const std::string email = text(body, "email"), password = text(body, "password");
   if (email.empty()) return code("INVALID_EMAIL");
   if (password.empty()) return code("MISSING_PASSWORD");
-  const int64_t now = now_seconds();
+  const int64_t now = time::now_seconds();
   const std::string account_key = tavrel::text::ascii_lower(email);
   const auto attempted = FailureBackoff::Clock::now();
   if (sign_in_failures_.wait(account_key, client, attempted) > FailureBackoff::Clock::duration::zero())
@@ -168,7 +166,7 @@ ApiResult<Json> Accounts::sign_in(const Json& body, const std::string& client) {
 Status Accounts::send_action_mail(const Account& a, ActionKind kind) {
   const std::string raw = random_token();
   const int64_t lifetime = kind == ActionKind::VerifyEmail ? kVerifyLifetime : kResetLifetime;
-  store_.add_action_code(token_hash(raw), {a.uid, kind, now_seconds() + lifetime, false});
+  store_.add_action_code(token_hash(raw), {a.uid, kind, time::now_seconds() + lifetime, false});
   const std::string mode = kind == ActionKind::VerifyEmail ? "verifyEmail" : "resetPassword";
   const std::string link = options_.public_origin + "/__/auth/action?mode=" + mode + "&oobCode=" + raw;
   const std::string name = a.display_name.empty() ? "there" : a.display_name;
@@ -217,8 +215,8 @@ ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string& cli
     // Counted whether or not the address has an account, which the limit
     // would otherwise tell.
     asker = "reset " + tavrel::text::ascii_lower(email) + " from " + client;
-    if (mails_.blocked(asker, now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
-    mails_.record(asker, now_seconds());
+    if (mails_.blocked(asker, time::now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
+    mails_.record(asker, time::now_seconds());
     account = store_.by_email(email);
     if (!account) {
       if (options_.reveal_unknown_accounts) return code("EMAIL_NOT_FOUND");
@@ -229,8 +227,8 @@ ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string& cli
     return code("INVALID_REQ_TYPE : " + type);
   }
   if (kind == ActionKind::VerifyEmail) {
-    if (mails_.blocked(asker, now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
-    mails_.record(asker, now_seconds());
+    if (mails_.blocked(asker, time::now_seconds())) return code("TOO_MANY_ATTEMPTS_TRY_LATER");
+    mails_.record(asker, time::now_seconds());
   }
   if (auto sent = send_action_mail(*account, kind); !sent)
     return ApiError::unavailable("EMAIL_DELIVERY_FAILED : " + sent.error());
@@ -241,7 +239,7 @@ ApiResult<ActionCode> Accounts::usable_code(const std::string& raw, ActionKind k
   if (raw.empty()) return code("MISSING_OOB_CODE");
   auto stored = store_.action_code(token_hash(raw));
   if (!stored || stored->used || stored->kind != kind) return code("INVALID_OOB_CODE");
-  if (stored->expires_at <= now_seconds()) return code("EXPIRED_OOB_CODE");
+  if (stored->expires_at <= time::now_seconds()) return code("EXPIRED_OOB_CODE");
   return *stored;
 }
 
@@ -308,8 +306,8 @@ ApiResult<Json> Accounts::update(const Json& body) {
                  {"emailVerified", a.email_verified},
                  {"providerUserInfo", user_record(a)["providerUserInfo"]}};
   if (body.value("returnSecureToken", false)) {
-    auto claims = key_.verify(text(body, "idToken"), options_.project_id, now_seconds());
-    const int64_t auth_time = claims.value().all.value("auth_time", now_seconds());
+    auto claims = key_.verify(text(body, "idToken"), options_.project_id, time::now_seconds());
+    const int64_t auth_time = claims.value().all.value("auth_time", time::now_seconds());
     answer.update(session_tokens(a, auth_time));
   }
   return answer;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "common/http/http_client.h"
+#include "common/time/clock.h"
 
 namespace tavrel::cloud::functions {
 namespace {
@@ -55,7 +56,7 @@ net::Reply CreateVideoRoom::handle(const net::Request& request) {
     create.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + options.api_key}};
     create.body = Json{{"name", name},
                        {"privacy", "public"},
-                       {"properties", {{"exp", now_seconds() + kRoomLifetime}, {"eject_at_room_exp", true}}}}
+                       {"properties", {{"exp", time::now_seconds() + kRoomLifetime}, {"eject_at_room_exp", true}}}}
                       .dump();
     create.connect_timeout = std::chrono::seconds(15);
     create.total_timeout = std::chrono::seconds(60);

@@ -1,13 +1,12 @@
 #include "server/functions/function_gate.h"
 
-#include <chrono>
-
+#include "common/time/clock.h"
 #include "server/base/json_text.h"
 
 namespace tavrel::cloud::functions {
 
 ApiResult<store::Json> FunctionGate::admit(const net::Request& request) {
-  const int64_t now = now_seconds();
+  const int64_t now = time::now_seconds();
   if (per_client_.blocked(request.client_address, now))
     return ApiError::resource_exhausted("Too many requests; try again in a minute.");
   per_client_.record(request.client_address, now);
@@ -21,10 +20,6 @@ ApiResult<store::Json> FunctionGate::admit(const net::Request& request) {
 std::string string_member(const store::Json& object, const char* name) {
   const auto it = object.find(name);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace tavrel::cloud::functions

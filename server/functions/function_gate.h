@@ -25,6 +25,4 @@ class FunctionGate {
 // The string member `name`, or empty when it is missing or not a string.
 std::string string_member(const store::Json& object, const char* name);
 
-int64_t now_seconds();
-
 }  // namespace tavrel::cloud::functions

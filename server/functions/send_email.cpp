@@ -2,9 +2,9 @@
 
 #include "common/text/ascii.h"
 
-#include <chrono>
 #include <regex>
 
+#include "common/time/clock.h"
 #include "server/base/json_text.h"
 #include "server/rules/field_access.h"
 
@@ -22,15 +22,11 @@ std::string text_of(const std::string& html) {
   return std::regex_replace(text, std::regex("\n{3,}"), "\n\n");
 }
 
-int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 bool SendEmail::invited_recently(const std::string& address) {
   // A scan of the session records: invitations are rare and the records few.
-  const int64_t since = now_seconds() - kInvitationWindow;
+  const int64_t since = time::now_seconds() - kInvitationWindow;
   for (const auto& record : store_.list({}, "sessionJoins")) {
     // The store's own creation time: the record's createdAt is whatever its
     // writer sent, and a date in the future would invite for ever.
@@ -45,7 +41,7 @@ bool SendEmail::invited_recently(const std::string& address) {
 }
 
 net::Reply SendEmail::handle(const net::Request& request) {
-  const int64_t now = now_seconds();
+  const int64_t now = time::now_seconds();
   if (per_client_.blocked(request.client_address, now))
     return net::Response::error(ApiError::resource_exhausted("Too many requests; try again in a minute."));
   per_client_.record(request.client_address, now);

@@ -522,8 +522,8 @@ void HttpServer::run() {
   });
   asio::co_spawn(s.acceptor.get_executor(), s.accept_loop(), asio::detached);
   // One core runs handlers, the others connections: more threads than cores
-  // only add switching between them (measured: a fifth more CPU per write
-  // with two network threads on two cores).
+  // only add switching between them, which costs CPU on every write
+  // (bench/RESULTS.md).
   const unsigned network_threads = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < network_threads; ++i) threads.emplace_back([&s] { s.net.run(); });

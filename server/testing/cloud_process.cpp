@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/time/clock.h"
 #include "server/auth/id_token.h"
 
 extern char** environ;
@@ -104,8 +105,7 @@ std::string CloudProcess::sign_up(const std::string& email) const {
 
 std::string CloudProcess::token(const std::string& uid, bool email_verified, int expires_in) const {
   auto key = auth::SigningKey::load_or_create(data_dir_ + "/signing-key.pem");
-  const int64_t now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const int64_t now = time::now_seconds();
   return key.value().sign({{"iss", auth::issuer_for("tavrel-local")},
                            {"aud", "tavrel-local"},
                            {"sub", uid},

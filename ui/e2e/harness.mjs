@@ -2,12 +2,13 @@
 // loopback port, a tavrel-cloud where the built interface expects it
 // (https://127.0.0.1, port 443), and Debian's Chromium driven by
 // playwright-core.
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
+import { CloudProcess } from '../testing/cloud-process.mjs';
 
 function binary(variable) {
   const path = process.env[variable];
@@ -59,35 +60,11 @@ export async function startDevhost() {
 // otherwise one of its own for this run (the browser is told to accept it).
 // `extraArgs` configure it further (a video provider, say).
 export async function startCloud(extraArgs = []) {
-  const dataDir = mkdtempSync(join(tmpdir(), 'tavrel-e2e-cloud-'));
-  const tls = process.env.TAVREL_TLS_DIR;
-  const certificate = tls ? join(tls, 'server.pem') : join(dataDir, 'cert.pem');
-  const key = tls ? join(tls, 'server-key.pem') : join(dataDir, 'key.pem');
-  if (!tls) {
-    execFileSync('openssl', [
-      'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
-      '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
-      '-keyout', key, '-out', certificate,
-    ], { stdio: 'ignore' });
-  }
-  const { ready, stop } = startAndWatch(
-    binary('TAVREL_CLOUD'),
-    ['--port', '443', '--data-dir', dataDir, '--tls-cert', certificate, '--tls-key', key, ...extraArgs],
-    'stderr',
-    /serving https:\/\/127\.0\.0\.1:443\//,
-  );
-  await ready;
-  // The outbox opens only with the token the cloud wrote at its start.
-  const outboxToken = readFileSync(join(dataDir, 'outbox-token'), 'utf8');
-  return {
-    origin: 'https://127.0.0.1',
-    outbox: `https://127.0.0.1/__/outbox?token=${outboxToken}`,
-    dataDir,
-    stop: async () => {
-      await stop();
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
+  const tlsDir = process.env.TAVREL_TLS_DIR;
+  const tls = tlsDir ? { certificate: join(tlsDir, 'server.pem'), key: join(tlsDir, 'server-key.pem') } : 'self-signed';
+  const cloud = new CloudProcess({ binary: binary('TAVREL_CLOUD'), port: 443, tls, args: extraArgs });
+  await cloud.start();
+  return cloud;
 }
 
 // Playwright gives each launch a fresh, empty profile. The flags keep
@@ -145,7 +122,7 @@ export function useStage({ cloudArgs = async () => [], browserArgs = [] } = {}) 
     for (const child of planted) child.kill('SIGKILL');
     await stage.chromium?.close();
     await stage.devhost?.stop();
-    await stage.cloud?.stop();
+    await stage.cloud?.dispose();
   });
   return stage;
 }

@@ -22,7 +22,7 @@ export async function signIn(page, email, password) {
 // The link of the newest outbox message for `email` whose link has `mode`.
 export async function outboxLink(context, cloud, email, mode) {
   const page = await context.newPage();
-  await page.goto(cloud.outbox);
+  await page.goto(cloud.outboxUrl());
   const links = await page.locator('tr', { hasText: email }).locator('a').evaluateAll((as) => as.map((a) => a.href));
   await page.close();
   return links.find((link) => link.includes(`mode=${mode}`));

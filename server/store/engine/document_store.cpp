@@ -42,7 +42,7 @@ std::string parent_key(const std::vector<std::string>& parent) { return Document
 // A large row is stored padded with spaces (JSON's own whitespace) to a
 // whole number of blocks, so that one write after another keeps its size.
 // SQLite then rewrites it in place, where a row of a new size had its
-// overflow pages freed and taken again: half the log written per write.
+// overflow pages freed and taken again: far more log per write (bench/RESULTS.md).
 constexpr size_t kRowBlock = 4096;
 
 std::string padded_row(const Fields& fields) {

@@ -22,10 +22,10 @@ class WalCheckpointer {
   // log fully copied, so past `restart_bytes` (1 GiB by default) a round
   // waits for a gap between commits and restarts the log. That holds the
   // writer up for tens of milliseconds, and the requests queued behind it
-  // arrive at their listeners in one burst, so it should be rare: at 667
-  // writes a second of 100 KB records, 256 MiB brought it every five
-  // seconds and a p99 of 130-410 ms; 1 GiB brings it every twenty seconds
-  // and a p99 of 30-60 ms. Null when the database cannot be opened again.
+  // arrive at their listeners in one burst, so it should be rare: a larger
+  // threshold makes it rarer and the latency tail shorter, for a larger log
+  // on disk (bench/RESULTS.md compares 256 MiB and 1 GiB). Null when the
+  // database cannot be opened again.
   static std::unique_ptr<WalCheckpointer> start(const std::filesystem::path& file,
                                                 int64_t restart_bytes = int64_t{1} << 30);
   ~WalCheckpointer();  // a last checkpoint, then the thread ends

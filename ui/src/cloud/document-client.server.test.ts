@@ -2,7 +2,7 @@
 // The document client against a real tavrel-cloud: every operation the
 // screens use, and a listener that outlives a crash of the server.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
+import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import {
   arrayUnion,
   collection,
@@ -24,7 +24,7 @@ import {
 } from './document-client';
 
 describe.skipIf(!cloudBinary)('document client against tavrel-cloud', () => {
-  const server = new CloudServer();
+  const server = new CloudProcess();
   let owner: ReturnType<typeof createFirestore>;
   let candidate: ReturnType<typeof createFirestore>;
 

@@ -5,14 +5,14 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, getDoc, setDoc, Timestamp } from '../cloud/document-client';
 import { cloudSessionRecords } from '../sessions/session-record-store';
-import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
+import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { DashboardModel } from './dashboard-model';
 import { cloudDashboardSessions } from './dashboard-sessions';
 
 const MINUTE = 60_000;
 
 describe.skipIf(!cloudBinary)("the owner's dashboard against tavrel-cloud", () => {
-  const server = new CloudServer();
+  const server = new CloudProcess();
   const as = (uid: string) =>
     createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 

@@ -8,12 +8,12 @@ import type { SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-
 import { HeardRecord } from '../sessions/heard-record';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import { globalTimers } from '../shell/timers';
-import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
+import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { candidateEntryChange } from './candidate-entry-change';
 import { historyChange } from './history-recording';
 
 describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
-  const server = new CloudServer();
+  const server = new CloudProcess();
   const as = (uid: string) =>
     createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 

@@ -4,7 +4,7 @@
 // owner's day-old expired record goes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, getDoc, setDoc } from '../cloud/document-client';
-import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
+import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { expireSession } from './expire-session';
 import { cleanUpExpiredSessions, cloudExpiredSessions } from './expired-session-cleanup';
 import { cloudSessionRecords } from './session-record-store';
@@ -12,7 +12,7 @@ import { cloudSessionRecords } from './session-record-store';
 const DAY = 24 * 3600_000;
 
 describe.skipIf(!cloudBinary)('the clean-up of expired sessions against tavrel-cloud', () => {
-  const server = new CloudServer();
+  const server = new CloudProcess();
   const as = (uid: string) =>
     createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 

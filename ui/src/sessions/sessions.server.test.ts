@@ -5,7 +5,7 @@
 // hears the join and starts monitoring.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, getDoc, Timestamp } from '../cloud/document-client';
-import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
+import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { CreateSessionModel } from './create-session-model';
 import { joinDay } from './join-record';
 import { JoinSessionModel } from './join-session-model';
@@ -20,7 +20,7 @@ const idleTimers: Timers = { setTimeout: () => 0 as never, clearTimeout: () => u
 const clock = { now: () => Date.now() };
 
 describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-cloud', () => {
-  const server = new CloudServer();
+  const server = new CloudProcess();
   const as = (uid: string) =>
     createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 

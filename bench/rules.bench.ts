@@ -10,8 +10,8 @@ import {
   filterProcesses,
   localDetectionRule,
   sessionDetectionRule,
-} from '../ui/src/monitoring/rules';
-import { sampleProcesses } from '../ui/src/monitoring/sample-processes';
+} from '../ui/src/rules/rules';
+import { sampleProcesses } from '../ui/src/rules/sample-processes';
 
 const SIZES = [300, 5_000, 20_000];
 

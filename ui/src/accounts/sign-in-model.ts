@@ -1,5 +1,5 @@
-import { consoleLogger, type Logger } from '../shell/logger';
-import { ModelState } from '../shell/model-state';
+import { consoleLogger, type Logger } from '../lib/logger';
+import { ModelState } from '../lib/model-state';
 import type { SignInAuth } from './account-auth';
 import { passwordResetErrorMessage, signInErrorMessage } from './auth-messages';
 

@@ -1,5 +1,5 @@
-import { consoleLogger, type Logger } from '../shell/logger';
-import { ModelState } from '../shell/model-state';
+import { consoleLogger, type Logger } from '../lib/logger';
+import { ModelState } from '../lib/model-state';
 import type { SignUpAuth } from './account-auth';
 import { signUpErrorMessage } from './auth-messages';
 

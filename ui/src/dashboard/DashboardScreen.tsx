@@ -1,10 +1,10 @@
 // The dashboard, the account flow's screen for a signed-in user: the side
 // bar, a header and the content area of the selected view.
-import type { User } from '../cloud/auth-client';
-import { usePageModel } from '../monitoring/use-page-model';
-import type { Navigate } from '../shell/screen-props';
-import { useShell } from '../shell/use-shell';
-import { useStoreState } from '../shell/use-store-state';
+import type { User } from '../auth/auth-client';
+import { usePageModel } from '../lib/use-page-model';
+import type { Navigate } from '../app/screen-props';
+import { useShell } from '../app/use-shell';
+import { useStoreState } from '../lib/use-store-state';
 import { DashboardContent } from './DashboardContent';
 import { DashboardModel } from './dashboard-model';
 import { dashboardServices, type DashboardServices } from './dashboard-services';

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import { DashboardModel } from './dashboard-model';
 import { DASHBOARD_VIEWS } from './dashboard-views';
 import { FakeDashboardSessions } from './fake-dashboard-sessions';

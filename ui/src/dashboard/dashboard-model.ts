@@ -1,8 +1,8 @@
 // The dashboard: the user's recent sessions with End and Delete, the
 // selected view and the side bar's width. Opening it loads the list and
 // runs the 24-hour clean-up side by side.
-import { ModelState } from '../shell/model-state';
-import type { Navigate } from '../shell/screen-props';
+import { ModelState } from '../lib/model-state';
+import type { Navigate } from '../app/screen-props';
 import { expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
 import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
 import { monitorPath } from '../sessions/session-paths';

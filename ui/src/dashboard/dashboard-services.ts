@@ -1,8 +1,8 @@
 // What the dashboard needs from outside itself: the shell's database,
 // notify and message box by default, stand-ins in tests.
-import type { Firestore } from '../cloud/document-client';
-import { consoleLogger, type Logger } from '../shell/logger';
-import type { Notify, ShowMessageBox } from '../shell/notify';
+import type { Firestore } from '../documents/document-client';
+import { consoleLogger, type Logger } from '../lib/logger';
+import type { Notify, ShowMessageBox } from '../lib/notify';
 import { systemClock, type Clock } from '../sessions/expire-session';
 import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
 import { cloudDashboardSessions, type DashboardSessionStore } from './dashboard-sessions';

@@ -1,6 +1,6 @@
 // What the dashboard needs from the document store: the owner's recent
 // records for the list, and the expired ones and deletions for the clean-up.
-import { collection, getDocs, limit, query, where, type Firestore } from '../cloud/document-client';
+import { collection, getDocs, limit, query, where, type Firestore } from '../documents/document-client';
 import { cloudExpiredSessions, type ExpiredSessionStore } from '../sessions/expired-session-cleanup';
 import { SESSIONS_COLLECTION, type SessionRecord } from '../sessions/session-record';
 import type { ListedSession } from './listed-session';

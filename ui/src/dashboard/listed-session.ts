@@ -1,6 +1,6 @@
 // A session record as the dashboard lists it: with its id, and with the
 // fields only the dashboard reads. Any of them may be missing.
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import type { ProcessEntry, SessionRecord } from '../sessions/session-record';
 
 export interface ListedSession extends SessionRecord {

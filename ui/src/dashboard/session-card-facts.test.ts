@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import { displayNameOf, initialsOf } from './display-name';
 import type { ListedSession } from './listed-session';
 import { sessionCard } from './session-card-facts';

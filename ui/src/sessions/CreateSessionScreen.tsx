@@ -2,8 +2,8 @@
 // "Create Session" view.
 import { MonitorPlay, Plus } from 'lucide-react';
 import { useState } from 'react';
-import { Input, Label } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Input, Label } from '../lib/ui';
+import { useStoreState } from '../lib/use-store-state';
 import { CreateSessionModel } from './create-session-model';
 import { SessionFormCard } from './SessionFormCard';
 import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from './SessionFormFields';

@@ -3,8 +3,8 @@
 // differ in their texts and their variant of the join, nothing else.
 import { LogIn, Users, type LucideIcon } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
-import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../lib/ui';
+import { useStoreState } from '../lib/use-store-state';
 import { JoinSessionModel } from './join-session-model';
 import { MONITORING_JOIN, type JoinVariant } from './join-variant';
 import { SessionFormCard } from './SessionFormCard';

@@ -2,8 +2,8 @@
 // the same room with its own variant.
 import { ArrowLeft, Check, Clock, Copy, Play, UserCheck, Video } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
-import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../lib/ui';
+import { useStoreState } from '../lib/use-store-state';
 import type { SessionScreenProps } from './session-screen-props';
 import { useSessionServices } from './use-session-services';
 import { WaitingRoomModel } from './waiting-room-model';

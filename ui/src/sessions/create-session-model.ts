@@ -1,9 +1,9 @@
 // The "Create Monitoring Session" screen: checks the inputs, stores the new
 // session record, e-mails the invitation and opens the waiting room.
 import type { Invoke } from '../bridge/invoke';
-import type { Navigate } from '../shell/screen-props';
-import { ModelState } from '../shell/model-state';
-import type { Notify } from '../shell/notify';
+import type { Navigate } from '../app/screen-props';
+import { ModelState } from '../lib/model-state';
+import type { Notify } from '../lib/notify';
 import type { Clock } from './expire-session';
 import { defaultSessionName, newSessionRecord } from './new-session-record';
 import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './random-string';

@@ -1,6 +1,6 @@
 // The one way a session ends, whoever ends it (a monitor's end button, its
 // countdown, the dashboard), and the time limit that makes the countdown.
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import type { SessionRecordStore } from './session-record-store';
 
 export const SESSION_TIME_LIMIT_SECONDS = 60 * 60;

@@ -10,7 +10,7 @@ import {
   where,
   type Firestore,
   type Timestamp,
-} from '../cloud/document-client';
+} from '../documents/document-client';
 import type { Clock } from './expire-session';
 import { SESSIONS_COLLECTION } from './session-record';
 

@@ -3,9 +3,9 @@
 // the record joined and opens the live monitor. The video join runs the same
 // steps with the differences its variant names.
 import type { Invoke } from '../bridge/invoke';
-import { Timestamp } from '../cloud/document-client';
-import { ModelState } from '../shell/model-state';
-import type { Navigate } from '../shell/screen-props';
+import { Timestamp } from '../documents/document-client';
+import { ModelState } from '../lib/model-state';
+import type { Navigate } from '../app/screen-props';
 import type { Clock } from './expire-session';
 import { joinDay, joinRecordId } from './join-record';
 import type { CandidateEntry, SessionRecord } from './session-record';

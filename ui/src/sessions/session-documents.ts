@@ -1,7 +1,7 @@
 // What creating and joining a session need from the document store, as one
 // small port: the screens' tests run against the in-memory stand-in, the
 // app against the cloud-backed one below.
-import { doc, getDoc, setDoc, updateDoc, type DocumentData, type Firestore, type WithFieldValue } from '../cloud/document-client';
+import { doc, getDoc, setDoc, updateDoc, type DocumentData, type Firestore, type WithFieldValue } from '../documents/document-client';
 import { JOINS_COLLECTION, SESSIONS_COLLECTION, type SessionRecord } from './session-record';
 import { cloudSessionRecords, type RecordFields, type SessionRecordStore } from './session-record-store';
 

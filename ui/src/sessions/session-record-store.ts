@@ -10,7 +10,7 @@ import {
   updateDoc,
   type DocumentReference,
   type Firestore,
-} from '../cloud/document-client';
+} from '../documents/document-client';
 import { SESSIONS_COLLECTION, type SessionRecord } from './session-record';
 
 export type RecordFields = Record<string, unknown>;

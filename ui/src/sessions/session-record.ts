@@ -1,6 +1,6 @@
 // The session record as the interface reads it. Every field may be missing
 // on a record another writer made, so readers test before they use.
-import type { Timestamp } from '../cloud/document-client';
+import type { Timestamp } from '../documents/document-client';
 
 export const SESSIONS_COLLECTION = 'sessionJoins';
 /** The sub-collection of a session record that holds its join records. */

@@ -1,4 +1,4 @@
-import type { GuardedScreenProps } from '../shell/screen-props';
+import type { GuardedScreenProps } from '../app/screen-props';
 import type { SessionServices } from './session-services';
 
 export interface SessionScreenProps extends Pick<GuardedScreenProps, 'user' | 'navigate'> {

@@ -2,10 +2,10 @@
 // the shell's clients by default; tests and the development host pass
 // stand-ins for any of them.
 import { invoke, type Invoke } from '../bridge/invoke';
-import type { Firestore } from '../cloud/document-client';
-import type { Notify } from '../shell/notify';
-import { globalTimers, type Timers } from '../shell/timers';
-import { copyText, type CopyText } from './copy-text';
+import type { Firestore } from '../documents/document-client';
+import type { Notify } from '../lib/notify';
+import { globalTimers, type Timers } from '../lib/timers';
+import { copyText, type CopyText } from '../lib/copy-text';
 import { systemClock, type Clock } from './expire-session';
 import { cloudSessionDocuments, type SessionDocuments } from './session-documents';
 import { cloudSessionRecords, type SessionRecordStore } from './session-record-store';

@@ -4,14 +4,14 @@
 // access policy has its say on every write; the owner's waiting room then
 // hears the join and starts monitoring.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createFirestore, doc, getDoc, Timestamp } from '../cloud/document-client';
+import { createFirestore, doc, getDoc, Timestamp } from '../documents/document-client';
 import { CloudServer, cloudBinary, PROJECT_ID } from '../testing/cloud-server';
 import { CreateSessionModel } from './create-session-model';
 import { joinDay } from './join-record';
 import { JoinSessionModel } from './join-session-model';
 import { cloudSessionDocuments } from './session-documents';
 import { cloudSessionRecords } from './session-record-store';
-import type { Timers } from '../shell/timers';
+import type { Timers } from '../lib/timers';
 import { globalConsole } from './session-services';
 import { WaitingRoomModel } from './waiting-room-model';
 

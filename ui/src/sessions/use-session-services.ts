@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useShell } from '../shell/use-shell';
+import { useShell } from '../app/use-shell';
 import { sessionServices, type SessionServices } from './session-services';
 
 /** The services as they are when the screen opens; a screen's model is built once from them. */

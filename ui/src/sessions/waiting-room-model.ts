@@ -1,15 +1,15 @@
 // The session waiting room: listens to the record until the candidate is
 // in, then counts five seconds down and starts monitoring by itself unless
 // the owner cancels or starts at once.
-import { Timestamp } from '../cloud/document-client';
-import { ModelState } from '../shell/model-state';
-import type { Navigate } from '../shell/screen-props';
-import type { Notify } from '../shell/notify';
-import type { CopyText } from './copy-text';
+import { Timestamp } from '../documents/document-client';
+import { ModelState } from '../lib/model-state';
+import type { Navigate } from '../app/screen-props';
+import type { Notify } from '../lib/notify';
+import type { CopyText } from '../lib/copy-text';
 import type { Clock } from './expire-session';
 import type { SessionRecord } from './session-record';
 import type { SessionRecordStore } from './session-record-store';
-import type { IntervalHandle, TimeoutHandle, Timers } from '../shell/timers';
+import type { IntervalHandle, TimeoutHandle, Timers } from '../lib/timers';
 import type { SessionConsole } from './session-services';
 
 export const AUTO_START_SECONDS = 5;

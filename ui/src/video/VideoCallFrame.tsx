@@ -4,7 +4,7 @@
 // room is offered in the default browser.
 import { ExternalLink, Video } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { Button } from '../shell/ui';
+import { Button } from '../lib/ui';
 import { CallFrame, loadDailyLibrary, type LoadCallFrameLibrary } from './call-frame';
 
 export function webRtcAvailable(): boolean {

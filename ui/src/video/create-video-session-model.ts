@@ -2,7 +2,7 @@
 // the session record, invites every candidate in turn and opens the video
 // waiting room. Nothing is stored when the room cannot be made.
 import type { Invoke } from '../bridge/invoke';
-import type { CallFunction } from '../cloud/functions-client';
+import type { CallFunction } from './functions-client';
 import { FALLBACK_INVITER_NAME, MIN_SESSION_PASSWORD_LENGTH, type EmailPayload, type Inviter } from '../sessions/create-session-model';
 import type { Clock } from '../sessions/expire-session';
 import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
@@ -10,9 +10,9 @@ import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../s
 import type { SessionDocuments } from '../sessions/session-documents';
 import { hashSessionPassword, type HashPassword } from '../sessions/session-password';
 import type { SessionConsole } from '../sessions/session-services';
-import { ModelState } from '../shell/model-state';
-import type { Notify } from '../shell/notify';
-import type { Navigate } from '../shell/screen-props';
+import { ModelState } from '../lib/model-state';
+import type { Notify } from '../lib/notify';
+import type { Navigate } from '../app/screen-props';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
 import { videoWaitingRoomPath } from '../sessions/session-paths';
 import { requestVideoRoom, roomIdOf } from './video-room';

@@ -2,16 +2,16 @@
 // panels, content embedded for every participant, the Ask-AI box over the
 // session's Q&A log, the export of that log as a PDF report, and the
 // owner's evidence report of the session.
-import { Timestamp } from '../cloud/document-client';
-import type { CallFunction } from '../cloud/functions-client';
+import { Timestamp } from '../documents/document-client';
+import type { CallFunction } from './functions-client';
 import { systemClock, type Clock } from '../sessions/expire-session';
-import type { ShowMessageBox } from '../shell/notify';
-import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
-import { embeddableAddress } from '../monitoring/embedded-link';
-import type { PageConsole } from '../monitoring/page-services';
-import { SessionMonitorEngine } from '../monitoring/session-monitor-engine';
-import type { MonitorEngineDependencies, MonitorViewer } from '../monitoring/session-monitor-services';
-import { SessionReportExport } from '../monitoring/session-report-export';
+import type { ShowMessageBox } from '../lib/notify';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { embeddableAddress } from '../monitor/embedded-link';
+import type { PageConsole } from '../local-pages/page-services';
+import { SessionMonitorEngine } from '../monitor/session-monitor-engine';
+import type { MonitorEngineDependencies, MonitorViewer } from '../monitor/session-monitor-services';
+import { SessionReportExport } from '../monitor/session-report-export';
 import type { EmbedPreset } from './embed-presets';
 import { reportEntry, type QnaLog, type QnaRecord } from './qna-log';
 

@@ -14,7 +14,7 @@ export function accountsOverFakeServer() {
 }
 
 /** Records console lines as "log: …" and "error: …". */
-export function recordingLogger(): Logger & { lines: string[] } {
+export function recordingLogger(): Pick<Logger, 'log' | 'error'> & { lines: string[] } {
   const lines: string[] = [];
   return {
     lines,

@@ -4,11 +4,10 @@ import { LandingScreen } from '../accounts/LandingScreen';
 import { SignInScreen } from '../accounts/SignInScreen';
 import { SignUpScreen } from '../accounts/SignUpScreen';
 import { settings } from '../lib/settings';
-import { subScreenFor, type SubScreen } from './account-flow';
 import { lazyScreen } from '../lib/lazy-screen';
 import type { OpenScreenProps } from './screen-props';
 import { signOutOfAccount } from './sign-out';
-import { useShell } from './use-shell';
+import { useShell } from './shell-services';
 
 // Signed-out visitors, the common first start, never load the dashboard.
 const DashboardScreen = lazyScreen(() => import('../dashboard/DashboardScreen').then((m) => m.DashboardScreen));
@@ -47,4 +46,12 @@ export function AccountFlow({ user, navigate }: OpenScreenProps) {
         )
       );
   }
+}
+
+/** The four sub-screens of the account flow at "/" and "/dashboard". */
+export type SubScreen = 'welcome' | 'signin' | 'signup' | 'dashboard';
+
+/** Where the flow stands when it is shown or the current user changes. */
+export function subScreenFor(currentUser: unknown): SubScreen {
+  return currentUser ? 'dashboard' : 'welcome';
 }

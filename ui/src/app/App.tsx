@@ -1,13 +1,12 @@
 // The interface's root: the loading screen until the sign-in state is
 // known, then the screen of the current path behind the sign-in gate.
 import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
-import { BrowserLocation } from '../lib/browser-location';
+import { BrowserLocation } from '../lib/navigation';
 import { LoadingScreen } from './LoadingScreen';
 import { RouteView } from './RouteView';
-import { ShellContext } from './shell-context';
-import { shellServices, type ShellServices } from './shell-services';
+import { ShellContext, shellServices, type ShellServices } from './shell-services';
 import { SignInGate } from './sign-in-gate';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 
 export interface AppProps {
   /** Stand-ins for the deployment's clients; the real ones otherwise. */

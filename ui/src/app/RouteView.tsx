@@ -3,7 +3,7 @@ import type { User } from '../auth/auth-client';
 import { LoadingScreen } from './LoadingScreen';
 import { resolveRoute } from './resolve-route';
 import { ROUTES } from './routes';
-import type { Navigate } from './screen-props';
+import type { Navigate } from '../lib/navigation';
 
 export interface RouteViewProps {
   path: string;

@@ -1,6 +1,21 @@
 import type { ComponentType } from 'react';
 import { AccountFlow } from './AccountFlow';
 import { lazyScreen } from '../lib/lazy-screen';
+import {
+  CREATE_SESSION_PATH,
+  CREATE_VIDEO_SESSION_PATH,
+  DASHBOARD_PATH,
+  HOME_PATH,
+  JOIN_SESSION_PATH,
+  JOIN_VIDEO_SESSION_PATH,
+  MONITOR_PATTERN,
+  SYSTEM_ANALYTICS_PATH,
+  SYSTEM_MONITOR_PATH,
+  VIDEO_MONITOR_PATTERN,
+  VIDEO_WAITING_ROOM_PATH,
+  VIDEO_WAITING_ROOM_PATTERN,
+  WAITING_ROOM_PATTERN,
+} from '../lib/paths';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
 
 // Only the account flow is in the first script; each group of screens is
@@ -29,17 +44,17 @@ const guarded = (pattern: string, Screen: ComponentType<GuardedScreenProps>): Ro
 
 /** Every path of the interface, in matching order. */
 export const ROUTES: readonly Route[] = [
-  open('/', AccountFlow),
-  open('/dashboard', AccountFlow),
-  guarded('/create-session', CreateSessionScreen),
-  guarded('/join-session', JoinSessionScreen),
-  guarded('/session-waiting/:sessionId', SessionWaitingRoom),
-  guarded('/video-session-waiting/:sessionId', VideoSessionWaitingRoom),
-  guarded('/monitor/:sessionId', SessionMonitorScreen),
-  guarded('/video-join', JoinVideoSessionScreen),
-  guarded('/monitor', SystemMonitorPage),
-  guarded('/ai-session', SystemAnalyticsPage),
-  guarded('/create-video-session', CreateVideoSessionScreen),
-  guarded('/video-session-waiting', VideoSessionWaitingRoom),
-  guarded('/video-session-monitor/:sessionId', VideoSessionMonitorScreen),
+  open(HOME_PATH, AccountFlow),
+  open(DASHBOARD_PATH, AccountFlow),
+  guarded(CREATE_SESSION_PATH, CreateSessionScreen),
+  guarded(JOIN_SESSION_PATH, JoinSessionScreen),
+  guarded(WAITING_ROOM_PATTERN, SessionWaitingRoom),
+  guarded(VIDEO_WAITING_ROOM_PATTERN, VideoSessionWaitingRoom),
+  guarded(MONITOR_PATTERN, SessionMonitorScreen),
+  guarded(JOIN_VIDEO_SESSION_PATH, JoinVideoSessionScreen),
+  guarded(SYSTEM_MONITOR_PATH, SystemMonitorPage),
+  guarded(SYSTEM_ANALYTICS_PATH, SystemAnalyticsPage),
+  guarded(CREATE_VIDEO_SESSION_PATH, CreateVideoSessionScreen),
+  guarded(VIDEO_WAITING_ROOM_PATH, VideoSessionWaitingRoom),
+  guarded(VIDEO_MONITOR_PATTERN, VideoSessionMonitorScreen),
 ];

@@ -1,6 +1,5 @@
 import type { User } from '../auth/auth-client';
-
-export type Navigate = (path: string) => void;
+import type { Navigate } from '../lib/navigation';
 
 /** The ":name" parts of the route's path, decoded. */
 export type RouteParams = Readonly<Record<string, string>>;

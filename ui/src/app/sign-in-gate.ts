@@ -1,4 +1,4 @@
-import { ModelState } from '../lib/model-state';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 
 export interface SignInGateState<U> {
   /** True until the auth client first reports the sign-in state. */
@@ -16,9 +16,13 @@ export interface AuthStateSource<U> {
  * and an account verified while signed in counts only from its next
  * sign-in, because the auth client reports sign-ins, not profile changes.
  */
-export class SignInGate<U extends { emailVerified: boolean }> extends ModelState<SignInGateState<U>> {
+export class SignInGate<U extends { emailVerified: boolean }> implements ReadableStore<SignInGateState<U>> {
+  private readonly store: StateStore<SignInGateState<U>>;
+  readonly getState = (): SignInGateState<U> => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
+
   constructor(private readonly auth: AuthStateSource<U>) {
-    super({ loading: true, currentUser: null });
+    this.store = new StateStore<SignInGateState<U>>({ loading: true, currentUser: null });
   }
 
   /** Subscribes for the shell's whole life; returns the unsubscribe. */
@@ -26,7 +30,7 @@ export class SignInGate<U extends { emailVerified: boolean }> extends ModelState
     return this.auth.onAuthStateChanged((user) => {
       const currentUser = user?.emailVerified ? user : null;
       const state = this.getState();
-      if (state.loading || state.currentUser !== currentUser) this.update({ loading: false, currentUser });
+      if (state.loading || state.currentUser !== currentUser) this.store.update({ loading: false, currentUser });
     });
   }
 }

@@ -4,10 +4,10 @@
 import type { User } from '../auth/auth-client';
 import { SystemAnalyticsPage, SystemMonitorPage } from '../local-pages';
 import { CreateSessionScreen, JoinSessionScreen } from '../sessions';
-import type { Navigate } from '../app/screen-props';
 import { CreateVideoSessionScreen, JoinVideoSessionScreen } from '../video';
 import type { DashboardModel, DashboardState } from './dashboard-model';
 import { SessionList } from './SessionList';
+import type { Navigate } from '../lib/navigation';
 
 export interface DashboardContentProps {
   model: DashboardModel;

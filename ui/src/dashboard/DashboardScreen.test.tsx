@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../auth/auth-client';
 import { Timestamp } from '../documents/document-client';
-import { ShellContext, type ShellContextValue } from '../app/shell-context';
+import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { DashboardScreen } from './DashboardScreen';
 import type { DashboardServices } from './dashboard-services';
 import { FakeDashboardSessions } from './fake-dashboard-sessions';

@@ -2,15 +2,15 @@
 // bar, a header and the content area of the selected view.
 import type { User } from '../auth/auth-client';
 import { usePageModel } from '../lib/use-page-model';
-import type { Navigate } from '../app/screen-props';
-import { useShell } from '../app/use-shell';
-import { useStoreState } from '../lib/use-store-state';
+import { useShell } from '../app/shell-services';
+import { useStoreState } from '../lib/state-store';
 import { DashboardContent } from './DashboardContent';
 import { DashboardModel } from './dashboard-model';
 import { dashboardServices, type DashboardServices } from './dashboard-services';
 import { DashboardSideBar } from './DashboardSideBar';
 import { viewInfo } from './dashboard-views';
 import { displayNameOf } from './display-name';
+import type { Navigate } from '../lib/navigation';
 
 export interface DashboardScreenProps {
   user: User;

@@ -6,7 +6,7 @@ import { useState } from 'react';
 import { invoke } from '../bridge/invoke';
 import { SessionReportExport } from '../monitor/session-report-export';
 import { SessionReportButton } from '../monitor/SessionReportButton';
-import { useShell } from '../app/use-shell';
+import { useShell } from '../app/shell-services';
 import { SessionCard } from './SessionCard';
 
 export interface SessionListProps {

@@ -3,9 +3,9 @@
 import type { Firestore } from '../documents/document-client';
 import { consoleLogger, type Logger } from '../lib/logger';
 import type { Notify, ShowMessageBox } from '../lib/notify';
-import { systemClock, type Clock } from '../sessions/expire-session';
 import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
 import { cloudDashboardSessions, type DashboardSessionStore } from './dashboard-sessions';
+import { type Clock, systemClock } from '../lib/timers';
 
 export interface DashboardServices {
   sessions: DashboardSessionStore;
@@ -13,7 +13,7 @@ export interface DashboardServices {
   records: Pick<SessionRecordStore, 'update'>;
   notify: Notify;
   showMessageBox: ShowMessageBox;
-  console: Logger;
+  console: Pick<Logger, 'log' | 'error'>;
   clock: Clock;
 }
 

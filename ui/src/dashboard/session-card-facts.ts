@@ -2,7 +2,7 @@
 // list is drawn; nothing here sets a timer.
 import { formatDistance } from 'date-fns';
 import type { BadgeTone } from '../lib/ui';
-import { isSessionSuspicious } from '../rules/dashboard-suspicion';
+import { isSessionSuspicious } from '../rules/rules';
 import { remainingSeconds } from '../sessions/expire-session';
 import type { CandidateEntry } from '../sessions/session-record';
 import { createdAtMillis, hasFinished, type ListedSession } from './listed-session';

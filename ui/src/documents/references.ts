@@ -1,4 +1,3 @@
-import { autoId } from './auto-id';
 import { Firestore } from './firestore';
 import { FirestoreError } from './firestore-error';
 import { Query } from './query';
@@ -115,4 +114,20 @@ export function referenceFromName<T>(db: Firestore, name: string): DocumentRefer
   const prefix = `${db.rootName}/`;
   if (!name.startsWith(prefix)) throw new FirestoreError('internal', `Unexpected document name "${name}".`);
   return new DocumentReference<T>(db, name.slice(prefix.length).split('/'));
+}
+
+const ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+// The largest multiple of 62 a byte can hold: bytes above it are drawn again
+// so every character stays equally likely.
+const UNBIASED_LIMIT = 248;
+
+/** A 20-character document id from a secure random source, as the store's own automatic ids. */
+export function autoId(): string {
+  let id = '';
+  while (id.length < 20) {
+    for (const byte of crypto.getRandomValues(new Uint8Array(40))) {
+      if (byte < UNBIASED_LIMIT && id.length < 20) id += ALPHABET[byte % ALPHABET.length];
+    }
+  }
+  return id;
 }

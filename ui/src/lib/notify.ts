@@ -12,7 +12,7 @@ export type ShowMessageBox = (text: string) => void;
 // step a screen takes after notifying happens only after the dismissal.
 export const showMessageBox: ShowMessageBox = (text) => window.alert(text);
 
-export function createNotify(show: ShowMessageBox = showMessageBox, log: Logger = consoleLogger): Notify {
+export function createNotify(show: ShowMessageBox = showMessageBox, log: Pick<Logger, 'log' | 'error'> = consoleLogger): Notify {
   return (title, description, kind = 'default') => {
     log.log(`Toast: ${title} - ${description}`);
     show(`${kind === 'destructive' ? 'Error: ' : ''}${title}\n${description}`);

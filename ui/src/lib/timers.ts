@@ -1,4 +1,4 @@
-// The timers models run on. Models take them as a dependency so tests can
+// The timers and the clock models run on. Models take them as a dependency so tests can
 // drive time; everything else uses the globals.
 export type TimeoutHandle = ReturnType<typeof setTimeout>;
 export type IntervalHandle = ReturnType<typeof setInterval>;
@@ -18,3 +18,10 @@ export const globalTimers: Timers = {
   setInterval: (callback, ms) => setInterval(callback, ms),
   clearInterval: (handle) => clearInterval(handle),
 };
+
+export interface Clock {
+  /** Milliseconds since the epoch. */
+  now(): number;
+}
+
+export const systemClock: Clock = { now: () => Date.now() };

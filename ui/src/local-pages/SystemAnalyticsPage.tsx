@@ -5,18 +5,17 @@ import { ArrowLeft, Brain, Settings } from 'lucide-react';
 import { ListingErrorCard } from './ListingErrorCard';
 import { listingPhase } from './listing-phase';
 import { LoadingMessage } from './LoadingMessage';
-import type { LocalPageProps } from './local-page-props';
+import { type LocalPageProps, browserServices } from './page-services';
 import { LocalProcessList } from './LocalProcessList';
 import { PageButton } from './PageButton';
 import { PageHeader } from './PageHeader';
-import { browserServices } from './page-services';
 import { RecommendationBanner } from './RecommendationBanner';
 import { RefreshButton } from './RefreshButton';
 import { ScanOverlay } from './ScanOverlay';
 import { SystemAnalyticsModel } from './system-analytics-model';
-import { SYSTEM_ANALYTICS_TEXTS } from './system-analytics-texts';
+import { SYSTEM_ANALYTICS_TEXTS } from './local-page-texts';
 import { usePageModel } from '../lib/use-page-model';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 
 export function SystemAnalyticsPage({ user, navigate, embedded = false, services }: LocalPageProps) {
   const model = usePageModel(() => new SystemAnalyticsModel({ ...browserServices, ...services, navigate }), user !== null);

@@ -4,16 +4,15 @@ import { ArrowLeft, LayoutDashboard, Settings } from 'lucide-react';
 import { ListingErrorCard } from './ListingErrorCard';
 import { listingPhase } from './listing-phase';
 import { LoadingMessage } from './LoadingMessage';
-import type { LocalPageProps } from './local-page-props';
+import { type LocalPageProps, browserServices } from './page-services';
 import { LocalProcessList } from './LocalProcessList';
 import { PageButton } from './PageButton';
 import { PageHeader } from './PageHeader';
-import { browserServices } from './page-services';
 import { RefreshButton } from './RefreshButton';
 import { SystemMonitorModel } from './system-monitor-model';
-import { SYSTEM_MONITOR_TEXTS } from './system-monitor-texts';
+import { SYSTEM_MONITOR_TEXTS } from './local-page-texts';
 import { usePageModel } from '../lib/use-page-model';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 
 export function SystemMonitorPage({ user, navigate, embedded = false, services }: LocalPageProps) {
   const model = usePageModel(() => new SystemMonitorModel({ ...browserServices, ...services, navigate }), user !== null);

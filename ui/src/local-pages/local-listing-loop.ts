@@ -29,63 +29,63 @@ interface Opening {
 }
 
 export class LocalListingLoop implements ReadableStore<ListingState> {
-  readonly #deps: ListingDependencies;
-  readonly #store = new StateStore<ListingState>(INITIAL_STATE);
+  private readonly deps: ListingDependencies;
+  private readonly store = new StateStore<ListingState>(INITIAL_STATE);
   // Identifies the current opening of the page. An answer that comes back
   // after the page closed (calls are never cancelled) finds it changed and
   // is dropped.
-  #opening: Opening | null = null;
+  private opening: Opening | null = null;
 
   constructor(deps: ListingDependencies) {
-    this.#deps = deps;
+    this.deps = deps;
   }
 
-  readonly getState = () => this.#store.getState();
-  readonly subscribe = (listener: Listener) => this.#store.subscribe(listener);
+  readonly getState = () => this.store.getState();
+  readonly subscribe = (listener: Listener) => this.store.subscribe(listener);
 
   open(): void {
-    if (this.#opening !== null) return;
-    const { console, timers } = this.#deps;
+    if (this.opening !== null) return;
+    const { console, timers } = this.deps;
     console.log('🚀 LocalMonitor mounted, starting process monitoring...');
     const timer = timers.setInterval(() => {
       console.log('⏰ Auto-refresh triggered');
-      void this.#attempt();
+      void this.attempt();
     }, LISTING_INTERVAL_MS);
-    this.#opening = { timer };
-    void this.#attempt();
+    this.opening = { timer };
+    void this.attempt();
   }
 
   close(): void {
-    if (this.#opening === null) return;
-    this.#deps.console.log('🛑 LocalMonitor unmounted, stopping auto-refresh');
-    this.#deps.timers.clearInterval(this.#opening.timer);
-    this.#opening = null;
+    if (this.opening === null) return;
+    this.deps.console.log('🛑 LocalMonitor unmounted, stopping auto-refresh');
+    this.deps.timers.clearInterval(this.opening.timer);
+    this.opening = null;
   }
 
   refresh(): void {
-    if (this.#opening === null) return;
-    this.#deps.console.log('🔄 Manual refresh triggered');
-    this.#store.update({ refreshing: true });
-    void this.#attempt();
+    if (this.opening === null) return;
+    this.deps.console.log('🔄 Manual refresh triggered');
+    this.store.update({ refreshing: true });
+    void this.attempt();
   }
 
   // Attempts are not serialised: a slow `ps` may still be running when the
   // next tick starts another, and whichever answers last wins. Both are
   // snapshots of the same machine a few seconds apart, so either is fine.
-  async #attempt(): Promise<void> {
-    const opening = this.#opening;
-    const { console, invoke } = this.#deps;
-    this.#store.update({ error: '' });
+  private async attempt(): Promise<void> {
+    const opening = this.opening;
+    const { console, invoke } = this.deps;
+    this.store.update({ error: '' });
     console.log('🔍 Fetching local system processes...');
     try {
       const processes = await invoke<ProcessInfo[]>('list_processes');
-      if (this.#opening !== opening) return;
+      if (this.opening !== opening) return;
       console.log(`✅ Retrieved ${processes.length} processes from system`);
-      this.#store.update({ processes, loading: false, refreshing: false });
+      this.store.update({ processes, loading: false, refreshing: false });
     } catch (error) {
-      if (this.#opening !== opening) return;
+      if (this.opening !== opening) return;
       console.error('🔥 Error fetching local processes:', error);
-      this.#store.update({ error: LISTING_FAILED_TEXT, loading: false, refreshing: false });
+      this.store.update({ error: LISTING_FAILED_TEXT, loading: false, refreshing: false });
     }
   }
 }

@@ -22,63 +22,63 @@ export interface LocalPageState {
 type OwnState = Omit<LocalPageState, 'view'>;
 
 export class LocalPageModel implements ReadableStore<LocalPageState> {
-  readonly #loop: LocalListingLoop;
-  readonly #store: StateStore<LocalPageState>;
+  private readonly loop: LocalListingLoop;
+  private readonly store: StateStore<LocalPageState>;
 
   constructor(deps: ListingDependencies) {
-    this.#loop = new LocalListingLoop(deps);
-    const listing = this.#loop.getState();
-    this.#store = new StateStore<LocalPageState>({
+    this.loop = new LocalListingLoop(deps);
+    const listing = this.loop.getState();
+    this.store = new StateStore<LocalPageState>({
       listing,
       search: '',
       panel: CLOSED_EMPTY_PANEL,
       view: localProcessView(listing.processes, '', CLOSED_EMPTY_PANEL.entries),
     });
-    this.#loop.subscribe(() => this.#change({ listing: this.#loop.getState() }));
+    this.loop.subscribe(() => this.change({ listing: this.loop.getState() }));
   }
 
-  readonly getState = () => this.#store.getState();
-  readonly subscribe = (listener: Listener) => this.#store.subscribe(listener);
+  readonly getState = () => this.store.getState();
+  readonly subscribe = (listener: Listener) => this.store.subscribe(listener);
 
   open(): void {
-    this.#loop.open();
+    this.loop.open();
   }
 
   close(): void {
-    this.#loop.close();
+    this.loop.close();
   }
 
   refresh(): void {
-    this.#loop.refresh();
+    this.loop.refresh();
   }
 
   setSearch(search: string): void {
-    this.#change({ search });
+    this.change({ search });
   }
 
   setCustomInput(input: string): void {
-    this.#change({ panel: withInput(this.getState().panel, input) });
+    this.change({ panel: withInput(this.getState().panel, input) });
   }
 
   addTypedCustomEntry(): void {
-    this.#change({ panel: withTypedEntryAdded(this.getState().panel) });
+    this.change({ panel: withTypedEntryAdded(this.getState().panel) });
   }
 
   removeCustomEntry(entry: string): void {
-    this.#change({ panel: withEntryRemoved(this.getState().panel, entry) });
+    this.change({ panel: withEntryRemoved(this.getState().panel, entry) });
   }
 
   toggleCustomPanel(): void {
-    this.#change({ panel: withOpenFlag(this.getState().panel, !this.getState().panel.open) });
+    this.change({ panel: withOpenFlag(this.getState().panel, !this.getState().panel.open) });
   }
 
   closeCustomPanel(): void {
-    this.#change({ panel: withOpenFlag(this.getState().panel, false) });
+    this.change({ panel: withOpenFlag(this.getState().panel, false) });
   }
 
   // The classification is redone only when one of its three inputs changed,
   // not on every keystroke in the custom-entry input or flag flip.
-  #change(change: Partial<OwnState>): void {
+  private change(change: Partial<OwnState>): void {
     const current = this.getState();
     const next = { ...current, ...change };
     if (
@@ -88,6 +88,6 @@ export class LocalPageModel implements ReadableStore<LocalPageState> {
     ) {
       next.view = localProcessView(next.listing.processes, next.search, next.panel.entries);
     }
-    this.#store.set(next);
+    this.store.set(next);
   }
 }

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LocalProcessView } from './local-process-view';
-import { SYSTEM_ANALYTICS_TEXTS } from './system-analytics-texts';
-import { SYSTEM_MONITOR_TEXTS } from './system-monitor-texts';
+import { SYSTEM_ANALYTICS_TEXTS, SYSTEM_MONITOR_TEXTS } from './local-page-texts';
 
 describe('the suspicious-process alert', () => {
   it.each([

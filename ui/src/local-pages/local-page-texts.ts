@@ -46,3 +46,36 @@ export function shownProcesses(view: LocalProcessView, search: string): string {
   const filtered = search === '' ? '' : ` • Filtered by "${search}"`;
   return `${view.shownCount} of ${view.tiles.totalProcesses} processes shown${filtered}`;
 }
+
+export const SYSTEM_ANALYTICS_TEXTS: LocalPageTexts = {
+  loading: 'Loading system processes...',
+  suspiciousAlert: (count) => `${suspiciousProcessCount(count)} detected. Review the list below.`,
+  suspiciousCardTitle: 'Suspicious Processes',
+  badges: { suspicious: 'Alert', application: 'App', system: 'Safe' },
+  noApplications: 'No applications found',
+  noSystemProcesses: 'No system processes found',
+  panel: {
+    title: 'Custom Suspicious Apps',
+    placeholder: 'Enter app name to flag',
+    listHeading: 'Flagged Apps',
+    note: 'Apps added here will be flagged as suspicious when detected.',
+  },
+  footer: (view, search) => `${shownProcesses(view, search)} • Auto-refresh: 3s`,
+};
+
+export const SYSTEM_MONITOR_TEXTS: LocalPageTexts = {
+  loading: 'Scanning system processes...',
+  suspiciousAlert: (count) =>
+    `${suspiciousProcessCount(count)} detected! Cluely or related applications found on your system.`,
+  suspiciousCardTitle: 'Suspicious Processes Detected',
+  badges: { suspicious: 'ALERT', application: 'APP', system: 'SAFE' },
+  noApplications: 'No applications found matching your search.',
+  noSystemProcesses: 'No system processes found matching your search.',
+  panel: {
+    title: 'Manage Custom Suspicious Apps',
+    placeholder: 'Enter app name to flag as suspicious',
+    listHeading: 'Current Custom Apps:',
+    note: 'Apps added here will be flagged as suspicious when detected in the process list.',
+  },
+  footer: (view, search) => `Live system data • ${shownProcesses(view, search)} • Auto-refreshing every 3 seconds`,
+};

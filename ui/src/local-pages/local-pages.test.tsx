@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { ComponentType } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeServices, processes, settle, type FakeServices } from './fake-services';
-import type { LocalPageProps } from './local-page-props';
+import type { LocalPageProps } from './page-services';
 import { SystemAnalyticsPage } from './SystemAnalyticsPage';
 import { SystemMonitorPage } from './SystemMonitorPage';
 

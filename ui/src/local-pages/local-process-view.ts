@@ -1,5 +1,6 @@
 import type { ApplicationGroup, DisplayGroup, ProcessInfo } from '../rules/process';
-import { classifyProcesses, filterProcesses, localDetectionRule } from '../rules/rules';
+import { filterProcesses, localDetectionRule } from '../rules/rules';
+import { classifyProcesses } from '../rules/classify-processes';
 
 export interface TileCounts {
   /** Every listed process: the search does not touch it. */

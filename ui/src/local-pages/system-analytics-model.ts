@@ -1,7 +1,8 @@
 import { AiScan } from './ai-scan';
 import { LocalPageModel } from './local-page-model';
-import type { Navigate, PageServices } from './page-services';
+import type { PageServices } from './page-services';
 import { DASHBOARD_PATH } from './system-monitor-model';
+import type { Navigate } from '../lib/navigation';
 
 export interface SystemAnalyticsDependencies extends PageServices {
   navigate: Navigate;
@@ -11,12 +12,12 @@ export interface SystemAnalyticsDependencies extends PageServices {
 export class SystemAnalyticsModel {
   readonly page: LocalPageModel;
   readonly scan: AiScan;
-  readonly #navigate: Navigate;
+  private readonly navigate: Navigate;
 
   constructor(deps: SystemAnalyticsDependencies) {
     this.page = new LocalPageModel(deps);
     this.scan = new AiScan(deps, { processes: () => this.page.getState().listing.processes });
-    this.#navigate = deps.navigate;
+    this.navigate = deps.navigate;
   }
 
   open(): void {
@@ -34,6 +35,6 @@ export class SystemAnalyticsModel {
   }
 
   back(): void {
-    this.#navigate(DASHBOARD_PATH);
+    this.navigate(DASHBOARD_PATH);
   }
 }

@@ -1,6 +1,6 @@
 import { LocalPageModel } from './local-page-model';
 import type { ListingDependencies } from './local-listing-loop';
-import type { Navigate } from './page-services';
+import type { Navigate } from '../lib/navigation';
 
 export const DASHBOARD_PATH = '/dashboard';
 
@@ -11,11 +11,11 @@ export interface SystemMonitorDependencies extends ListingDependencies {
 /** The System Monitor page: the local list alone, for checking one's own machine. */
 export class SystemMonitorModel {
   readonly page: LocalPageModel;
-  readonly #navigate: Navigate;
+  private readonly navigate: Navigate;
 
   constructor(deps: SystemMonitorDependencies) {
     this.page = new LocalPageModel(deps);
-    this.#navigate = deps.navigate;
+    this.navigate = deps.navigate;
   }
 
   open(): void {
@@ -27,6 +27,6 @@ export class SystemMonitorModel {
   }
 
   goToDashboard(): void {
-    this.#navigate(DASHBOARD_PATH);
+    this.navigate(DASHBOARD_PATH);
   }
 }

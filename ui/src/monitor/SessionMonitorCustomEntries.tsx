@@ -2,7 +2,7 @@
 // removing through the engine so both copies of the session flag the same.
 import { Badge } from '../lib/ui';
 import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
-import { DEFAULT_SUSPICIOUS_APP_LABELS } from '../rules/known-tools';
+import { DEFAULT_SUSPICIOUS_APP_LABELS } from '../rules/rules';
 import type { CustomEntryPanelTexts } from '../local-pages/local-page-texts';
 import type { SessionMonitorEngine } from './session-monitor-engine';
 import type { MonitorState } from './session-monitor-state';

@@ -11,7 +11,7 @@ import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
 import { SessionMonitorPointerHighlight } from './SessionMonitorPointerHighlight';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
 import { SessionMonitorError, SessionMonitorLoading } from './SessionMonitorStatus';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 import { isFinished } from '../sessions/session-record';
 import { StalledCandidatesAlert } from './StalledCandidatesAlert';
 import { useCandidateLiveness } from './use-candidate-liveness';

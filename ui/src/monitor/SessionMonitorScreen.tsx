@@ -4,11 +4,11 @@
 import { invoke } from '../bridge/invoke';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import type { GuardedScreenProps } from '../app/screen-props';
-import { useShell } from '../app/use-shell';
+import { useShell } from '../app/shell-services';
 import { SessionMonitorScreenModel } from './session-monitor-screen-model';
 import { SessionMonitorPage } from './SessionMonitorPage';
 import { SessionMonitorLoading } from './SessionMonitorStatus';
-import { useOpenModel } from '../lib/use-open-model';
+import { useOpenModel } from '../lib/use-page-model';
 
 export function SessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
   const { db, notify } = useShell();

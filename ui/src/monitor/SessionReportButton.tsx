@@ -1,7 +1,7 @@
 import { FileDown, FolderOpen } from 'lucide-react';
 import { useId } from 'react';
 import { Button, type ButtonSize } from '../lib/ui';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 import type { ReportedSession } from './evidence-report';
 import type { SessionReportExport } from './session-report-export';
 

@@ -10,9 +10,8 @@
 // just opened on an entry that had stopped long ago) is trusted for its
 // age, and never younger than now.
 import type { Timestamp } from '../documents/document-client';
-import { systemClock, type Clock } from '../sessions/expire-session';
 import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
-import { globalTimers, type IntervalHandle, type Timers } from '../lib/timers';
+import { globalTimers, type IntervalHandle, type Timers, type Clock, systemClock } from '../lib/timers';
 
 /** An update younger than this counts as live. */
 export const LIVE_FOR_MS = 5000;
@@ -56,49 +55,49 @@ interface Arrival {
  * second while started, so a screen reading it redraws the growing age.
  */
 export class CandidateLiveness implements ReadableStore<number> {
-  readonly #timers: Timers;
-  readonly #clock: Clock;
-  readonly #arrivals = new Map<string, Arrival>();
-  readonly #ticks: StateStore<number>;
-  #ticker: IntervalHandle | null = null;
+  private readonly timers: Timers;
+  private readonly clock: Clock;
+  private readonly arrivals = new Map<string, Arrival>();
+  private readonly ticks: StateStore<number>;
+  private ticker: IntervalHandle | null = null;
 
   constructor(deps: LivenessDependencies = {}) {
-    this.#timers = deps.timers ?? globalTimers;
-    this.#clock = deps.clock ?? systemClock;
-    this.#ticks = new StateStore(this.#clock.now());
+    this.timers = deps.timers ?? globalTimers;
+    this.clock = deps.clock ?? systemClock;
+    this.ticks = new StateStore(this.clock.now());
   }
 
   /** The time of the last tick; a changing value for screens to redraw on. */
-  readonly getState = (): number => this.#ticks.getState();
+  readonly getState = (): number => this.ticks.getState();
 
-  readonly subscribe = (listener: Listener): (() => void) => this.#ticks.subscribe(listener);
+  readonly subscribe = (listener: Listener): (() => void) => this.ticks.subscribe(listener);
 
   start(): void {
-    if (this.#ticker !== null) return;
-    this.#ticker = this.#timers.setInterval(() => this.#ticks.set(this.#clock.now()), LIVENESS_TICK_MS);
+    if (this.ticker !== null) return;
+    this.ticker = this.timers.setInterval(() => this.ticks.set(this.clock.now()), LIVENESS_TICK_MS);
   }
 
   stop(): void {
-    if (this.#ticker !== null) this.#timers.clearInterval(this.#ticker);
-    this.#ticker = null;
+    if (this.ticker !== null) this.timers.clearInterval(this.ticker);
+    this.ticker = null;
   }
 
   /** Notes the entries' stamps; the same entries again change nothing, so a screen may call it on every draw. */
   observe(entries: readonly UpdatingEntry[]): void {
-    const now = this.#clock.now();
+    const now = this.clock.now();
     for (const entry of entries) {
       if (!entry.lastUpdate) continue;
       const stamp = entry.lastUpdate.toMillis();
-      const known = this.#arrivals.get(entry.userId);
+      const known = this.arrivals.get(entry.userId);
       if (known?.stamp === stamp) continue;
-      this.#arrivals.set(entry.userId, { stamp, arrivedAt: known ? now : Math.min(stamp, now) });
+      this.arrivals.set(entry.userId, { stamp, arrivedAt: known ? now : Math.min(stamp, now) });
     }
   }
 
   /** Null for an entry that never wrote an update: nothing to judge. */
   of(entry: UpdatingEntry): Liveness | null {
     this.observe([entry]);
-    const arrival = this.#arrivals.get(entry.userId);
-    return arrival ? livenessAfter(this.#clock.now() - arrival.arrivedAt) : null;
+    const arrival = this.arrivals.get(entry.userId);
+    return arrival ? livenessAfter(this.clock.now() - arrival.arrivedAt) : null;
   }
 }

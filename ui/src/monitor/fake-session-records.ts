@@ -19,23 +19,23 @@ export class FakeSessionRecords implements SessionRecordStore {
   readonly writes: { sessionId: string; fields: RecordFields }[] = [];
   /** The next update or rewrite rejects with this, once. */
   failNext: unknown = null;
-  readonly #records = new Map<string, SessionRecord>();
-  readonly #listeners = new Map<string, Set<Listener>>();
+  private readonly records = new Map<string, SessionRecord>();
+  private readonly listeners = new Map<string, Set<Listener>>();
 
   record(sessionId: string): SessionRecord | undefined {
-    return copy(this.#records.get(sessionId));
+    return copy(this.records.get(sessionId));
   }
 
   /** Creates or replaces a record, as another writer would. */
   put(sessionId: string, record: SessionRecord | null): void {
-    if (record === null) this.#records.delete(sessionId);
-    else this.#records.set(sessionId, copy(record));
-    this.#deliver(sessionId);
+    if (record === null) this.records.delete(sessionId);
+    else this.records.set(sessionId, copy(record));
+    this.deliver(sessionId);
   }
 
   listen(sessionId: string, onRecord: Listener): () => void {
-    const listeners = this.#listeners.get(sessionId) ?? new Set<Listener>();
-    this.#listeners.set(sessionId, listeners);
+    const listeners = this.listeners.get(sessionId) ?? new Set<Listener>();
+    this.listeners.set(sessionId, listeners);
     const listener: Listener = (record) => onRecord(record);
     listeners.add(listener);
     void Promise.resolve().then(() => listeners.has(listener) && listener(this.record(sessionId) ?? null));
@@ -43,23 +43,23 @@ export class FakeSessionRecords implements SessionRecordStore {
   }
 
   async update(sessionId: string, fields: RecordFields): Promise<void> {
-    this.#apply(sessionId, fields);
+    this.apply(sessionId, fields);
   }
 
   async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordFields | null): Promise<void> {
     const fresh = this.record(sessionId);
     if (!fresh) throw new Error('not-found');
     const fields = change(fresh);
-    if (fields) this.#apply(sessionId, fields);
+    if (fields) this.apply(sessionId, fields);
   }
 
-  #apply(sessionId: string, fields: RecordFields): void {
+  private apply(sessionId: string, fields: RecordFields): void {
     if (this.failNext !== null) {
       const failure = this.failNext;
       this.failNext = null;
       throw failure;
     }
-    const record = this.#records.get(sessionId) as Record<string, unknown> | undefined;
+    const record = this.records.get(sessionId) as Record<string, unknown> | undefined;
     if (!record) throw new Error('not-found');
     for (const [field, value] of Object.entries(fields)) {
       if (value instanceof FieldValue && value.transform.kind === 'arrayUnion') {
@@ -71,11 +71,11 @@ export class FakeSessionRecords implements SessionRecordStore {
       }
     }
     this.writes.push({ sessionId, fields });
-    this.#deliver(sessionId);
+    this.deliver(sessionId);
   }
 
-  #deliver(sessionId: string): void {
+  private deliver(sessionId: string): void {
     const record = this.record(sessionId) ?? null;
-    for (const listener of this.#listeners.get(sessionId) ?? []) void Promise.resolve().then(() => listener(copy(record)));
+    for (const listener of this.listeners.get(sessionId) ?? []) void Promise.resolve().then(() => listener(copy(record)));
   }
 }

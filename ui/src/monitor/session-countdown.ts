@@ -8,9 +8,9 @@ import type { IntervalHandle, Timers, TimeoutHandle } from '../lib/timers';
 export const COUNTDOWN_TICK_MS = 1000;
 
 export class SessionCountdown {
-  #timeout: TimeoutHandle | null = null;
-  #interval: IntervalHandle | null = null;
-  #remaining = 0;
+  private timeout: TimeoutHandle | null = null;
+  private interval: IntervalHandle | null = null;
+  private remaining = 0;
 
   constructor(
     private readonly timers: Timers,
@@ -21,28 +21,28 @@ export class SessionCountdown {
   /** Starts over from `seconds`; at 0 the session ends at once. */
   restart(seconds: number): void {
     this.stop();
-    this.#remaining = seconds;
+    this.remaining = seconds;
     this.onRemaining(seconds);
     if (seconds <= 0) {
       this.onEnd();
       return;
     }
-    this.#timeout = this.timers.setTimeout(() => this.#finish(), seconds * 1000);
-    this.#interval = this.timers.setInterval(() => {
-      this.#remaining = Math.max(0, this.#remaining - 1);
-      this.onRemaining(this.#remaining);
-      if (this.#remaining === 0) this.#finish();
+    this.timeout = this.timers.setTimeout(() => this.finish(), seconds * 1000);
+    this.interval = this.timers.setInterval(() => {
+      this.remaining = Math.max(0, this.remaining - 1);
+      this.onRemaining(this.remaining);
+      if (this.remaining === 0) this.finish();
     }, COUNTDOWN_TICK_MS);
   }
 
   stop(): void {
-    if (this.#timeout !== null) this.timers.clearTimeout(this.#timeout);
-    if (this.#interval !== null) this.timers.clearInterval(this.#interval);
-    this.#timeout = null;
-    this.#interval = null;
+    if (this.timeout !== null) this.timers.clearTimeout(this.timeout);
+    if (this.interval !== null) this.timers.clearInterval(this.interval);
+    this.timeout = null;
+    this.interval = null;
   }
 
-  #finish(): void {
+  private finish(): void {
     this.stop();
     this.onEnd();
   }

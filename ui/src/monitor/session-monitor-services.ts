@@ -2,11 +2,11 @@
 // passes the real ones; tests pass an in-memory record store, a bridge
 // that answers on demand, and Vitest's fake timers behind the globals.
 import type { Invoke } from '../bridge/invoke';
-import type { Clock } from '../sessions/expire-session';
 import type { SessionRecordStore } from '../sessions/session-record-store';
 import type { Notify } from '../lib/notify';
-import type { Timers } from '../lib/timers';
-import type { Navigate, PageConsole } from '../local-pages/page-services';
+import type { Timers, Clock } from '../lib/timers';
+import type { Navigate } from '../lib/navigation';
+import type { Logger } from '../lib/logger';
 
 export interface MonitorViewer {
   uid: string;
@@ -30,5 +30,5 @@ export interface MonitorEngineDependencies {
   navigate: Navigate;
   timers?: Timers;
   clock?: Clock;
-  console?: PageConsole;
+  console?: Pick<Logger, 'log' | 'error'>;
 }

@@ -1,10 +1,9 @@
 // The state a session monitor screen draws, and what it derives from it.
 import type { CandidateEntry, SessionRecord } from '../sessions/session-record';
-import type { Classification } from '../rules/classify-processes';
-import { filterProcesses } from '../rules/filter-processes';
+import { type Classification, classifyProcesses } from '../rules/classify-processes';
+import { filterProcesses, sessionDetectionRule } from '../rules/rules';
 import type { ProcessInfo, SessionApplicationGroup } from '../rules/process';
 import type { RuleSet } from '../rules/rule-set';
-import { classifyProcesses, sessionDetectionRule } from '../rules/rules';
 
 export type ViewerRole = 'owner' | 'candidate' | 'unauthorised';
 

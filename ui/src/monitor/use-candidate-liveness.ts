@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 import { CandidateLiveness, type Liveness, type LivenessDependencies, type UpdatingEntry } from './candidate-liveness';
 
 /**

@@ -1,15 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { ProcessInfo } from './process';
-import {
-  classifyProcesses,
-  dashboardSuspicionRule,
-  filterProcesses,
-  localDetectionRule,
-  partitionProcesses,
-  sessionDetectionRule,
-  type ProcessKind,
-} from './rules';
+import { dashboardSuspicionRule, filterProcesses, localDetectionRule, sessionDetectionRule, type ProcessKind } from './rules';
 import { sampleProcesses } from './sample-processes';
+import { classifyProcesses, partitionProcesses } from './classify-processes';
 
 const processes = (...names: string[]): ProcessInfo[] => names.map((name, index) => ({ pid: String(10 + index), name }));
 

@@ -4,12 +4,11 @@
 import { LogIn, Users, type LucideIcon } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../lib/ui';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 import { JoinSessionModel } from './join-session-model';
 import { MONITORING_JOIN, type JoinVariant } from './join-variant';
 import { SessionFormCard } from './SessionFormCard';
-import type { SessionScreenProps } from './session-screen-props';
-import { useSessionServices } from './use-session-services';
+import { type SessionScreenProps, useSessionServices } from './session-services';
 
 export interface JoinFormTexts {
   icon: LucideIcon;

@@ -3,9 +3,8 @@
 import { ArrowLeft, Check, Clock, Copy, Play, UserCheck, Video } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../lib/ui';
-import { useStoreState } from '../lib/use-store-state';
-import type { SessionScreenProps } from './session-screen-props';
-import { useSessionServices } from './use-session-services';
+import { useStoreState } from '../lib/state-store';
+import { type SessionScreenProps, useSessionServices } from './session-services';
 import { WaitingRoomModel } from './waiting-room-model';
 import { waitingRoomTexts } from './waiting-room-texts';
 import { MONITORING_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';

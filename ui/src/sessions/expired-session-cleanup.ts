@@ -11,8 +11,8 @@ import {
   type Firestore,
   type Timestamp,
 } from '../documents/document-client';
-import type { Clock } from './expire-session';
 import { SESSIONS_COLLECTION } from './session-record';
+import type { Clock } from '../lib/timers';
 
 export interface ExpiredRecord {
   id: string;

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../auth/auth-client';
-import { ShellContext, type ShellContextValue } from '../app/shell-context';
+import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateSessionScreen } from './CreateSessionScreen';
 import { FakeSessionDocuments } from './fake-session-documents';
 import { JoinSessionScreen } from './JoinSessionScreen';

@@ -12,7 +12,7 @@ import { JoinSessionModel } from './join-session-model';
 import { cloudSessionDocuments } from './session-documents';
 import { cloudSessionRecords } from './session-record-store';
 import type { Timers } from '../lib/timers';
-import { globalConsole } from './session-services';
+import { consoleLogger } from '../lib/logger';
 import { WaitingRoomModel } from './waiting-room-model';
 
 // The countdown and the pause before leaving are the unit tests' business.
@@ -41,7 +41,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
       invoke: (async (_: string, args: unknown) => void invites.push(args)) as never,
       notify,
       navigate,
-      console: globalConsole,
+      console: consoleLogger,
       clock,
     });
     create.setCandidateEmail('Cand@Example.test');
@@ -61,7 +61,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
       records: cloudSessionRecords(ownerDb),
       notify,
       navigate,
-      console: globalConsole,
+      console: consoleLogger,
       timers: idleTimers,
       clock,
       copyText: async () => undefined,
@@ -75,7 +75,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
       documents: cloudSessionDocuments(candidateDb),
       invoke: (async () => Promise.reject('the native side is not running here')) as never,
       navigate,
-      console: { error: globalConsole.error, warn: () => undefined },
+      console: { error: consoleLogger.error, warn: () => undefined },
       clock,
     });
     join.setSessionId(` ${sessionId} `);

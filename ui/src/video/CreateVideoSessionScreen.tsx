@@ -5,11 +5,10 @@ import { useState } from 'react';
 import { functionsClient, type CallFunction } from './functions-client';
 import { SessionFormCard } from '../sessions/SessionFormCard';
 import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from '../sessions/SessionFormFields';
-import type { SessionScreenProps } from '../sessions/session-screen-props';
-import { useSessionServices } from '../sessions/use-session-services';
+import { type SessionScreenProps, useSessionServices } from '../sessions/session-services';
 import { settings } from '../lib/settings';
 import { Button, Input, Label } from '../lib/ui';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 import { CreateVideoSessionModel } from './create-video-session-model';
 
 export interface CreateVideoSessionScreenProps extends SessionScreenProps {

@@ -10,7 +10,7 @@ import { SuspiciousAlert } from '../local-pages/SuspiciousAlert';
 import { useCandidateLiveness } from '../monitor/use-candidate-liveness';
 import { isFinished } from '../sessions/session-record';
 import { Alert, Button } from '../lib/ui';
-import { useStoreState } from '../lib/use-store-state';
+import { useStoreState } from '../lib/state-store';
 import { AskAiBox } from './AskAiBox';
 import { EmbedContentDialog } from './EmbedContentDialog';
 import { EmbeddedContentCard, VideoCallCard } from './VideoCards';

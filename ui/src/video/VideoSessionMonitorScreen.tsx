@@ -4,10 +4,10 @@
 import { invoke } from '../bridge/invoke';
 import { functionsClient } from './functions-client';
 import { SessionMonitorLoading } from '../monitor/SessionMonitorStatus';
-import { useOpenModel } from '../lib/use-open-model';
+import { useOpenModel } from '../lib/use-page-model';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import type { GuardedScreenProps } from '../app/screen-props';
-import { useShell } from '../app/use-shell';
+import { useShell } from '../app/shell-services';
 import { cloudQnaLog } from './qna-log';
 import { VideoMonitorModel } from './video-monitor-model';
 import { VideoSessionMonitorPage } from './VideoSessionMonitorPage';

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../auth/auth-client';
 import { FakeSessionDocuments } from '../sessions/fake-session-documents';
 import type { SessionServices } from '../sessions/session-services';
-import { ShellContext, type ShellContextValue } from '../app/shell-context';
+import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateVideoSessionScreen } from './CreateVideoSessionScreen';
 import { VideoSessionWaitingRoom } from './VideoSessionWaitingRoom';
 

@@ -1,3 +1,6 @@
+/** Goes to a path, adding a history entry. */
+export type Navigate = (path: string) => void;
+
 /**
  * The page's path through the History API: screens navigate by adding an
  * entry, the guard by replacing one, and going back or forward is heard

@@ -7,7 +7,7 @@ import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
 import { monitorPath } from '../lib/paths';
 import type { DashboardServices } from './dashboard-services';
 import { viewInfo, type DashboardView } from './dashboard-views';
-import { anySessionUnfinished, createdAtMillis, type ListedSession } from './listed-session';
+import { anySessionUnfinished, createdAtMillis, type ListedSession } from './dashboard-sessions';
 import { sessionCard, type SessionCardView } from './session-card-facts';
 import type { Navigate } from '../lib/navigation';
 

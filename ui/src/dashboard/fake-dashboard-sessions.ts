@@ -1,7 +1,6 @@
 // An in-memory stand-in for the dashboard's part of the store: records in
 // id order as the store keeps them, and a log of what was removed.
-import { type DashboardSessionStore, RECENT_SESSIONS_LIMIT } from './dashboard-sessions';
-import type { ListedSession } from './listed-session';
+import { type DashboardSessionStore, RECENT_SESSIONS_LIMIT, type ListedSession } from './dashboard-sessions';
 
 export class FakeDashboardSessions implements DashboardSessionStore {
   private readonly records = new Map<string, ListedSession>();

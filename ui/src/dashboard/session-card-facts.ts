@@ -5,7 +5,7 @@ import type { BadgeTone } from '../lib/ui';
 import { isSessionSuspicious } from '../rules/rules';
 import { remainingSeconds } from '../sessions/expire-session';
 import type { CandidateEntry } from '../sessions/session-record';
-import { createdAtMillis, hasFinished, type ListedSession } from './listed-session';
+import { createdAtMillis, hasFinished, type ListedSession } from './dashboard-sessions';
 
 export interface StatusBadge {
   label: string;

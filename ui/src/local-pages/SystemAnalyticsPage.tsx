@@ -3,7 +3,7 @@
 // its header (the scan lives there) but has no way back of its own.
 import { ArrowLeft, Brain, Settings } from 'lucide-react';
 import { ListingErrorCard } from './ListingErrorCard';
-import { listingPhase } from './listing-phase';
+import { listingPhase } from './local-listing-loop';
 import { LoadingMessage } from './LoadingMessage';
 import { type LocalPageProps, browserServices } from './page-services';
 import { LocalProcessList } from './LocalProcessList';

@@ -2,7 +2,7 @@
 // machine. At "/monitor" as a page of its own, or inside the dashboard.
 import { ArrowLeft, LayoutDashboard, Settings } from 'lucide-react';
 import { ListingErrorCard } from './ListingErrorCard';
-import { listingPhase } from './listing-phase';
+import { listingPhase } from './local-listing-loop';
 import { LoadingMessage } from './LoadingMessage';
 import { type LocalPageProps, browserServices } from './page-services';
 import { LocalProcessList } from './LocalProcessList';

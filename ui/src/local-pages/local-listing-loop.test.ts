@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeServices, processes, settle } from './fake-services';
-import { listingPhase } from './listing-phase';
-import { LISTING_FAILED_TEXT, LocalListingLoop, type ListingState } from './local-listing-loop';
+import { listingPhase, LISTING_FAILED_TEXT, LocalListingLoop, type ListingState } from './local-listing-loop';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());

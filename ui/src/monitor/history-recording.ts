@@ -1,11 +1,12 @@
 // The owner's record of flagged processes: once per distinct `name` and
 // `pid`, so a tool restarted under a new pid is recorded again.
 import type { Timestamp } from '../documents/document-client';
-import type { CandidateEntry, ProcessEntry, SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
+import type { ProcessInfo } from '../rules/process';
+import type { CandidateEntry, SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
 import type { RecordFields } from '../sessions/session-record-store';
 import type { RuleSet } from '../rules/rule-set';
 
-const keyOf = ({ name, pid }: ProcessEntry): string => `${pid}\u0000${name}`;
+const keyOf = ({ name, pid }: ProcessInfo): string => `${pid}\u0000${name}`;
 
 /** The entry's flagged processes its history does not hold yet, as history entries, in list order. */
 export function newHistoryEntries(entry: CandidateEntry, rules: Pick<RuleSet, 'isSuspicious'>, sessionId: string, now: Timestamp): SuspiciousHistoryEntry[] {

@@ -9,10 +9,7 @@ export interface ProcessInfo {
 }
 
 /** A process entry as read back from a session record, where a field may be missing. */
-export interface StoredProcessEntry {
-  pid?: string | null;
-  name?: string | null;
-}
+export type StoredProcessEntry = { [Field in keyof ProcessInfo]?: ProcessInfo[Field] | null };
 
 /**
  * One row of a grouped list: the first process that fell into the group,

@@ -5,7 +5,6 @@
 import type { Invoke } from '../bridge/invoke';
 import { Timestamp } from '../documents/document-client';
 import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
-import { joinDay, joinRecordId } from './join-record';
 import type { CandidateEntry, SessionRecord } from './session-record';
 import type { SessionDocuments } from './session-documents';
 import { JOIN_MESSAGES, MONITORING_JOIN, type JoinVariant } from './join-variant';
@@ -167,4 +166,19 @@ export class JoinSessionModel implements ReadableStore<JoinSessionState> {
     // candidate joining at the same moment keeps their entry.
     if (this.variant.listsCandidate) await documents.rewrite(sessionId, (fresh) => ({ candidates: joinedCandidates(fresh, user) }));
   }
+}
+
+// A join record per user, session and local calendar day.
+
+/**
+ * The device's local date as "Tue Mar 04 2025": English three-letter weekday
+ * and month, two-digit day, four-digit year. toDateString() is defined by
+ * the language to write exactly this, whatever the device's locale.
+ */
+export function joinDay(date: Date): string {
+  return date.toDateString();
+}
+
+export function joinRecordId(userId: string, sessionId: string, day: string): string {
+  return `${userId}_${sessionId}_${day}`;
 }

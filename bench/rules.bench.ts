@@ -4,14 +4,9 @@
 // list holds nothing suspicious (so every entry is read). A real machine
 // lists a few hundred processes; the larger lists show how the cost grows.
 import { bench, describe } from 'vitest';
-import {
-  classifyProcesses,
-  dashboardSuspicionRule,
-  filterProcesses,
-  localDetectionRule,
-  sessionDetectionRule,
-} from '../ui/src/monitoring/rules';
-import { sampleProcesses } from '../ui/src/monitoring/sample-processes';
+import { dashboardSuspicionRule, filterProcesses, localDetectionRule, sessionDetectionRule } from '../ui/src/rules/rules';
+import { sampleProcesses } from '../ui/src/rules/sample-processes';
+import { classifyProcesses } from '../ui/src/rules/classify-processes';
 
 const SIZES = [300, 5_000, 20_000];
 

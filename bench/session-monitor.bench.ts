@@ -5,10 +5,10 @@
 // flagged process, as it does after the first pass, so each run reads all
 // of it and writes nothing, the steady state of a long session.
 import { bench, describe } from 'vitest';
-import { Timestamp } from '../ui/src/cloud/timestamp';
-import { historyChange, newHistoryEntries } from '../ui/src/monitoring/history-recording';
-import { sampleProcesses } from '../ui/src/monitoring/sample-processes';
-import { initialMonitorState, monitorView, sessionRules, shownFor } from '../ui/src/monitoring/session-monitor-state';
+import { Timestamp } from '../ui/src/documents/timestamp';
+import { historyChange, newHistoryEntries } from '../ui/src/monitor/history-recording';
+import { sampleProcesses } from '../ui/src/rules/sample-processes';
+import { initialMonitorState, monitorView, sessionRules, shownFor } from '../ui/src/monitor/session-monitor-state';
 import type { SessionRecord } from '../ui/src/sessions/session-record';
 
 const now = Timestamp.fromMillis(Date.UTC(2025, 2, 4, 10));

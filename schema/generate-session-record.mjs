@@ -73,7 +73,7 @@ function checkSchema(schema) {
 
 function typescript(schema) {
   let out = `// Generated from ${SOURCE} by \`node schema/generate-session-record.mjs\`; do not edit.\n`;
-  out += "import type { Timestamp } from '../cloud/document-client';\n";
+  out += "import type { Timestamp } from '../documents/document-client';\n";
   for (const [entry, { description, members }] of Object.entries(schema.entries)) {
     out += `\n${comment(description, '', 'ts')}export interface ${pascalCase(entry)} {\n`;
     for (const [name, member] of Object.entries(members))

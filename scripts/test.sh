@@ -10,6 +10,17 @@ ctest --test-dir "$build" --output-on-failure -j2
 echo "== checked build: outside input under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/checked_tests.sh" "$build"
 
+echo "== interface lint (ESLint) and format (Prettier)"
+# Both print the files at fault; the message after says how to fix them.
+(cd "$root/ui" && npx eslint .) || {
+  echo "ESLint failed on the files above: fix them by hand, or run (cd ui && npx eslint --fix <file>) for the fixable rules" >&2
+  exit 1
+}
+(cd "$root/ui" && npx prettier --check .) || {
+  echo "Prettier: the files above are not formatted; run npm --prefix ui run format" >&2
+  exit 1
+}
+
 echo "== interface tests (Vitest)"
 (cd "$root/ui" && TAVREL_CLOUD="$build/server/tavrel-cloud" npx vitest run)
 

@@ -1,5 +1,5 @@
 import { ArrowLeft } from 'lucide-react';
-import { Button, CardHeader, CardTitle } from '../shell/ui';
+import { Button, CardHeader, CardTitle } from '../lib/ui';
 
 export interface AccountCardHeaderProps {
   title: string;

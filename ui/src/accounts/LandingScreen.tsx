@@ -1,5 +1,5 @@
 import { Activity, ShieldCheck } from 'lucide-react';
-import { Button, CardContent, CenteredCardPage } from '../shell/ui';
+import { Button, CardContent, CenteredCardPage } from '../lib/ui';
 
 export interface LandingScreenProps {
   onSignIn: () => void;

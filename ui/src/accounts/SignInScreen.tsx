@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
-import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
 import type { SignInAuth } from './account-auth';
 import { AccountCardHeader } from './AccountCardHeader';
 import { SignInModel } from './sign-in-model';

@@ -1,4 +1,4 @@
-import { Alert } from '../shell/ui';
+import { Alert } from '../lib/ui';
 import { webDashboardAddress } from './web-dashboard-address';
 
 /** The welcome a new account gets once its verification link is on the way. */

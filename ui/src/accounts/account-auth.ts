@@ -8,7 +8,7 @@ import {
   signOut,
   updateProfile,
   type Auth,
-} from '../cloud/auth-client';
+} from '../auth/auth-client';
 
 export interface SignInAuth {
   signIn(email: string, password: string): Promise<{ emailVerified: boolean }>;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { AuthError } from '../cloud/auth-error';
+import { AuthError } from '../auth/auth-error';
 import { passwordResetErrorMessage, signInErrorMessage, signUpErrorMessage } from './auth-messages';
 
 const error = (code: string) => new AuthError(code, code);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { authErrorResponse } from '../cloud/fake-auth-server';
+import { authErrorResponse } from '../auth/fake-auth-server';
 import { SignInModel, UNVERIFIED_EMAIL_MESSAGE } from './sign-in-model';
 import { accountsOverFakeServer, recordingLogger } from './test-accounts';
 

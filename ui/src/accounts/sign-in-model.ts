@@ -1,5 +1,5 @@
-import { consoleLogger, type Logger } from '../shell/logger';
-import { ModelState } from '../shell/model-state';
+import { consoleLogger, type Logger } from '../lib/logger';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 import type { SignInAuth } from './account-auth';
 import { passwordResetErrorMessage, signInErrorMessage } from './auth-messages';
 
@@ -14,7 +14,7 @@ export interface SignInState {
 
 export interface SignInDependencies {
   auth: SignInAuth;
-  log?: Logger;
+  log?: Pick<Logger, 'log' | 'error'>;
 }
 
 export const UNVERIFIED_EMAIL_MESSAGE = 'Please verify your email before accessing the app.';
@@ -24,56 +24,60 @@ export const UNVERIFIED_EMAIL_MESSAGE = 'Please verify your email before accessi
  * of it and moves to the dashboard, so the screen keeps "Signing In..."
  * until it is gone.
  */
-export class SignInModel extends ModelState<SignInState> {
+export class SignInModel implements ReadableStore<SignInState> {
+  private readonly store: StateStore<SignInState>;
   private readonly auth: SignInAuth;
-  private readonly log: Logger;
+  private readonly log: Pick<Logger, 'log' | 'error'>;
+
+  readonly getState = (): SignInState => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor({ auth, log = consoleLogger }: SignInDependencies) {
-    super({ email: '', password: '', error: null, success: null, signingIn: false, sendingReset: false });
+    this.store = new StateStore<SignInState>({ email: '', password: '', error: null, success: null, signingIn: false, sendingReset: false });
     this.auth = auth;
     this.log = log;
   }
 
   setEmail(email: string): void {
-    this.update({ email });
+    this.store.update({ email });
   }
 
   setPassword(password: string): void {
-    this.update({ password });
+    this.store.update({ password });
   }
 
   /** The form's own checks (both filled, an e-mail address's shape) have passed. */
   async signIn(): Promise<void> {
     const { email, password } = this.getState();
-    this.update({ error: null, success: null, signingIn: true });
+    this.store.update({ error: null, success: null, signingIn: true });
     try {
       const user = await this.auth.signIn(email, password);
       if (!user.emailVerified) {
-        this.update({ error: UNVERIFIED_EMAIL_MESSAGE });
+        this.store.update({ error: UNVERIFIED_EMAIL_MESSAGE });
         await this.auth.signOut();
-        this.update({ signingIn: false });
+        this.store.update({ signingIn: false });
       }
     } catch (error) {
       this.log.error('Sign in error:', error);
-      this.update({ error: signInErrorMessage(error), signingIn: false });
+      this.store.update({ error: signInErrorMessage(error), signingIn: false });
     }
   }
 
   async sendPasswordReset(): Promise<void> {
     const { email } = this.getState();
     if (email === '') {
-      this.update({ error: 'Please enter your email address first.' });
+      this.store.update({ error: 'Please enter your email address first.' });
       return;
     }
-    this.update({ sendingReset: true, error: null, success: null });
+    this.store.update({ sendingReset: true, error: null, success: null });
     try {
       await this.auth.sendPasswordReset(email);
-      this.update({ success: 'Password reset email sent! Check your inbox.' });
+      this.store.update({ success: 'Password reset email sent! Check your inbox.' });
     } catch (error) {
       this.log.error('Password reset error:', error);
-      this.update({ error: passwordResetErrorMessage(error) });
+      this.store.update({ error: passwordResetErrorMessage(error) });
     } finally {
-      this.update({ sendingReset: false });
+      this.store.update({ sendingReset: false });
     }
   }
 }

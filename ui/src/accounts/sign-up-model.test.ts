@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { authErrorResponse } from '../cloud/fake-auth-server';
+import { authErrorResponse } from '../auth/fake-auth-server';
 import { SignUpModel, type SignUpFields } from './sign-up-model';
 import { accountsOverFakeServer, recordingLogger } from './test-accounts';
 

@@ -1,5 +1,5 @@
-import { consoleLogger, type Logger } from '../shell/logger';
-import { ModelState } from '../shell/model-state';
+import { consoleLogger, type Logger } from '../lib/logger';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 import type { SignUpAuth } from './account-auth';
 import { signUpErrorMessage } from './auth-messages';
 
@@ -19,7 +19,7 @@ export interface SignUpState extends SignUpFields {
 
 export interface SignUpDependencies {
   auth: SignUpAuth;
-  log?: Logger;
+  log?: Pick<Logger, 'log' | 'error'>;
 }
 
 const EMPTY_FIELDS: SignUpFields = { fullName: '', email: '', password: '', confirmPassword: '' };
@@ -31,33 +31,37 @@ export const MINIMUM_PASSWORD_LENGTH = 6;
  * verified address passes the sign-in gate, so the person signs in once
  * they have followed the link.
  */
-export class SignUpModel extends ModelState<SignUpState> {
+export class SignUpModel implements ReadableStore<SignUpState> {
+  private readonly store: StateStore<SignUpState>;
   private readonly auth: SignUpAuth;
-  private readonly log: Logger;
+  private readonly log: Pick<Logger, 'log' | 'error'>;
+
+  readonly getState = (): SignUpState => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor({ auth, log = consoleLogger }: SignUpDependencies) {
-    super({ ...EMPTY_FIELDS, error: null, succeeded: false, working: false });
+    this.store = new StateStore<SignUpState>({ ...EMPTY_FIELDS, error: null, succeeded: false, working: false });
     this.auth = auth;
     this.log = log;
   }
 
   setField(field: keyof SignUpFields, value: string): void {
-    this.update({ [field]: value });
+    this.store.update({ [field]: value });
   }
 
   /** The form's own checks (all filled, an e-mail address's shape) have passed. */
   async createAccount(): Promise<void> {
     const { fullName, email, password, confirmPassword } = this.getState();
-    this.update({ error: null, succeeded: false });
+    this.store.update({ error: null, succeeded: false });
     if (password !== confirmPassword) {
-      this.update({ error: 'Passwords do not match' });
+      this.store.update({ error: 'Passwords do not match' });
       return;
     }
     if (password.length < MINIMUM_PASSWORD_LENGTH) {
-      this.update({ error: 'Password must be at least 6 characters long' });
+      this.store.update({ error: 'Password must be at least 6 characters long' });
       return;
     }
-    this.update({ working: true });
+    this.store.update({ working: true });
     this.log.log('Creating user account...');
     try {
       const account = await this.auth.createAccount(email, password);
@@ -71,12 +75,12 @@ export class SignUpModel extends ModelState<SignUpState> {
       this.log.log('Signing out user...');
       await this.auth.signOut();
       this.log.log('User signed out successfully');
-      this.update({ ...EMPTY_FIELDS, succeeded: true });
+      this.store.update({ ...EMPTY_FIELDS, succeeded: true });
     } catch (error) {
       this.log.error('Sign up error:', error);
-      this.update({ error: signUpErrorMessage(error) });
+      this.store.update({ error: signUpErrorMessage(error) });
     } finally {
-      this.update({ working: false });
+      this.store.update({ working: false });
     }
   }
 }

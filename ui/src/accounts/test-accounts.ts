@@ -1,10 +1,10 @@
 // The account screens' tests run their models against the real auth client
 // over the fake accounts API, so the adapter and the client's sign-in
 // state are checked along with the screens' rules.
-import { Auth } from '../cloud/auth';
-import { memoryStore } from '../cloud/auth-storage';
-import { API_KEY, AUTH_ORIGIN, FakeAuthServer } from '../cloud/fake-auth-server';
-import type { Logger } from '../shell/logger';
+import { Auth } from '../auth/auth';
+import { memoryStore } from '../auth/auth-storage';
+import { API_KEY, AUTH_ORIGIN, FakeAuthServer } from '../auth/fake-auth-server';
+import type { Logger } from '../lib/logger';
 import { accountAuthFor } from './account-auth';
 
 export function accountsOverFakeServer() {
@@ -14,7 +14,7 @@ export function accountsOverFakeServer() {
 }
 
 /** Records console lines as "log: …" and "error: …". */
-export function recordingLogger(): Logger & { lines: string[] } {
+export function recordingLogger(): Pick<Logger, 'log' | 'error'> & { lines: string[] } {
   const lines: string[] = [];
   return {
     lines,

@@ -1,13 +1,13 @@
 // The content area: the session list, or a working screen drawn inside the
 // dashboard. When such a screen navigates (to a waiting room, say), the
 // dashboard is left.
-import type { User } from '../cloud/auth-client';
-import { SystemAnalyticsPage, SystemMonitorPage } from '../monitoring';
+import type { User } from '../auth/auth-client';
+import { SystemAnalyticsPage, SystemMonitorPage } from '../local-pages';
 import { CreateSessionScreen, JoinSessionScreen } from '../sessions';
-import type { Navigate } from '../shell/screen-props';
 import { CreateVideoSessionScreen, JoinVideoSessionScreen } from '../video';
 import type { DashboardModel, DashboardState } from './dashboard-model';
 import { SessionList } from './SessionList';
+import type { Navigate } from '../lib/navigation';
 
 export interface DashboardContentProps {
   model: DashboardModel;

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { User } from '../cloud/auth-client';
-import { Timestamp } from '../cloud/document-client';
-import { ShellContext, type ShellContextValue } from '../shell/shell-context';
+import type { User } from '../auth/auth-client';
+import { Timestamp } from '../documents/document-client';
+import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { DashboardScreen } from './DashboardScreen';
 import type { DashboardServices } from './dashboard-services';
 import { FakeDashboardSessions } from './fake-dashboard-sessions';

@@ -1,16 +1,16 @@
 // The dashboard, the account flow's screen for a signed-in user: the side
 // bar, a header and the content area of the selected view.
-import type { User } from '../cloud/auth-client';
-import { usePageModel } from '../monitoring/use-page-model';
-import type { Navigate } from '../shell/screen-props';
-import { useShell } from '../shell/use-shell';
-import { useStoreState } from '../shell/use-store-state';
+import type { User } from '../auth/auth-client';
+import { usePageModel } from '../lib/use-page-model';
+import { useShell } from '../app/shell-services';
+import { useStoreState } from '../lib/state-store';
 import { DashboardContent } from './DashboardContent';
 import { DashboardModel } from './dashboard-model';
 import { dashboardServices, type DashboardServices } from './dashboard-services';
 import { DashboardSideBar } from './DashboardSideBar';
 import { viewInfo } from './dashboard-views';
 import { displayNameOf } from './display-name';
+import type { Navigate } from '../lib/navigation';
 
 export interface DashboardScreenProps {
   user: User;

@@ -1,7 +1,7 @@
 // The side bar: the quick actions and the signed-in user, wide with labels
 // or narrow with icons whose labels become tooltips.
 import { Brain, LayoutDashboard, LogIn, LogOut, Monitor, PanelLeftClose, PanelLeftOpen, Plus, Users, Video, type LucideIcon } from 'lucide-react';
-import { Button, classNames } from '../shell/ui';
+import { Button, classNames } from '../lib/ui';
 import { DASHBOARD_VIEWS, type DashboardView } from './dashboard-views';
 import { initialsOf } from './display-name';
 

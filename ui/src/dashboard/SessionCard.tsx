@@ -1,6 +1,6 @@
 import { AlertTriangle, Clock, Eye } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { Badge, Button, classNames } from '../shell/ui';
+import { Badge, Button, classNames } from '../lib/ui';
 import type { SessionCardView } from './session-card-facts';
 
 export interface SessionCardProps {

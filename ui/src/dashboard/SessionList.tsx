@@ -1,12 +1,12 @@
 // The "dashboard" view: the user's recent sessions, one card each.
 import { Activity } from 'lucide-react';
-import { Badge, Card, CardContent, Spinner } from '../shell/ui';
+import { Badge, Card, CardContent, Spinner } from '../lib/ui';
 import type { DashboardModel, DashboardState } from './dashboard-model';
 import { useState } from 'react';
 import { invoke } from '../bridge/invoke';
-import { SessionReportExport } from '../monitoring/session-report-export';
-import { SessionReportButton } from '../monitoring/SessionReportButton';
-import { useShell } from '../shell/use-shell';
+import { SessionReportExport } from '../monitor/session-report-export';
+import { SessionReportButton } from '../monitor/SessionReportButton';
+import { useShell } from '../app/shell-services';
 import { SessionCard } from './SessionCard';
 
 export interface SessionListProps {

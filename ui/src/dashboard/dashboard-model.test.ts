@@ -1,9 +1,9 @@
 import { describe, expect, it, vi } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import { DashboardModel } from './dashboard-model';
 import { DASHBOARD_VIEWS } from './dashboard-views';
 import { FakeDashboardSessions } from './fake-dashboard-sessions';
-import type { ListedSession } from './listed-session';
+import type { ListedSession } from './dashboard-sessions';
 
 const NOW = Date.UTC(2025, 2, 4, 10);
 const MINUTE = 60_000;

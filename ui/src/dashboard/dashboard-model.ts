@@ -1,15 +1,15 @@
 // The dashboard: the user's recent sessions with End and Delete, the
 // selected view and the side bar's width. Opening it loads the list and
 // runs the 24-hour clean-up side by side.
-import { ModelState } from '../shell/model-state';
-import type { Navigate } from '../shell/screen-props';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 import { expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
 import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
-import { monitorPath } from '../sessions/session-paths';
+import { monitorPath } from '../lib/paths';
 import type { DashboardServices } from './dashboard-services';
 import { viewInfo, type DashboardView } from './dashboard-views';
-import { anySessionUnfinished, createdAtMillis, type ListedSession } from './listed-session';
+import { anySessionUnfinished, createdAtMillis, type ListedSession } from './dashboard-sessions';
 import { sessionCard, type SessionCardView } from './session-card-facts';
+import type { Navigate } from '../lib/navigation';
 
 export interface DashboardState {
   sessions: ListedSession[];
@@ -32,70 +32,74 @@ function messageOf(error: unknown): string {
   return typeof message === 'string' ? message : String(error);
 }
 
-export class DashboardModel extends ModelState<DashboardState> {
-  readonly #deps: DashboardDependencies;
+export class DashboardModel implements ReadableStore<DashboardState> {
+  private readonly store: StateStore<DashboardState>;
+  private readonly deps: DashboardDependencies;
   /**
    * Counts list loads: only the latest may show its outcome, so a slow load
    * never overwrites the one an End or Delete started after it, and nothing
    * lands once the dashboard has closed.
    */
-  #loadNumber = 0;
+  private loadNumber = 0;
+
+  readonly getState = (): DashboardState => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor(deps: DashboardDependencies) {
-    super(INITIAL_STATE);
-    this.#deps = deps;
+    this.store = new StateStore<DashboardState>(INITIAL_STATE);
+    this.deps = deps;
   }
 
   /** Starts the list load and the clean-up together; resolves when both are done. */
   open(): Promise<void> {
-    const { sessions, user, clock, console } = this.#deps;
+    const { sessions, user, clock, console } = this.deps;
     return Promise.all([this.loadSessions(), cleanUpExpiredSessions(sessions, user.uid, clock, console)]).then(() => undefined);
   }
 
   close(): void {
-    this.#loadNumber++;
+    this.loadNumber++;
   }
 
   /** Never rejects: a failure is reported and leaves the list empty. */
   async loadSessions(): Promise<void> {
-    const { sessions, user, console, showMessageBox } = this.#deps;
-    const loadNumber = ++this.#loadNumber;
-    const isLatest = () => loadNumber === this.#loadNumber;
-    this.update({ loading: true });
+    const { sessions, user, console, showMessageBox } = this.deps;
+    const loadNumber = ++this.loadNumber;
+    const isLatest = () => loadNumber === this.loadNumber;
+    this.store.update({ loading: true });
     try {
       console.log('✅ Fetching sessions for user:', user.uid);
       const found = await sessions.recentSessionsOf(user.uid);
       console.log('📦 Sessions found:', found.length);
-      const kept = await Promise.all(found.map((session) => this.#keepOrDelete(session)));
+      const kept = await Promise.all(found.map((session) => this.keepOrDelete(session)));
       const remaining = kept.filter((session): session is ListedSession => session !== null);
       console.log('📥 Remaining sessions:', remaining);
-      if (isLatest()) this.update({ sessions: remaining });
+      if (isLatest()) this.store.update({ sessions: remaining });
     } catch (error) {
       const message = messageOf(error);
       console.error('🔥 Error fetching user sessions:', message);
       if (isLatest()) {
         showMessageBox('Failed to fetch sessions: ' + message);
-        this.update({ sessions: [] });
+        this.store.update({ sessions: [] });
       }
     } finally {
-      if (isLatest()) this.update({ loading: false });
+      if (isLatest()) this.store.update({ loading: false });
     }
   }
 
   // A record past its hour that nobody expired (no monitor was open when
   // the hour ran out) has no other way to end, so the list load removes it.
-  async #keepOrDelete(session: ListedSession): Promise<ListedSession | null> {
+  private async keepOrDelete(session: ListedSession): Promise<ListedSession | null> {
     if (session.status === 'expired') return session;
     const created = createdAtMillis(session);
-    if (created === undefined || this.#deps.clock.now() - created < SESSION_TIME_LIMIT_SECONDS * 1000) return session;
-    this.#deps.console.log('🧹 Deleting expired session: ' + session.id);
-    await this.#deps.sessions.remove(session.id);
+    if (created === undefined || this.deps.clock.now() - created < SESSION_TIME_LIMIT_SECONDS * 1000) return session;
+    this.deps.console.log('🧹 Deleting expired session: ' + session.id);
+    await this.deps.sessions.remove(session.id);
     return null;
   }
 
   /** The cards as of now; times are worked out on each drawing, never by a timer. */
   cards(): SessionCardView[] {
-    const now = this.#deps.clock.now();
+    const now = this.deps.clock.now();
     return this.getState().sessions.map((session) => sessionCard(session, now));
   }
 
@@ -105,16 +109,16 @@ export class DashboardModel extends ModelState<DashboardState> {
   }
 
   selectView(view: DashboardView): void {
-    if (!this.isBlocked(view)) this.update({ view });
+    if (!this.isBlocked(view)) this.store.update({ view });
   }
 
   toggleCollapsed(): void {
-    this.update({ collapsed: !this.getState().collapsed });
+    this.store.update({ collapsed: !this.getState().collapsed });
   }
 
   endSession(sessionId: string): Promise<void> {
-    const { records, clock, user, notify } = this.#deps;
-    return this.#runOnCard(sessionId, {
+    const { records, clock, user, notify } = this.deps;
+    return this.runOnCard(sessionId, {
       run: async () => {
         await expireSession({ records, clock }, { sessionId, trigger: 'manual', userId: user.uid });
         notify('Session Expired', 'Session will auto-delete in 24 hours.');
@@ -125,8 +129,8 @@ export class DashboardModel extends ModelState<DashboardState> {
   }
 
   deleteSession(sessionId: string): Promise<void> {
-    const { sessions, notify } = this.#deps;
-    return this.#runOnCard(sessionId, {
+    const { sessions, notify } = this.deps;
+    return this.runOnCard(sessionId, {
       run: async () => {
         await sessions.remove(sessionId);
         notify('Session Deleted', 'Expired session removed.');
@@ -137,21 +141,21 @@ export class DashboardModel extends ModelState<DashboardState> {
   }
 
   viewSession(sessionId: string): void {
-    this.#deps.navigate(monitorPath(sessionId));
+    this.deps.navigate(monitorPath(sessionId));
   }
 
   // The busy mark holds one id: a second card's operation moves it, and
   // whichever operation finishes first clears it.
-  async #runOnCard(sessionId: string, action: { run: () => Promise<void>; logLine: string; failure: string }): Promise<void> {
-    this.update({ busySessionId: sessionId });
+  private async runOnCard(sessionId: string, action: { run: () => Promise<void>; logLine: string; failure: string }): Promise<void> {
+    this.store.update({ busySessionId: sessionId });
     try {
       await action.run();
       await this.loadSessions();
     } catch (error) {
-      this.#deps.console.error(action.logLine, error);
-      this.#deps.notify('Error', action.failure, 'destructive');
+      this.deps.console.error(action.logLine, error);
+      this.deps.notify('Error', action.failure, 'destructive');
     } finally {
-      this.update({ busySessionId: null });
+      this.store.update({ busySessionId: null });
     }
   }
 }

@@ -1,11 +1,11 @@
 // What the dashboard needs from outside itself: the shell's database,
 // notify and message box by default, stand-ins in tests.
-import type { Firestore } from '../cloud/document-client';
-import { consoleLogger, type Logger } from '../shell/logger';
-import type { Notify, ShowMessageBox } from '../shell/notify';
-import { systemClock, type Clock } from '../sessions/expire-session';
+import type { Firestore } from '../documents/document-client';
+import { consoleLogger, type Logger } from '../lib/logger';
+import type { Notify, ShowMessageBox } from '../lib/notify';
 import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
 import { cloudDashboardSessions, type DashboardSessionStore } from './dashboard-sessions';
+import { type Clock, systemClock } from '../lib/timers';
 
 export interface DashboardServices {
   sessions: DashboardSessionStore;
@@ -13,7 +13,7 @@ export interface DashboardServices {
   records: Pick<SessionRecordStore, 'update'>;
   notify: Notify;
   showMessageBox: ShowMessageBox;
-  console: Logger;
+  console: Pick<Logger, 'log' | 'error'>;
   clock: Clock;
 }
 

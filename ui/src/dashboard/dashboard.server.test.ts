@@ -3,7 +3,7 @@
 // real tavrel-cloud: the query, the over-age deletion, the expiry and the
 // deletion all pass the access policy, and the store decides the order.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createFirestore, doc, getDoc, setDoc, Timestamp } from '../cloud/document-client';
+import { createFirestore, doc, getDoc, setDoc, Timestamp } from '../documents/document-client';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { DashboardModel } from './dashboard-model';

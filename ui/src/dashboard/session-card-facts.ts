@@ -1,11 +1,11 @@
 // What a session card says about its record, worked out at the moment the
 // list is drawn; nothing here sets a timer.
 import { formatDistance } from 'date-fns';
-import type { BadgeTone } from '../shell/ui';
-import { isSessionSuspicious } from '../monitoring/dashboard-suspicion';
+import type { BadgeTone } from '../lib/ui';
+import { isSessionSuspicious } from '../rules/rules';
 import { remainingSeconds } from '../sessions/expire-session';
 import type { CandidateEntry } from '../sessions/session-record';
-import { createdAtMillis, hasFinished, type ListedSession } from './listed-session';
+import { createdAtMillis, hasFinished, type ListedSession } from './dashboard-sessions';
 
 export interface StatusBadge {
   label: string;

@@ -3,8 +3,8 @@
 // reason whenever the page is not in the call.
 import { Mic, MicOff, PhoneOff, RotateCcw, Video, VideoOff, Volume2 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { Alert, Button, Spinner } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Alert, Button, Spinner } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
 import type { RoomModel } from './room-model';
 
 /** Columns for `count` tiles: a square grid, as wide as it is tall or one wider. */

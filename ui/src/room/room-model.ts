@@ -1,7 +1,7 @@
 // The room page's state and operations: getting in, the call's tiles, the
 // camera and microphone switches and leaving. The media server is behind
 // `connect`, so all of this is tested without one.
-import { StateStore } from '../shell/state-store';
+import { StateStore } from '../lib/state-store';
 import { enterRoom, type Credential } from './room-entry';
 import type { ConnectMedia, MediaConnection } from './media-connection';
 

@@ -2,13 +2,12 @@
 // "Create Session" view.
 import { MonitorPlay, Plus } from 'lucide-react';
 import { useState } from 'react';
-import { Input, Label } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Input, Label } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
 import { CreateSessionModel } from './create-session-model';
 import { SessionFormCard } from './SessionFormCard';
 import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from './SessionFormFields';
-import type { SessionScreenProps } from './session-screen-props';
-import { useSessionServices } from './use-session-services';
+import { type SessionScreenProps, useSessionServices } from './session-services';
 
 export function CreateSessionScreen({ user, navigate, embedded = false, services }: SessionScreenProps) {
   const { documents, invoke, notify, console, clock } = useSessionServices(services);

@@ -3,13 +3,12 @@
 // differ in their texts and their variant of the join, nothing else.
 import { LogIn, Users, type LucideIcon } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
-import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
 import { JoinSessionModel } from './join-session-model';
 import { MONITORING_JOIN, type JoinVariant } from './join-variant';
 import { SessionFormCard } from './SessionFormCard';
-import type { SessionScreenProps } from './session-screen-props';
-import { useSessionServices } from './use-session-services';
+import { type SessionScreenProps, useSessionServices } from './session-services';
 
 export interface JoinFormTexts {
   icon: LucideIcon;

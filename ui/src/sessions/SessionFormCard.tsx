@@ -1,6 +1,6 @@
 import type { LucideIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { Card, CardContent, CardHeader, CardTitle } from '../shell/ui';
+import { Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
 
 export interface SessionFormCardProps {
   icon: LucideIcon;

@@ -1,7 +1,7 @@
 // The fields and the button the two create screens share; only their ids,
 // placeholders and labels differ.
 import type { LucideIcon } from 'lucide-react';
-import { Button, Input, Label, PasswordInput, Spinner } from '../shell/ui';
+import { Button, Input, Label, PasswordInput, Spinner } from '../lib/ui';
 
 export const Required = () => <span className="text-red-500">*</span>;
 

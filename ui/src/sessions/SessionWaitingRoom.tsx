@@ -2,10 +2,9 @@
 // the same room with its own variant.
 import { ArrowLeft, Check, Clock, Copy, Play, UserCheck, Video } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
-import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
-import type { SessionScreenProps } from './session-screen-props';
-import { useSessionServices } from './use-session-services';
+import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
+import { type SessionScreenProps, useSessionServices } from './session-services';
 import { WaitingRoomModel } from './waiting-room-model';
 import { waitingRoomTexts } from './waiting-room-texts';
 import { MONITORING_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';

@@ -1,7 +1,7 @@
 import { compare } from 'bcryptjs';
 import { describe, expect, it } from 'vitest';
-import { serverTimestamp } from '../cloud/document-client';
-import type { NotificationKind } from '../shell/notify';
+import { serverTimestamp } from '../documents/document-client';
+import type { NotificationKind } from '../lib/notify';
 import { CreateSessionModel, type Inviter } from './create-session-model';
 import { FakeSessionDocuments } from './fake-session-documents';
 import { hashSessionPassword } from './session-password';

@@ -1,16 +1,16 @@
 // The "Create Monitoring Session" screen: checks the inputs, stores the new
 // session record, e-mails the invitation and opens the waiting room.
 import type { Invoke } from '../bridge/invoke';
-import type { Navigate } from '../shell/screen-props';
-import { ModelState } from '../shell/model-state';
-import type { Notify } from '../shell/notify';
-import type { Clock } from './expire-session';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import type { Notify } from '../lib/notify';
 import { defaultSessionName, newSessionRecord } from './new-session-record';
 import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './random-string';
 import type { SessionDocuments } from './session-documents';
-import { waitingRoomPath } from './session-paths';
+import { waitingRoomPath } from '../lib/paths';
 import { hashSessionPassword, type HashPassword } from './session-password';
-import type { SessionConsole } from './session-services';
+import type { Navigate } from '../lib/navigation';
+import type { Logger } from '../lib/logger';
+import type { Clock } from '../lib/timers';
 
 export const MIN_SESSION_PASSWORD_LENGTH = 6;
 export const FALLBACK_INVITER_NAME = 'Someone from Tavrel';
@@ -33,7 +33,7 @@ export interface CreateSessionDependencies {
   invoke: Invoke;
   notify: Notify;
   navigate: Navigate;
-  console: SessionConsole;
+  console: Pick<Logger, 'error' | 'warn'>;
   clock: Clock;
   hashPassword?: HashPassword;
   randomString?: (length: number) => string;
@@ -48,30 +48,34 @@ export interface EmailPayload {
   session_password: string;
 }
 
-export class CreateSessionModel extends ModelState<CreateSessionState> {
-  readonly #deps: CreateSessionDependencies;
-  readonly #hashPassword: HashPassword;
-  readonly #randomString: (length: number) => string;
+export class CreateSessionModel implements ReadableStore<CreateSessionState> {
+  private readonly store: StateStore<CreateSessionState>;
+  private readonly deps: CreateSessionDependencies;
+  private readonly hashPassword: HashPassword;
+  private readonly randomString: (length: number) => string;
+
+  readonly getState = (): CreateSessionState => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor(deps: CreateSessionDependencies) {
     const draw = deps.randomString ?? randomString;
     // A fresh suggestion each time the screen opens.
-    super({ sessionName: '', candidateEmail: '', password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
-    this.#deps = deps;
-    this.#hashPassword = deps.hashPassword ?? hashSessionPassword;
-    this.#randomString = draw;
+    this.store = new StateStore<CreateSessionState>({ sessionName: '', candidateEmail: '', password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
+    this.deps = deps;
+    this.hashPassword = deps.hashPassword ?? hashSessionPassword;
+    this.randomString = draw;
   }
 
   setSessionName(sessionName: string): void {
-    this.update({ sessionName });
+    this.store.update({ sessionName });
   }
 
   setCandidateEmail(candidateEmail: string): void {
-    this.update({ candidateEmail });
+    this.store.update({ candidateEmail });
   }
 
   setPassword(password: string): void {
-    this.update({ password });
+    this.store.update({ password });
   }
 
   /** The button's own rule; the checks in create() still hold where it is bypassed. */
@@ -82,7 +86,7 @@ export class CreateSessionModel extends ModelState<CreateSessionState> {
 
   async create(): Promise<void> {
     const { sessionName, candidateEmail, password, creating } = this.getState();
-    const { user, documents, invoke, notify, navigate, console, clock } = this.#deps;
+    const { user, documents, invoke, notify, navigate, console, clock } = this.deps;
     if (creating) return;
     if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
       notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
@@ -93,12 +97,12 @@ export class CreateSessionModel extends ModelState<CreateSessionState> {
       return;
     }
 
-    this.update({ creating: true });
+    this.store.update({ creating: true });
     try {
-      const sessionId = this.#randomString(SESSION_ID_LENGTH);
+      const sessionId = this.randomString(SESSION_ID_LENGTH);
       const name = sessionName || defaultSessionName('Session', new Date(clock.now()));
       try {
-        const passwordHash = await this.#hashPassword(password);
+        const passwordHash = await this.hashPassword(password);
         await documents.create(sessionId, {
           ...newSessionRecord({ name, passwordHash, ownerId: user.uid }),
           expectedCandidateEmail: candidateEmail.toLowerCase(),
@@ -126,7 +130,7 @@ export class CreateSessionModel extends ModelState<CreateSessionState> {
       // The session exists either way; its id can be passed on from the waiting room.
       navigate(waitingRoomPath(sessionId));
     } finally {
-      this.update({ creating: false });
+      this.store.update({ creating: false });
     }
   }
 }

@@ -1,19 +1,13 @@
 // The one way a session ends, whoever ends it (a monitor's end button, its
 // countdown, the dashboard), and the time limit that makes the countdown.
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import type { RecordUpdate } from './session-record';
+import type { Clock } from '../lib/timers';
 import type { SessionRecordStore } from './session-record-store';
 
 export const SESSION_TIME_LIMIT_SECONDS = 60 * 60;
 
 export type ExpireTrigger = 'manual' | 'automatic';
-
-export interface Clock {
-  /** Milliseconds since the epoch. */
-  now(): number;
-}
-
-export const systemClock: Clock = { now: () => Date.now() };
 
 export interface ExpireRequest {
   sessionId: string;
@@ -62,20 +56,20 @@ export function remainingSeconds(createdAtMillis: number, nowMillis: number): nu
  * failure so the session can be ended again.
  */
 export class ExpireGuard {
-  #running = false;
+  private busy = false;
 
   get running(): boolean {
-    return this.#running;
+    return this.busy;
   }
 
   /** Runs `task` unless one is already running; resolves false when it was turned away. */
   async run(task: () => Promise<'keep-closed' | 'reopen'>): Promise<boolean> {
-    if (this.#running) return false;
-    this.#running = true;
+    if (this.busy) return false;
+    this.busy = true;
     try {
-      if ((await task()) === 'reopen') this.#running = false;
+      if ((await task()) === 'reopen') this.busy = false;
     } catch (error) {
-      this.#running = false;
+      this.busy = false;
       throw error;
     }
     return true;

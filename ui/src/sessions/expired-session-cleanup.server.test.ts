@@ -3,7 +3,7 @@
 // the owner's query and deletions pass the access policy, and only the
 // owner's day-old expired record goes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createFirestore, doc, getDoc, setDoc } from '../cloud/document-client';
+import { createFirestore, doc, getDoc, setDoc } from '../documents/document-client';
 import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { expireSession } from './expire-session';
 import { cleanUpExpiredSessions, cloudExpiredSessions } from './expired-session-cleanup';

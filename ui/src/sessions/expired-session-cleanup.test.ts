@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import { cleanUpExpiredSessions, sameTimeDayBefore, type ExpiredRecord, type ExpiredSessionStore } from './expired-session-cleanup';
 
 const HOUR = 3600_000;

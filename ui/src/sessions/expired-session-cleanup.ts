@@ -10,9 +10,9 @@ import {
   where,
   type Firestore,
   type Timestamp,
-} from '../cloud/document-client';
-import type { Clock } from './expire-session';
+} from '../documents/document-client';
 import { SESSIONS_COLLECTION } from './session-record';
+import type { Clock } from '../lib/timers';
 
 export interface ExpiredRecord {
   id: string;

@@ -18,20 +18,20 @@ export class FakeSessionDocuments implements SessionDocuments {
   /** The next call of this operation rejects with the given error, once. */
   readonly failures = new Map<keyof SessionDocuments, unknown>();
 
-  async create(sessionId: string, record: RecordUpdate): Promise<void> {
-    this.#failIfAsked('create');
+  async create(sessionId: string, record: NewDocument): Promise<void> {
+    this.failIfAsked('create');
     this.records.set(sessionId, { ...record });
     this.writes.push({ kind: 'create', sessionId, fields: record });
   }
 
   async read(sessionId: string): Promise<SessionRecord | null> {
-    this.#failIfAsked('read');
+    this.failIfAsked('read');
     const record = this.records.get(sessionId);
     return record ? ({ ...record } as SessionRecord) : null;
   }
 
   async update(sessionId: string, fields: RecordUpdate): Promise<void> {
-    this.#failIfAsked('update');
+    this.failIfAsked('update');
     const record = this.records.get(sessionId);
     if (!record) throw new Error(`No document to update: sessionJoins/${sessionId}`);
     Object.assign(record, fields);
@@ -39,7 +39,7 @@ export class FakeSessionDocuments implements SessionDocuments {
   }
 
   async rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordUpdate | null): Promise<Rewritten> {
-    this.#failIfAsked('rewrite');
+    this.failIfAsked('rewrite');
     const fresh = await this.read(sessionId);
     if (!fresh) throw new Error(`No document to update: sessionJoins/${sessionId}`);
     const fields = change(fresh);
@@ -48,17 +48,17 @@ export class FakeSessionDocuments implements SessionDocuments {
   }
 
   async hasJoinRecord(sessionId: string, joinId: string): Promise<boolean> {
-    this.#failIfAsked('hasJoinRecord');
+    this.failIfAsked('hasJoinRecord');
     return this.joinRecords.has(`${sessionId}/${joinId}`);
   }
 
   async createJoinRecord(sessionId: string, joinId: string, fields: NewDocument): Promise<void> {
-    this.#failIfAsked('createJoinRecord');
+    this.failIfAsked('createJoinRecord');
     this.joinRecords.set(`${sessionId}/${joinId}`, { ...fields });
     this.writes.push({ kind: 'join record', sessionId, joinId, fields });
   }
 
-  #failIfAsked(operation: keyof SessionDocuments): void {
+  private failIfAsked(operation: keyof SessionDocuments): void {
     if (!this.failures.has(operation)) return;
     const failure = this.failures.get(operation);
     this.failures.delete(operation);

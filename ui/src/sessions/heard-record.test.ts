@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { globalTimers } from '../shell/timers';
+import { globalTimers } from '../lib/timers';
 import { HeardRecord, NEXT_RECORD_WAIT_MS } from './heard-record';
 
 beforeEach(() => vi.useFakeTimers());

@@ -2,7 +2,7 @@
 // that rewrite the record on top of it. A writer that lost a race waits
 // here for the listener's next delivery, which carries the winner's write,
 // instead of downloading the whole record: the listener sends it anyway.
-import type { Timers, TimeoutHandle } from '../shell/timers';
+import type { Timers, TimeoutHandle } from '../lib/timers';
 import type { RecordVersion } from './session-record-store';
 
 /**

@@ -2,5 +2,5 @@
 export { CreateSessionScreen } from './CreateSessionScreen';
 export { JoinSessionScreen } from './JoinSessionScreen';
 export { SessionWaitingRoom, type SessionWaitingRoomProps } from './SessionWaitingRoom';
-export type { SessionScreenProps } from './session-screen-props';
+export type { SessionScreenProps } from './session-services';
 export { MONITORING_WAITING_ROOM, VIDEO_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';

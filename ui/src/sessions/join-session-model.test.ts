@@ -1,9 +1,8 @@
 import { hashSync } from 'bcryptjs';
 import { describe, expect, it } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
+import { Timestamp } from '../documents/document-client';
 import { FakeSessionDocuments } from './fake-session-documents';
-import { joinDay } from './join-record';
-import { JOIN_MESSAGES, JoinSessionModel, type JoiningUser } from './join-session-model';
+import { joinDay, JOIN_MESSAGES, JoinSessionModel, type JoiningUser } from './join-session-model';
 import type { SessionRecord } from './session-record';
 
 // A real hash, so verification is part of what is checked; the lowest cost

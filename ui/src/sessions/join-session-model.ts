@@ -3,16 +3,15 @@
 // the record joined and opens the live monitor. The video join runs the same
 // steps with the differences its variant names.
 import type { Invoke } from '../bridge/invoke';
-import { Timestamp } from '../cloud/document-client';
-import { ModelState } from '../shell/model-state';
-import type { Navigate } from '../shell/screen-props';
-import type { Clock } from './expire-session';
-import { joinDay, joinRecordId } from './join-record';
+import { Timestamp } from '../documents/document-client';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 import type { CandidateEntry, SessionRecord } from './session-record';
 import type { SessionDocuments } from './session-documents';
 import { JOIN_MESSAGES, MONITORING_JOIN, type JoinVariant } from './join-variant';
 import { verifySessionPassword, type VerifyPassword } from './session-password';
-import type { SessionConsole } from './session-services';
+import type { Navigate } from '../lib/navigation';
+import type { Logger } from '../lib/logger';
+import type { Clock } from '../lib/timers';
 
 export { JOIN_MESSAGES };
 
@@ -33,7 +32,7 @@ export interface JoinSessionDependencies {
   documents: Pick<SessionDocuments, 'read' | 'update' | 'rewrite' | 'hasJoinRecord' | 'createJoinRecord'>;
   invoke: Invoke;
   navigate: Navigate;
-  console: SessionConsole;
+  console: Pick<Logger, 'error' | 'warn'>;
   clock: Clock;
   verifyPassword?: VerifyPassword;
   variant?: JoinVariant;
@@ -64,24 +63,28 @@ function messageOf(error: unknown): string {
   return typeof message === 'string' && message !== '' ? message : JOIN_MESSAGES.failed;
 }
 
-export class JoinSessionModel extends ModelState<JoinSessionState> {
-  readonly #deps: JoinSessionDependencies;
-  readonly #verifyPassword: VerifyPassword;
-  readonly #variant: JoinVariant;
+export class JoinSessionModel implements ReadableStore<JoinSessionState> {
+  private readonly store: StateStore<JoinSessionState>;
+  private readonly deps: JoinSessionDependencies;
+  private readonly verifyPassword: VerifyPassword;
+  private readonly variant: JoinVariant;
+
+  readonly getState = (): JoinSessionState => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor(deps: JoinSessionDependencies) {
-    super({ sessionId: '', password: '', message: null, joining: false });
-    this.#deps = deps;
-    this.#verifyPassword = deps.verifyPassword ?? verifySessionPassword;
-    this.#variant = deps.variant ?? MONITORING_JOIN;
+    this.store = new StateStore<JoinSessionState>({ sessionId: '', password: '', message: null, joining: false });
+    this.deps = deps;
+    this.verifyPassword = deps.verifyPassword ?? verifySessionPassword;
+    this.variant = deps.variant ?? MONITORING_JOIN;
   }
 
   setSessionId(sessionId: string): void {
-    this.update({ sessionId });
+    this.store.update({ sessionId });
   }
 
   setPassword(password: string): void {
-    this.update({ password });
+    this.store.update({ password });
   }
 
   canJoin(): boolean {
@@ -94,44 +97,44 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
     if (joining) return;
     const sessionId = this.getState().sessionId.trim();
     if (sessionId === '' || password === '') {
-      this.update({ message: JOIN_MESSAGES.required });
+      this.store.update({ message: JOIN_MESSAGES.required });
       return;
     }
 
-    this.update({ joining: true, message: null });
+    this.store.update({ joining: true, message: null });
     try {
-      const record = await this.#deps.documents.read(sessionId);
-      const refusal = await this.#refusal(record, password);
+      const record = await this.deps.documents.read(sessionId);
+      const refusal = await this.refusal(record, password);
       if (refusal !== null || record === null) {
-        this.update({ message: refusal });
+        this.store.update({ message: refusal });
         return;
       }
-      await this.#join(sessionId, record);
-      this.#deps.navigate(this.#variant.monitorPath(sessionId));
+      await this.recordJoin(sessionId, record);
+      this.deps.navigate(this.variant.monitorPath(sessionId));
     } catch (error) {
-      this.#deps.console.error(this.#variant.failureLog, error);
-      this.update({ message: messageOf(error) });
+      this.deps.console.error(this.variant.failureLog, error);
+      this.store.update({ message: messageOf(error) });
     } finally {
-      this.update({ joining: false });
+      this.store.update({ joining: false });
     }
   }
 
   /** The first check that fails decides the message; null when all pass. */
-  async #refusal(record: SessionRecord | null, password: string): Promise<string | null> {
-    const { user } = this.#deps;
-    const variant = this.#variant;
+  private async refusal(record: SessionRecord | null, password: string): Promise<string | null> {
+    const { user } = this.deps;
+    const variant = this.variant;
     if (!record) return variant.notFound;
     const wrongKind = variant.wrongKind(record);
     if (wrongKind !== null) return wrongKind;
     if (FINISHED_STATUSES.has(record.status ?? '')) return variant.ended;
-    if (!(await this.#verifyPassword(password, record.password))) return JOIN_MESSAGES.wrongPassword;
+    if (!(await this.verifyPassword(password, record.password))) return JOIN_MESSAGES.wrongPassword;
     if (!invited(record, user.email)) return JOIN_MESSAGES.notInvited;
     if (variant.locksToOneCandidate && record.candidateUserId && record.candidateUserId !== user.uid) return JOIN_MESSAGES.locked;
     return null;
   }
 
-  async #join(sessionId: string, record: SessionRecord): Promise<void> {
-    const { user, documents, invoke, console, clock } = this.#deps;
+  private async recordJoin(sessionId: string, record: SessionRecord): Promise<void> {
+    const { user, documents, invoke, console, clock } = this.deps;
     const day = joinDay(new Date(clock.now()));
     const joinId = joinRecordId(user.uid, sessionId, day);
     if (!(await documents.hasJoinRecord(sessionId, joinId))) {
@@ -140,7 +143,7 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
     }
 
     // The native side only adds this machine's list; the monitor page uploads it too.
-    if (this.#variant.startsNativeUplink) {
+    if (this.variant.startsNativeUplink) {
       try {
         await invoke('join_session_and_start_monitoring', { sessionId, userId: user.uid });
       } catch (error) {
@@ -157,10 +160,25 @@ export class JoinSessionModel extends ModelState<JoinSessionState> {
       lastUpdate: now,
       status: record.status ?? 'waiting',
       sessionStarted: record.sessionStarted ?? false,
-      name: record.name ?? this.#variant.defaultName,
+      name: record.name ?? this.variant.defaultName,
     });
     // Rewritten from the record as it is now, not as read above, so that a
     // candidate joining at the same moment keeps their entry.
-    if (this.#variant.listsCandidate) await documents.rewrite(sessionId, (fresh) => ({ candidates: joinedCandidates(fresh, user) }));
+    if (this.variant.listsCandidate) await documents.rewrite(sessionId, (fresh) => ({ candidates: joinedCandidates(fresh, user) }));
   }
+}
+
+// A join record per user, session and local calendar day.
+
+/**
+ * The device's local date as "Tue Mar 04 2025": English three-letter weekday
+ * and month, two-digit day, four-digit year. toDateString() is defined by
+ * the language to write exactly this, whatever the device's locale.
+ */
+export function joinDay(date: Date): string {
+  return date.toDateString();
+}
+
+export function joinRecordId(userId: string, sessionId: string, day: string): string {
+  return `${userId}_${sessionId}_${day}`;
 }

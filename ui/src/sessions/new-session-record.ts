@@ -1,5 +1,5 @@
 // The fields every new session record starts with, monitoring or video.
-import { serverTimestamp } from '../cloud/document-client';
+import { serverTimestamp } from '../documents/document-client';
 import type { RecordUpdate } from './session-record';
 
 /** "Session " (or "Video Session ") and the device's date in its locale's short numeric form. */

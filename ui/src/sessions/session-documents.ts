@@ -1,7 +1,7 @@
 // What creating and joining a session need from the document store, as one
 // small port: the screens' tests run against the in-memory stand-in, the
 // app against the cloud-backed one below.
-import { doc, getDoc, setDoc, updateDoc, type DocumentData, type Firestore, type WithFieldValue } from '../cloud/document-client';
+import { doc, getDoc, setDoc, type DocumentData, type Firestore, type WithFieldValue } from '../documents/document-client';
 import { JOINS_COLLECTION, SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './session-record';
 import { cloudSessionRecords, type SessionRecordStore } from './session-record-store';
 
@@ -13,8 +13,8 @@ export interface SessionDocuments {
   create(sessionId: string, record: RecordUpdate): Promise<void>;
   /** The record, or null when there is none. */
   read(sessionId: string): Promise<SessionRecord | null>;
-  /** Changes only the named fields; fails when the record does not exist. */
-  update(sessionId: string, fields: RecordUpdate): Promise<void>;
+  /** Changes only the named fields; fails when the record does not exist (SessionRecordStore.update). */
+  update: SessionRecordStore['update'];
   /** The fields `change` makes of the record as it is at the moment of writing (SessionRecordStore.rewrite). */
   rewrite: SessionRecordStore['rewrite'];
   hasJoinRecord(sessionId: string, joinId: string): Promise<boolean>;
@@ -30,6 +30,7 @@ function namesOneDocument(id: string): boolean {
 export function cloudSessionDocuments(db: Firestore): SessionDocuments {
   const recordRef = (sessionId: string) => doc<SessionRecord>(db, SESSIONS_COLLECTION, sessionId);
   const joinRef = (sessionId: string, joinId: string) => doc(db, SESSIONS_COLLECTION, sessionId, JOINS_COLLECTION, joinId);
+  const records = cloudSessionRecords(db);
   return {
     create: (sessionId, record) => setDoc(doc(db, SESSIONS_COLLECTION, sessionId), record),
     read: async (sessionId) => {
@@ -37,8 +38,8 @@ export function cloudSessionDocuments(db: Firestore): SessionDocuments {
       const snapshot = await getDoc(recordRef(sessionId));
       return snapshot.exists() ? snapshot.data() : null;
     },
-    update: (sessionId, fields) => updateDoc(recordRef(sessionId), fields),
-    rewrite: cloudSessionRecords(db).rewrite,
+    update: records.update,
+    rewrite: records.rewrite,
     hasJoinRecord: async (sessionId, joinId) => (await getDoc(joinRef(sessionId, joinId))).exists(),
     createJoinRecord: (sessionId, joinId, record) => setDoc(joinRef(sessionId, joinId), record),
   };

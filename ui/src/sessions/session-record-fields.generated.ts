@@ -1,5 +1,5 @@
 // Generated from schema/session-record.json by `node schema/generate-session-record.mjs`; do not edit.
-import type { Timestamp } from '../cloud/document-client';
+import type { Timestamp } from '../documents/document-client';
 
 /** One running process as stored: the listing's own `pid` and `name`, both text. */
 export interface ProcessEntry {

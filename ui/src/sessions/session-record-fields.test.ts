@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { generate, SCHEMA_FILE, TS_MODULE } from '../../../schema/generate-session-record.mjs';
-import { arrayUnion, serverTimestamp, Timestamp } from '../cloud/document-client';
+import { arrayUnion, serverTimestamp, Timestamp } from '../documents/document-client';
 import type { RecordUpdate } from './session-record';
 
 // A schema of the real one's shape, with one field added for two writers.

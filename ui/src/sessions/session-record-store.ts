@@ -10,7 +10,7 @@ import {
   updateDoc,
   type DocumentReference,
   type Firestore,
-} from '../cloud/document-client';
+} from '../documents/document-client';
 import type { HeardRecord } from './heard-record';
 import { SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './session-record';
 

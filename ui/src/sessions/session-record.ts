@@ -1,6 +1,6 @@
 // The session record as the interface reads and changes it. Its fields come
 // from the schema the server's rules and the native side are built from.
-import type { WithFieldValue } from '../cloud/document-client';
+import type { WithFieldValue } from '../documents/document-client';
 import type { SessionRecord } from './session-record-fields.generated';
 
 export const SESSIONS_COLLECTION = 'sessionJoins';

@@ -2,8 +2,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { User } from '../cloud/auth-client';
-import { ShellContext, type ShellContextValue } from '../shell/shell-context';
+import type { User } from '../auth/auth-client';
+import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateSessionScreen } from './CreateSessionScreen';
 import { FakeSessionDocuments } from './fake-session-documents';
 import { JoinSessionScreen } from './JoinSessionScreen';

@@ -2,28 +2,23 @@
 // the shell's clients by default; tests and the development host pass
 // stand-ins for any of them.
 import { invoke, type Invoke } from '../bridge/invoke';
-import type { Firestore } from '../cloud/document-client';
-import type { Notify } from '../shell/notify';
-import { globalTimers, type Timers } from '../shell/timers';
-import { copyText, type CopyText } from './copy-text';
-import { systemClock, type Clock } from './expire-session';
+import type { Firestore } from '../documents/document-client';
+import type { Notify } from '../lib/notify';
+import { consoleLogger, type Logger } from '../lib/logger';
+import { globalTimers, type Timers, type Clock, systemClock } from '../lib/timers';
+import { copyText, type CopyText } from '../lib/copy-text';
 import { cloudSessionDocuments, type SessionDocuments } from './session-documents';
 import { cloudSessionRecords, type SessionRecordStore } from './session-record-store';
-
-export type SessionConsole = Pick<Console, 'error' | 'warn'>;
-
-// Looked up on every call, so a console spied on after start-up still sees the lines.
-export const globalConsole: SessionConsole = {
-  error: (...data: unknown[]) => console.error(...data),
-  warn: (...data: unknown[]) => console.warn(...data),
-};
+import type { GuardedScreenProps } from '../app/screen-props';
+import { useState } from 'react';
+import { useShell } from '../app/shell-services';
 
 export interface SessionServices {
   documents: SessionDocuments;
   records: SessionRecordStore;
   invoke: Invoke;
   notify: Notify;
-  console: SessionConsole;
+  console: Pick<Logger, 'error' | 'warn'>;
   timers: Timers;
   clock: Clock;
   copyText: CopyText;
@@ -36,9 +31,23 @@ export function sessionServices(shell: { db: Firestore; notify: Notify }, given:
     records: given.records ?? cloudSessionRecords(shell.db),
     invoke: given.invoke ?? invoke,
     notify: given.notify ?? shell.notify,
-    console: given.console ?? globalConsole,
+    console: given.console ?? consoleLogger,
     timers: given.timers ?? globalTimers,
     clock: given.clock ?? systemClock,
     copyText: given.copyText ?? copyText,
   };
+}
+
+export interface SessionScreenProps extends Pick<GuardedScreenProps, 'user' | 'navigate'> {
+  /** Drawn inside the dashboard's content area rather than as a page of its own. */
+  embedded?: boolean;
+  /** Stand-ins for the store, bridge, notify, clock or timers; the shell's and the page's otherwise. */
+  services?: Partial<SessionServices>;
+}
+
+/** The services as they are when the screen opens; a screen's model is built once from them. */
+export function useSessionServices(given: Partial<SessionServices> = {}): SessionServices {
+  const shell = useShell();
+  const [services] = useState(() => sessionServices(shell, given));
+  return services;
 }

@@ -4,15 +4,14 @@
 // access policy has its say on every write; the owner's waiting room then
 // hears the join and starts monitoring.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createFirestore, doc, getDoc, Timestamp } from '../cloud/document-client';
+import { createFirestore, doc, getDoc, Timestamp } from '../documents/document-client';
 import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { CreateSessionModel } from './create-session-model';
-import { joinDay } from './join-record';
-import { JoinSessionModel } from './join-session-model';
+import { joinDay, JoinSessionModel } from './join-session-model';
 import { cloudSessionDocuments } from './session-documents';
 import { cloudSessionRecords } from './session-record-store';
-import type { Timers } from '../shell/timers';
-import { globalConsole } from './session-services';
+import type { Timers } from '../lib/timers';
+import { consoleLogger } from '../lib/logger';
 import { WaitingRoomModel } from './waiting-room-model';
 
 // The countdown and the pause before leaving are the unit tests' business.
@@ -41,7 +40,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
       invoke: (async (_: string, args: unknown) => void invites.push(args)) as never,
       notify,
       navigate,
-      console: globalConsole,
+      console: consoleLogger,
       clock,
     });
     create.setCandidateEmail('Cand@Example.test');
@@ -61,7 +60,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
       records: cloudSessionRecords(ownerDb),
       notify,
       navigate,
-      console: globalConsole,
+      console: consoleLogger,
       timers: idleTimers,
       clock,
       copyText: async () => undefined,
@@ -75,7 +74,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
       documents: cloudSessionDocuments(candidateDb),
       invoke: (async () => Promise.reject('the native side is not running here')) as never,
       navigate,
-      console: { error: globalConsole.error, warn: () => undefined },
+      console: { error: consoleLogger.error, warn: () => undefined },
       clock,
     });
     join.setSessionId(` ${sessionId} `);

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
-import type { NotificationKind } from '../shell/notify';
+import { Timestamp } from '../documents/document-client';
+import type { NotificationKind } from '../lib/notify';
 import type { RecordUpdate, SessionRecord } from './session-record';
-import { globalTimers } from '../shell/timers';
+import { globalTimers } from '../lib/timers';
 import { WaitingRoomModel } from './waiting-room-model';
 
 const T0 = Date.UTC(2025, 2, 4, 10, 0, 0);

@@ -1,6 +1,6 @@
 // The Ask-AI box: the session's Q&A log, oldest first, and a question line.
 import { Bot } from 'lucide-react';
-import { Button, Card, Input } from '../shell/ui';
+import { Button, Card, Input } from '../lib/ui';
 import type { VideoMonitorModel, VideoMonitorState } from './video-monitor-model';
 
 export function AskAiBox({ screen, model }: { screen: VideoMonitorState; model: VideoMonitorModel }) {

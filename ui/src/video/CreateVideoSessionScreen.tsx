@@ -2,14 +2,13 @@
 // view of the same name.
 import { Plus, Video } from 'lucide-react';
 import { useState } from 'react';
-import { functionsClient, type CallFunction } from '../cloud/functions-client';
+import { functionsClient, type CallFunction } from './functions-client';
 import { SessionFormCard } from '../sessions/SessionFormCard';
 import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from '../sessions/SessionFormFields';
-import type { SessionScreenProps } from '../sessions/session-screen-props';
-import { useSessionServices } from '../sessions/use-session-services';
-import { settings } from '../settings';
-import { Button, Input, Label } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { type SessionScreenProps, useSessionServices } from '../sessions/session-services';
+import { settings } from '../lib/settings';
+import { Button, Input, Label } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
 import { CreateVideoSessionModel } from './create-video-session-model';
 
 export interface CreateVideoSessionScreenProps extends SessionScreenProps {

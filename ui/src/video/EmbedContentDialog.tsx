@@ -1,7 +1,7 @@
 // The Embed Content dialog: a title, the address and six popular platforms.
 import { X } from 'lucide-react';
 import { useId } from 'react';
-import { Button, Input, Label } from '../shell/ui';
+import { Button, Input, Label } from '../lib/ui';
 import { EMBED_PRESETS } from './embed-presets';
 import type { VideoMonitorModel, VideoMonitorState } from './video-monitor-model';
 

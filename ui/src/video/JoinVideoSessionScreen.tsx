@@ -3,7 +3,7 @@
 import { Video } from 'lucide-react';
 import { VIDEO_JOIN } from '../sessions/join-variant';
 import { JoinSessionForm, type JoinFormTexts } from '../sessions/JoinSessionScreen';
-import type { SessionScreenProps } from '../sessions/session-screen-props';
+import type { SessionScreenProps } from '../sessions/session-services';
 
 const VIDEO_TEXTS: JoinFormTexts = {
   icon: Video,

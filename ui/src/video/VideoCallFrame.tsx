@@ -5,7 +5,7 @@
 // cloud are its room page in a frame; the hosted provider's, its library's.
 import { ExternalLink, Video } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { Button } from '../shell/ui';
+import { Button } from '../lib/ui';
 import { CallFrame, loadDailyLibrary, type LoadCallFrameLibrary } from './call-frame';
 import { isOwnRoom, roomTokenResponder, type RoomAccess } from './own-room';
 import { useJoinLink } from './use-join-link';

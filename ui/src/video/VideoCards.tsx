@@ -1,10 +1,10 @@
 // The video column: the call card and, when something is embedded, the
 // embedded content card below it.
 import { ExternalLink, Trash2, Users } from 'lucide-react';
-import { frameableAddress, openableAddress } from '../monitoring/embedded-link';
-import type { ShownEmbed } from '../monitoring/session-monitor-state';
+import { frameableAddress, openableAddress } from '../monitor/embedded-link';
+import type { ShownEmbed } from '../monitor/session-monitor-state';
 import type { CandidateEntry } from '../sessions/session-record';
-import { Badge, Button, Card } from '../shell/ui';
+import { Badge, Button, Card } from '../lib/ui';
 import type { RoomAccess } from './own-room';
 import { VideoCallFrame } from './VideoCallFrame';
 

@@ -1,10 +1,10 @@
 // The video monitor's header: title, session name and id, and the controls
 // in their fixed order, the owner's evidence report last.
 import { Bot, Clock, FileDown, LayoutDashboard, Link, Maximize2, Minimize2, Power, Settings, Video } from 'lucide-react';
-import { clockText } from '../monitoring/session-monitor-texts';
-import type { MonitorState } from '../monitoring/session-monitor-state';
-import { SessionReportButton } from '../monitoring/SessionReportButton';
-import { Button } from '../shell/ui';
+import { clockText } from '../monitor/session-monitor-texts';
+import type { MonitorState } from '../monitor/session-monitor-state';
+import { SessionReportButton } from '../monitor/SessionReportButton';
+import { Button } from '../lib/ui';
 import type { VideoMonitorModel, VideoMonitorState } from './video-monitor-model';
 
 interface VideoMonitorHeaderProps {

@@ -1,15 +1,15 @@
 // The side column: whom the owner watches, the counts, the search and the
 // monitored candidate's processes in three short lists.
 import { Activity, ShieldAlert, type LucideIcon } from 'lucide-react';
-import { ProcessListCard } from '../monitoring/ProcessListCard';
-import { ProcessRow } from '../monitoring/ProcessRow';
-import { ProcessSearch } from '../monitoring/ProcessSearch';
-import type { SessionMonitorEngine } from '../monitoring/session-monitor-engine';
-import type { MonitorState, MonitorView } from '../monitoring/session-monitor-state';
-import { SessionMonitorCandidateSelector } from '../monitoring/SessionMonitorCandidateSelector';
-import type { Liveness, UpdatingEntry } from '../monitoring/candidate-liveness';
-import { LivenessBadge } from '../monitoring/LivenessBadge';
-import { MonitoringChip } from '../monitoring/MonitoringChip';
+import { ProcessListCard } from '../local-pages/ProcessListCard';
+import { ProcessRow } from '../local-pages/ProcessRow';
+import { ProcessSearch } from '../local-pages/ProcessSearch';
+import type { SessionMonitorEngine } from '../monitor/session-monitor-engine';
+import type { MonitorState, MonitorView } from '../monitor/session-monitor-state';
+import { SessionMonitorCandidateSelector } from '../monitor/SessionMonitorCandidateSelector';
+import type { Liveness, UpdatingEntry } from '../monitor/candidate-liveness';
+import { LivenessBadge } from '../monitor/LivenessBadge';
+import { MonitoringChip } from '../monitor/MonitoringChip';
 
 interface VideoMonitorSidePanelProps {
   state: MonitorState;

@@ -1,16 +1,16 @@
 // The video session monitor as drawn from its model: the engine's state and
 // view beside the call, the shared content and the Ask-AI box.
 import { Clock } from 'lucide-react';
-import { CustomEntryPanel } from '../monitoring/CustomEntryPanel';
-import { hostNameOf } from '../monitoring/embedded-link';
-import { clockText, flaggedTotalText, monitorFooter } from '../monitoring/session-monitor-texts';
-import { SessionMonitorError, SessionMonitorLoading } from '../monitoring/SessionMonitorStatus';
-import { StalledCandidatesAlert } from '../monitoring/StalledCandidatesAlert';
-import { SuspiciousAlert } from '../monitoring/SuspiciousAlert';
-import { useCandidateLiveness } from '../monitoring/use-candidate-liveness';
+import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
+import { hostNameOf } from '../monitor/embedded-link';
+import { clockText, flaggedTotalText, monitorFooter } from '../monitor/session-monitor-texts';
+import { SessionMonitorError, SessionMonitorLoading } from '../monitor/SessionMonitorStatus';
+import { StalledCandidatesAlert } from '../monitor/StalledCandidatesAlert';
+import { SuspiciousAlert } from '../local-pages/SuspiciousAlert';
+import { useCandidateLiveness } from '../monitor/use-candidate-liveness';
 import { isFinished } from '../sessions/session-record';
-import { Alert, Button } from '../shell/ui';
-import { useStoreState } from '../shell/use-store-state';
+import { Alert, Button } from '../lib/ui';
+import { useStoreState } from '../lib/state-store';
 import { AskAiBox } from './AskAiBox';
 import { EmbedContentDialog } from './EmbedContentDialog';
 import { EmbeddedContentCard, VideoCallCard } from './VideoCards';

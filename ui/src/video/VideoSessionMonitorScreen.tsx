@@ -3,12 +3,12 @@
 // hosted functions (as the signed-in user) and the native bridge.
 import { useState } from 'react';
 import { invoke } from '../bridge/invoke';
-import { functionsClient } from '../cloud/functions-client';
-import { SessionMonitorLoading } from '../monitoring/SessionMonitorStatus';
-import { useOpenModel } from '../monitoring/use-open-model';
+import { functionsClient } from './functions-client';
+import { SessionMonitorLoading } from '../monitor/SessionMonitorStatus';
+import { useOpenModel } from '../lib/use-page-model';
 import { cloudSessionRecords } from '../sessions/session-record-store';
-import type { GuardedScreenProps } from '../shell/screen-props';
-import { useShell } from '../shell/use-shell';
+import type { GuardedScreenProps } from '../app/screen-props';
+import { useShell } from '../app/shell-services';
 import { cloudQnaLog } from './qna-log';
 import { VideoMonitorModel } from './video-monitor-model';
 import { VideoSessionMonitorPage } from './VideoSessionMonitorPage';

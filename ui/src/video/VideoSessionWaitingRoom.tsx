@@ -2,7 +2,7 @@
 // session waiting room with its video variant. Without a session id there
 // is nothing to wait for, and the page stays at its loading line.
 import { SessionWaitingRoom, VIDEO_WAITING_ROOM, type SessionWaitingRoomProps } from '../sessions';
-import { LoadingMessage } from '../monitoring/LoadingMessage';
+import { LoadingMessage } from '../local-pages/LoadingMessage';
 
 export function VideoSessionWaitingRoom(props: Omit<SessionWaitingRoomProps, 'variant'>) {
   if (!props.params.sessionId) {

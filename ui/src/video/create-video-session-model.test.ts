@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { serverTimestamp } from '../cloud/document-client';
+import { serverTimestamp } from '../documents/document-client';
 import { FakeSessionDocuments } from '../sessions/fake-session-documents';
-import type { NotificationKind } from '../shell/notify';
+import type { NotificationKind } from '../lib/notify';
 import { CreateVideoSessionModel } from './create-video-session-model';
 
 const NOW = new Date(2025, 2, 4, 10, 30).getTime();

@@ -2,20 +2,20 @@
 // the session record, invites every candidate in turn and opens the video
 // waiting room. Nothing is stored when the room cannot be made.
 import type { Invoke } from '../bridge/invoke';
-import type { CallFunction } from '../cloud/functions-client';
+import type { CallFunction } from './functions-client';
 import { FALLBACK_INVITER_NAME, MIN_SESSION_PASSWORD_LENGTH, type EmailPayload, type Inviter } from '../sessions/create-session-model';
-import type { Clock } from '../sessions/expire-session';
 import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
 import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/random-string';
 import type { SessionDocuments } from '../sessions/session-documents';
 import { hashSessionPassword, type HashPassword } from '../sessions/session-password';
-import type { SessionConsole } from '../sessions/session-services';
-import { ModelState } from '../shell/model-state';
-import type { Notify } from '../shell/notify';
-import type { Navigate } from '../shell/screen-props';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import type { Notify } from '../lib/notify';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
-import { videoWaitingRoomPath } from '../sessions/session-paths';
+import { videoWaitingRoomPath } from '../lib/paths';
 import { requestVideoRoom, roomIdOf } from './video-room';
+import type { Navigate } from '../lib/navigation';
+import type { Logger } from '../lib/logger';
+import type { Clock } from '../lib/timers';
 
 export interface CreateVideoSessionState {
   sessionName: string;
@@ -33,7 +33,7 @@ export interface CreateVideoSessionDependencies {
   invoke: Invoke;
   notify: Notify;
   navigate: Navigate;
-  console: SessionConsole;
+  console: Pick<Logger, 'error' | 'warn'>;
   clock: Clock;
   hashPassword?: HashPassword;
   randomString?: (length: number) => string;
@@ -44,29 +44,33 @@ function messageOf(error: unknown): string {
   return typeof message === 'string' ? message : String(error ?? '');
 }
 
-export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState> {
-  readonly #deps: CreateVideoSessionDependencies;
-  readonly #hashPassword: HashPassword;
-  readonly #randomString: (length: number) => string;
+export class CreateVideoSessionModel implements ReadableStore<CreateVideoSessionState> {
+  private readonly store: StateStore<CreateVideoSessionState>;
+  private readonly deps: CreateVideoSessionDependencies;
+  private readonly hashPassword: HashPassword;
+  private readonly randomString: (length: number) => string;
+
+  readonly getState = (): CreateVideoSessionState => this.store.getState();
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor(deps: CreateVideoSessionDependencies) {
     const draw = deps.randomString ?? randomString;
-    super({ sessionName: '', candidateEmail: '', candidates: [], password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
-    this.#deps = deps;
-    this.#hashPassword = deps.hashPassword ?? hashSessionPassword;
-    this.#randomString = draw;
+    this.store = new StateStore<CreateVideoSessionState>({ sessionName: '', candidateEmail: '', candidates: [], password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
+    this.deps = deps;
+    this.hashPassword = deps.hashPassword ?? hashSessionPassword;
+    this.randomString = draw;
   }
 
   setSessionName(sessionName: string): void {
-    this.update({ sessionName });
+    this.store.update({ sessionName });
   }
 
   setCandidateEmail(candidateEmail: string): void {
-    this.update({ candidateEmail });
+    this.store.update({ candidateEmail });
   }
 
   setPassword(password: string): void {
-    this.update({ password });
+    this.store.update({ password });
   }
 
   canAddCandidate(): boolean {
@@ -77,11 +81,11 @@ export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState>
   addCandidate(): void {
     const { candidates, candidateEmail } = this.getState();
     const { list, typed } = addCandidate({ list: candidates, typed: candidateEmail });
-    this.update({ candidates: list, candidateEmail: typed });
+    this.store.update({ candidates: list, candidateEmail: typed });
   }
 
   removeCandidate(address: string): void {
-    this.update({ candidates: removeCandidate(this.getState().candidates, address) });
+    this.store.update({ candidates: removeCandidate(this.getState().candidates, address) });
   }
 
   canCreate(): boolean {
@@ -91,7 +95,7 @@ export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState>
 
   async create(): Promise<void> {
     const { sessionName, candidates, password, creating } = this.getState();
-    const { user, documents, callFunction, roomPrefix, notify, navigate, console, clock } = this.#deps;
+    const { user, documents, callFunction, roomPrefix, notify, navigate, console, clock } = this.deps;
     if (creating) return;
     if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
       notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
@@ -102,15 +106,15 @@ export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState>
       return;
     }
 
-    this.update({ creating: true });
+    this.store.update({ creating: true });
     try {
       const today = new Date(clock.now());
       const recordName = sessionName || defaultSessionName('Video Session', today);
       let sessionId: string;
       let passwordHash: string;
       try {
-        sessionId = this.#randomString(SESSION_ID_LENGTH);
-        passwordHash = await this.#hashPassword(password);
+        sessionId = this.randomString(SESSION_ID_LENGTH);
+        passwordHash = await this.hashPassword(password);
       } catch (error) {
         console.error('Error creating session:', error);
         notify('Error', 'Failed to create session. Please try again.', 'destructive');
@@ -139,7 +143,7 @@ export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState>
         return;
       }
 
-      const allSent = await this.#invite(candidates, {
+      const allSent = await this.invite(candidates, {
         session_id: sessionId,
         // The e-mail names the session plainly, without the word "Video".
         session_name: sessionName || defaultSessionName('Session', today),
@@ -149,19 +153,19 @@ export class CreateVideoSessionModel extends ModelState<CreateVideoSessionState>
       notify('Session Created', allSent ? 'Invites sent to all candidates.' : 'Some invites may have failed to send.');
       navigate(videoWaitingRoomPath(sessionId));
     } finally {
-      this.update({ creating: false });
+      this.store.update({ creating: false });
     }
   }
 
   /** One invitation after another, in list order; true when every one went out. */
-  async #invite(candidates: readonly string[], invitation: Omit<EmailPayload, 'to'>): Promise<boolean> {
+  private async invite(candidates: readonly string[], invitation: Omit<EmailPayload, 'to'>): Promise<boolean> {
     let allSent = true;
     for (const to of candidates) {
       const payload: EmailPayload = { to, ...invitation };
       try {
-        await this.#deps.invoke('send_invite_email', { payload });
+        await this.deps.invoke('send_invite_email', { payload });
       } catch (error) {
-        this.#deps.console.error(`Failed to send invite to ${to}:`, error);
+        this.deps.console.error(`Failed to send invite to ${to}:`, error);
         allSent = false;
       }
     }

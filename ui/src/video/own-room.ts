@@ -2,8 +2,8 @@
 // opposed to the hosted provider's: the call frame embeds the cloud's room
 // page and hands it the signed-in user's ID token, or, where the window
 // cannot hold a call, opens it in the browser through a single-use join link.
-import type { CallFunction } from '../cloud/functions-client';
-import { settings } from '../settings';
+import type { CallFunction } from './functions-client';
+import { settings } from '../lib/settings';
 
 /** What the call frame needs to let the signed-in user into an own room. */
 export interface RoomAccess {

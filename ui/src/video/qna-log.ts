@@ -1,7 +1,7 @@
 // The session's question-and-answer log: the entries /askAIQuestion stores
 // under the session record, listed live by their time and read once, in
 // the store's own order, for the report.
-import { collection, getDocs, onSnapshot, orderBy, query, type Firestore, type Timestamp } from '../cloud/document-client';
+import { collection, getDocs, onSnapshot, orderBy, query, type Firestore, type Timestamp } from '../documents/document-client';
 import { SESSIONS_COLLECTION } from '../sessions/session-record';
 
 export const QNA_COLLECTION = 'qna';

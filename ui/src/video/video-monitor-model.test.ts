@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Timestamp } from '../cloud/document-client';
-import { CANDIDATE, OWNER, recordsWith, sessionRecord, settle, T0 } from '../monitoring/fake-session-monitor';
-import type { FakeSessionRecords } from '../monitoring/fake-session-records';
-import type { MonitorViewer } from '../monitoring/session-monitor-services';
+import { Timestamp } from '../documents/document-client';
+import { CANDIDATE, OWNER, recordsWith, sessionRecord, settle, T0 } from '../monitor/fake-session-monitor';
+import type { FakeSessionRecords } from '../monitor/fake-session-records';
+import type { MonitorViewer } from '../monitor/session-monitor-services';
 import { FakeQnaLog } from './fake-qna-log';
 import { VideoMonitorModel } from './video-monitor-model';
 

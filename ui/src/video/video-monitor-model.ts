@@ -2,18 +2,18 @@
 // panels, content embedded for every participant, the Ask-AI box over the
 // session's Q&A log, the export of that log as a PDF report, and the
 // owner's evidence report of the session.
-import { Timestamp } from '../cloud/document-client';
-import type { CallFunction } from '../cloud/functions-client';
-import { systemClock, type Clock } from '../sessions/expire-session';
-import type { ShowMessageBox } from '../shell/notify';
-import { StateStore, type Listener, type ReadableStore } from '../shell/state-store';
-import { embeddableAddress } from '../monitoring/embedded-link';
-import type { PageConsole } from '../monitoring/page-services';
-import { SessionMonitorEngine } from '../monitoring/session-monitor-engine';
-import type { MonitorEngineDependencies, MonitorViewer } from '../monitoring/session-monitor-services';
-import { SessionReportExport } from '../monitoring/session-report-export';
+import { Timestamp } from '../documents/document-client';
+import type { CallFunction } from './functions-client';
+import type { ShowMessageBox } from '../lib/notify';
+import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { embeddableAddress } from '../monitor/embedded-link';
+import { SessionMonitorEngine } from '../monitor/session-monitor-engine';
+import type { MonitorEngineDependencies, MonitorViewer } from '../monitor/session-monitor-services';
+import { SessionReportExport } from '../monitor/session-report-export';
 import type { EmbedPreset } from './embed-presets';
 import { reportEntry, type QnaLog, type QnaRecord } from './qna-log';
+import type { Logger } from '../lib/logger';
+import { type Clock, systemClock } from '../lib/timers';
 
 export interface VideoMonitorDependencies extends Omit<MonitorEngineDependencies, 'kind'> {
   qna: QnaLog;
@@ -58,7 +58,7 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
   /** The header's "Report", as on the live monitor. */
   readonly report: SessionReportExport;
   readonly viewer: MonitorViewer;
-  readonly #store = new StateStore<VideoMonitorState>({
+  private readonly store = new StateStore<VideoMonitorState>({
     expanded: false,
     customPanelOpen: false,
     askAiOpen: false,
@@ -69,23 +69,23 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
     asking: false,
     qna: [],
   });
-  readonly #deps: VideoMonitorDependencies;
-  readonly #clock: Clock;
-  readonly #console: PageConsole;
-  #unlistenQna: (() => void) | null = null;
+  private readonly deps: VideoMonitorDependencies;
+  private readonly clock: Clock;
+  private readonly console: Pick<Logger, 'log' | 'error'>;
+  private unlistenQna: (() => void) | null = null;
 
   constructor(deps: VideoMonitorDependencies) {
     this.engine = new SessionMonitorEngine({ ...deps, kind: 'video' });
     this.report = new SessionReportExport({ invoke: deps.invoke, notify: deps.notify, clock: deps.clock, console: deps.console });
     this.viewer = deps.viewer;
-    this.#deps = deps;
-    this.#clock = deps.clock ?? systemClock;
-    this.#console = deps.console ?? console;
+    this.deps = deps;
+    this.clock = deps.clock ?? systemClock;
+    this.console = deps.console ?? console;
   }
 
-  readonly getState = (): VideoMonitorState => this.#store.getState();
+  readonly getState = (): VideoMonitorState => this.store.getState();
 
-  readonly subscribe = (listener: Listener): (() => void) => this.#store.subscribe(listener);
+  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   open(): void {
     this.engine.start();
@@ -93,47 +93,47 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
 
   /** Final, as the engine's dispose is. */
   close(): void {
-    this.#stopQna();
+    this.stopQna();
     this.engine.dispose();
   }
 
   toggleExpanded(): void {
-    this.#store.update({ expanded: !this.getState().expanded });
+    this.store.update({ expanded: !this.getState().expanded });
   }
 
   toggleCustomPanel(): void {
-    this.#store.update({ customPanelOpen: !this.getState().customPanelOpen });
+    this.store.update({ customPanelOpen: !this.getState().customPanelOpen });
   }
 
   closeCustomPanel(): void {
-    this.#store.update({ customPanelOpen: false });
+    this.store.update({ customPanelOpen: false });
   }
 
   goToDashboard(): void {
-    this.#deps.navigate(DASHBOARD_PATH);
+    this.deps.navigate(DASHBOARD_PATH);
   }
 
   // ---- Embedded content
 
   openEmbedDialog(): void {
-    this.#store.update({ embedDialogOpen: true });
+    this.store.update({ embedDialogOpen: true });
   }
 
   /** "Cancel" and the close button: the inputs stay for the next opening. */
   closeEmbedDialog(): void {
-    this.#store.update({ embedDialogOpen: false });
+    this.store.update({ embedDialogOpen: false });
   }
 
   setEmbedTitle(embedTitle: string): void {
-    this.#store.update({ embedTitle });
+    this.store.update({ embedTitle });
   }
 
   setEmbedUrl(embedUrl: string): void {
-    this.#store.update({ embedUrl });
+    this.store.update({ embedUrl });
   }
 
   usePreset(preset: EmbedPreset): void {
-    this.#store.update({ embedTitle: preset.title, embedUrl: preset.url });
+    this.store.update({ embedTitle: preset.title, embedUrl: preset.url });
   }
 
   canEmbed(): boolean {
@@ -147,24 +147,24 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
     const url = embeddableAddress(embedUrl)!;
     const title = embedTitle.trim() || address.hostname;
     this.engine.showEmbeddedContent({ url, title });
-    this.#store.update({ embedDialogOpen: false, embedTitle: '', embedUrl: '' });
-    const now = this.#now();
+    this.store.update({ embedDialogOpen: false, embedTitle: '', embedUrl: '' });
+    const now = this.now();
     try {
-      await this.#deps.records.update(this.#deps.sessionId, { embeddedContent: { url, title, timestamp: now }, lastUpdate: now });
-      this.#deps.notify('Content Embedded', `"${title}" is now embedded for all participants.`);
+      await this.deps.records.update(this.deps.sessionId, { embeddedContent: { url, title, timestamp: now }, lastUpdate: now });
+      this.deps.notify('Content Embedded', `"${title}" is now embedded for all participants.`);
     } catch (error) {
-      this.#console.error('Error embedding content:', error);
-      this.#deps.notify('Error', 'Failed to embed content. Please try again.', 'destructive');
+      this.console.error('Error embedding content:', error);
+      this.deps.notify('Error', 'Failed to embed content. Please try again.', 'destructive');
     }
   }
 
   async removeEmbed(): Promise<void> {
     this.engine.showEmbeddedContent(null);
     try {
-      await this.#deps.records.update(this.#deps.sessionId, { embeddedContent: null, lastUpdate: this.#now() });
-      this.#deps.notify('Content Removed', 'Embedded content has been removed.');
+      await this.deps.records.update(this.deps.sessionId, { embeddedContent: null, lastUpdate: this.now() });
+      this.deps.notify('Content Removed', 'Embedded content has been removed.');
     } catch (error) {
-      this.#console.error('Error removing embedded content:', error);
+      this.console.error('Error removing embedded content:', error);
     }
   }
 
@@ -172,13 +172,13 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
 
   toggleAskAi(): void {
     const askAiOpen = !this.getState().askAiOpen;
-    this.#store.update({ askAiOpen });
-    if (askAiOpen) this.#startQna();
-    else this.#stopQna();
+    this.store.update({ askAiOpen });
+    if (askAiOpen) this.startQna();
+    else this.stopQna();
   }
 
   setQuestion(question: string): void {
-    this.#store.update({ question });
+    this.store.update({ question });
   }
 
   canAsk(): boolean {
@@ -189,50 +189,50 @@ export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {
   async ask(): Promise<void> {
     if (!this.canAsk()) return;
     const { question } = this.getState();
-    this.#store.update({ asking: true });
+    this.store.update({ asking: true });
     try {
-      const response = await this.#deps.callFunction('/askAIQuestion', { question, sessionId: this.#deps.sessionId, userId: this.#deps.viewer.uid });
+      const response = await this.deps.callFunction('/askAIQuestion', { question, sessionId: this.deps.sessionId, userId: this.deps.viewer.uid });
       const answer: unknown = await response.json();
       // A refusal is JSON too; only a stored answer clears the question.
       if (!response.ok) throw new Error(`askAIQuestion answered ${response.status}: ${JSON.stringify(answer)}`);
-      this.#store.update({ question: '' });
+      this.store.update({ question: '' });
     } catch (error) {
-      this.#console.error('Error asking AI:', error);
+      this.console.error('Error asking AI:', error);
     } finally {
-      this.#store.update({ asking: false });
+      this.store.update({ asking: false });
     }
   }
 
   // ---- Export
 
   async exportReport(): Promise<void> {
-    const { sessionId, viewer, qna, invoke, showMessageBox, notify } = this.#deps;
+    const { sessionId, viewer, qna, invoke, showMessageBox, notify } = this.deps;
     if (!viewer.uid || !sessionId) return;
     try {
       const qnaEntries = (await qna.readAll(sessionId)).map(reportEntry);
       const fileName = await invoke<string>('generate_qna_pdf', { sessionId, qnaEntries });
       showMessageBox(`PDF saved at: ${fileName}`);
     } catch (error) {
-      this.#console.error('Error exporting Q&A PDF:', error);
+      this.console.error('Error exporting Q&A PDF:', error);
       notify('Export Failed', `The Q&A report could not be saved: ${messageOf(error)}`, 'destructive');
     }
   }
 
-  #startQna(): void {
-    if (this.#unlistenQna) return;
-    this.#unlistenQna = this.#deps.qna.listen(
-      this.#deps.sessionId,
-      (qna) => this.#store.update({ qna }),
-      (error) => this.#console.error('Error listening to Q&A entries:', error),
+  private startQna(): void {
+    if (this.unlistenQna) return;
+    this.unlistenQna = this.deps.qna.listen(
+      this.deps.sessionId,
+      (qna) => this.store.update({ qna }),
+      (error) => this.console.error('Error listening to Q&A entries:', error),
     );
   }
 
-  #stopQna(): void {
-    this.#unlistenQna?.();
-    this.#unlistenQna = null;
+  private stopQna(): void {
+    this.unlistenQna?.();
+    this.unlistenQna = null;
   }
 
-  #now(): Timestamp {
-    return Timestamp.fromMillis(this.#clock.now());
+  private now(): Timestamp {
+    return Timestamp.fromMillis(this.clock.now());
   }
 }

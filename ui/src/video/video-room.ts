@@ -2,7 +2,7 @@
 // whatever its status, and only a room under the deployment's room prefix
 // is taken, so a misconfigured or hostile function cannot point every
 // participant's call frame at some other site.
-import type { CallFunction } from '../cloud/functions-client';
+import type { CallFunction } from './functions-client';
 
 export const INVALID_ROOM_JSON = 'Daily API returned invalid JSON.';
 

@@ -2,10 +2,10 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { User } from '../cloud/auth-client';
+import type { User } from '../auth/auth-client';
 import { FakeSessionDocuments } from '../sessions/fake-session-documents';
 import type { SessionServices } from '../sessions/session-services';
-import { ShellContext, type ShellContextValue } from '../shell/shell-context';
+import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateVideoSessionScreen } from './CreateVideoSessionScreen';
 import { VideoSessionWaitingRoom } from './VideoSessionWaitingRoom';
 

@@ -1,0 +1,37 @@
+// What the whole screen shows before there is a session to draw, and
+// instead of it once the engine has given up.
+import { ArrowLeft, TriangleAlert } from 'lucide-react';
+import { Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
+import { LoadingMessage } from '../local-pages/LoadingMessage';
+
+export function SessionMonitorLoading() {
+  return (
+    <div className="min-h-screen bg-slate-50">
+      <LoadingMessage text="Loading session..." />
+    </div>
+  );
+}
+
+export function SessionMonitorError({ error, onBack }: { error: string; onBack(): void }) {
+  return (
+    <main className="flex min-h-screen items-center justify-center bg-slate-50 p-4">
+      <Card className="w-full max-w-md">
+        <CardHeader>
+          <CardTitle className="flex items-center gap-2 text-xl text-red-700">
+            <TriangleAlert aria-hidden className="h-5 w-5" />
+            Session Error
+          </CardTitle>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          <p role="alert" className="text-sm text-slate-700">
+            {error}
+          </p>
+          <Button variant="outline" onClick={onBack}>
+            <ArrowLeft aria-hidden className="h-4 w-4" />
+            Back to Dashboard
+          </Button>
+        </CardContent>
+      </Card>
+    </main>
+  );
+}

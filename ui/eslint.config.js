@@ -20,8 +20,8 @@ export default tseslint.config(
     },
   },
   {
-    // The journeys run in Node and hand callbacks to the page, so both sets of names are defined there.
-    files: ['e2e/**/*.mjs', '*.config.{js,ts}'],
+    // The journeys and the test helpers run in Node and hand callbacks to the page, so both sets of names are defined there.
+    files: ['e2e/**/*.mjs', 'testing/**/*.mjs', '*.config.{js,ts}'],
     languageOptions: {
       globals: Object.fromEntries(
         ['process', 'console', 'URL', 'setTimeout', 'clearTimeout', 'Buffer', 'fetch', 'window', 'document'].map((name) => [name, 'readonly']),

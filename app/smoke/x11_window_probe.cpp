@@ -10,8 +10,8 @@
 //   x11_window_probe click TITLE X Y      (inside the window)
 //   x11_window_probe type TITLE TEXT      (printable ASCII; "\n" presses Return)
 //   x11_window_probe close TITLE
-#include <X11/Xatom.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

@@ -14,7 +14,9 @@ namespace tavrel::cloud {
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql, unsigned flags = 0) { sqlite3_prepare_v3(db, sql, -1, flags, &stmt_, nullptr); }
+  Statement(sqlite3* db, const char* sql, unsigned flags = 0) {
+    sqlite3_prepare_v3(db, sql, -1, flags, &stmt_, nullptr);
+  }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;

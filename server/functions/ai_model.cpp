@@ -43,14 +43,16 @@ Result<std::string> AiModel::complete(const std::string& system, const std::stri
   if (gemini) {
     request.url = options_.base_url + "/models/" + options_.model + ":generateContent";
     request.headers.emplace_back("x-goog-api-key", options_.api_key);
-    request.body = dump({{"systemInstruction", {{"parts", Json::array({{{"text", system}}})}}},
-                         {"contents", Json::array({{{"role", "user"}, {"parts", Json::array({{{"text", prompt}}})}}})}});
+    request.body =
+        dump({{"systemInstruction", {{"parts", Json::array({{{"text", system}}})}}},
+              {"contents", Json::array({{{"role", "user"}, {"parts", Json::array({{{"text", prompt}}})}}})}});
   } else {
     request.url = options_.base_url + "/chat/completions";
     if (!options_.api_key.empty()) request.headers.emplace_back("Authorization", "Bearer " + options_.api_key);
-    request.body = dump({{"model", options_.model},
-                         {"messages", Json::array({{{"role", "system"}, {"content", system}},
-                                                   {{"role", "user"}, {"content", prompt}}})}});
+    request.body =
+        dump({{"model", options_.model},
+              {"messages",
+               Json::array({{{"role", "system"}, {"content", system}}, {{"role", "user"}, {"content", prompt}}})}});
   }
   auto response = http::send(request);
   if (!response) return Error{"the model could not be reached: " + response.error()};

@@ -62,12 +62,14 @@ net::Reply CreateVideoRoom::handle(const net::Request& request) {
     create.total_timeout = std::chrono::seconds(60);
     auto response = http::send(create);
     if (!response)
-      return net::Response::error(ApiError::unavailable("The video provider could not be reached: " + response.error()));
+      return net::Response::error(
+          ApiError::unavailable("The video provider could not be reached: " + response.error()));
     const Json room = Json::parse(response.value().body, nullptr, false);
     const bool ok = response.value().status >= 200 && response.value().status <= 299;
     if (!ok || !room.is_object() || !room.contains("url") || !room["url"].is_string()) {
       std::string why = "status " + std::to_string(response.value().status);
-      if (room.is_object() && room.contains("info") && room["info"].is_string()) why += ": " + room["info"].get<std::string>();
+      if (room.is_object() && room.contains("info") && room["info"].is_string())
+        why += ": " + room["info"].get<std::string>();
       return net::Response::error(ApiError::unavailable("The video provider did not make the room (" + why + ")."));
     }
     return net::Response::json({{"room", {{"url", room["url"]}, {"name", room.value("name", name)}}}});

@@ -13,7 +13,8 @@ namespace tavrel::cloud::functions {
 
 class FunctionGate {
  public:
-  FunctionGate(size_t calls_per_minute, size_t body_limit) : per_client_(calls_per_minute, 60), body_limit_(body_limit) {}
+  FunctionGate(size_t calls_per_minute, size_t body_limit)
+      : per_client_(calls_per_minute, 60), body_limit_(body_limit) {}
 
   ApiResult<store::Json> admit(const net::Request& request);
 

@@ -38,7 +38,8 @@ std::string session_briefing(const Json& fields) {
     const std::string who = candidate_label(entry);
     const size_t running = rules::array_values(rules::field(entry, "processes")).size();
     text += " " + who + " is in the session with " + std::to_string(running) + " running processes";
-    if (const std::string seen = timestamp_of(entry, "lastUpdate"); !seen.empty()) text += " (last update " + seen + ")";
+    if (const std::string seen = timestamp_of(entry, "lastUpdate"); !seen.empty())
+      text += " (last update " + seen + ")";
     text += ".";
     for (const auto& item : rules::array_values(rules::field(entry, "suspiciousProcessHistory"))) {
       const Json& process = rules::map_fields(item);

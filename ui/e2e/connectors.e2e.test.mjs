@@ -57,7 +57,10 @@ test('invitation, join, uplink and analysis go through the native side to the cl
       processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' }],
     });
     const analysis = await call('analyze_processes_with_ai', {
-      processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' }, { pid: '7', name: '/bin/zsh' }],
+      processes: [
+        { pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' },
+        { pid: '7', name: '/bin/zsh' },
+      ],
     });
     const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
     return { invite, join, uplink, analysis, record, candidateId: candidate.localId };

@@ -42,7 +42,7 @@ test('the served page reaches the native commands through the bridge', async () 
   await page.close();
 });
 
-test('a call without the served page\'s token is refused and runs nothing', async () => {
+test("a call without the served page's token is refused and runs nothing", async () => {
   const page = await chromium.browser.newPage();
   await page.goto(devhost.url);
   const refused = await page.evaluate(async () => {

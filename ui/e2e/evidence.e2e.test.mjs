@@ -50,7 +50,11 @@ test('the lists at 800x600 and 1280x800, the stalled candidate, and the report o
   for (const page of [interviewer, candidate]) await page.getByRole('button', { name: 'Skip for Now' }).click();
   const cluelyPid = stage.plant(CLUELY);
   const flagged = interviewer.locator('section', { has: interviewer.getByRole('heading', { name: 'Suspicious Processes' }) });
-  await flagged.locator('li').filter({ hasText: 'Cluely' }).filter({ hasText: `PID: ${cluelyPid}` }).waitFor();
+  await flagged
+    .locator('li')
+    .filter({ hasText: 'Cluely' })
+    .filter({ hasText: `PID: ${cluelyPid}` })
+    .waitFor();
   const chip = interviewer.getByText('Monitoring: cody@example.test').locator('..');
   await chip.getByText('Live', { exact: true }).waitFor();
 
@@ -97,7 +101,10 @@ test('the lists at 800x600 and 1280x800, the stalled candidate, and the report o
   assert.ok(Number(processes) > 0, `${processes} processes`);
   await card.getByRole('button', { name: 'View' }).click();
   await interviewer.getByText(EXPIRED_ERROR, { exact: true }).waitFor();
-  await flagged.locator('li').filter({ hasText: `PID: ${cluelyPid}` }).waitFor();
+  await flagged
+    .locator('li')
+    .filter({ hasText: `PID: ${cluelyPid}` })
+    .waitFor();
   assert.equal(await interviewer.getByText('Session Error').count(), 0);
   assert.equal(await interviewer.getByText(/^No update for/).count(), 0);
   await interviewer.getByRole('button', { name: 'Report' }).waitFor();

@@ -43,7 +43,10 @@ export async function startJanus() {
   }
   // Asks Janus itself, as tavrel-cloud would, whether a VideoRoom room exists.
   const call = async (path, body) => {
-    const reply = await fetch(`${url}${path}`, { method: 'POST', body: JSON.stringify({ ...body, apisecret: apiSecret, transaction: randomBytes(6).toString('hex') }) });
+    const reply = await fetch(`${url}${path}`, {
+      method: 'POST',
+      body: JSON.stringify({ ...body, apisecret: apiSecret, transaction: randomBytes(6).toString('hex') }),
+    });
     return reply.json();
   };
   const roomExists = async (room) => {

@@ -23,7 +23,10 @@ export async function signIn(page, email, password) {
 export async function outboxLink(context, cloud, email, mode) {
   const page = await context.newPage();
   await page.goto(cloud.outboxUrl());
-  const links = await page.locator('tr', { hasText: email }).locator('a').evaluateAll((as) => as.map((a) => a.href));
+  const links = await page
+    .locator('tr', { hasText: email })
+    .locator('a')
+    .evaluateAll((as) => as.map((a) => a.href));
   await page.close();
   return links.find((link) => link.includes(`mode=${mode}`));
 }

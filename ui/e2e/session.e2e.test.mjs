@@ -6,15 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { useStage } from './harness.mjs';
-import {
-  acceptMessageBoxes,
-  createSession,
-  invitationIn,
-  messageBox,
-  signedInUser,
-  storedSession,
-  storedSessionWhen,
-} from './journeys.mjs';
+import { acceptMessageBoxes, createSession, invitationIn, messageBox, signedInUser, storedSession, storedSessionWhen } from './journeys.mjs';
 
 const CLUELY = '/Applications/Cluely.app/Contents/MacOS/Cluely';
 const PAIR_WHISPER = '/opt/pairing/bin/pair-whisper';
@@ -23,7 +15,6 @@ const SESSION_EXPIRED = 'Session Expired\nThe monitoring session has expired and
 const EXPIRED_ERROR = 'This session has expired and can be deleted from the dashboard.';
 
 const stage = useStage();
-
 
 // The rows of the side panel's "Suspicious Processes" card.
 function flaggedRows(page) {
@@ -80,9 +71,19 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   // 4. A tool started now is flagged for the interviewer and recorded once.
   const cluelyPid = stage.plant(CLUELY);
   const rows = flaggedRows(interviewer);
-  await rows.filter({ hasText: 'Cluely' }).filter({ hasText: `PID: ${cluelyPid}` }).getByText('ALERT').waitFor();
-  let record = await storedSessionWhen(interviewer, stage.cloud.origin, 'ian@example.test', sessionId,
-    (r) => r.candidates?.[0]?.suspiciousProcessHistory?.length > 0, 'a history entry');
+  await rows
+    .filter({ hasText: 'Cluely' })
+    .filter({ hasText: `PID: ${cluelyPid}` })
+    .getByText('ALERT')
+    .waitFor();
+  let record = await storedSessionWhen(
+    interviewer,
+    stage.cloud.origin,
+    'ian@example.test',
+    sessionId,
+    (r) => r.candidates?.[0]?.suspiciousProcessHistory?.length > 0,
+    'a history entry',
+  );
   const [entry] = record.candidates;
   assert.deepEqual(
     entry.suspiciousProcessHistory.map(({ pid, name, sessionId, candidateId }) => ({ pid, name, sessionId, candidateId })),
@@ -90,8 +91,14 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
   );
   await interviewer.getByText('Suspicious activity detected: 1 flagged processes across all candidates').waitFor();
   // The candidate's machine sends the same list through the native uplink too.
-  await storedSessionWhen(interviewer, stage.cloud.origin, 'ian@example.test', sessionId,
-    (r) => r.candidateProcesses?.some(({ pid, name }) => pid === cluelyPid && name === CLUELY), 'the tool in the uplinked list');
+  await storedSessionWhen(
+    interviewer,
+    stage.cloud.origin,
+    'ian@example.test',
+    sessionId,
+    (r) => r.candidateProcesses?.some(({ pid, name }) => pid === cluelyPid && name === CLUELY),
+    'the tool in the uplinked list',
+  );
 
   // 5. A custom entry flags another planted process, for the record as well.
   await interviewer.getByRole('button', { name: 'Custom Apps' }).click();
@@ -100,15 +107,28 @@ test('invite, join, wait, watch the flagged tools and the shared link, end from 
     messageBox(interviewer, 'Custom App Added\n"pair-whisper" will now be flagged as suspicious.'),
     interviewer.getByRole('button', { name: 'Add', exact: true }).click(),
   ]);
-  await rows.filter({ hasText: 'Pair-whisper' }).filter({ hasText: `PID: ${whisperPid}` }).getByText('ALERT').waitFor();
+  await rows
+    .filter({ hasText: 'Pair-whisper' })
+    .filter({ hasText: `PID: ${whisperPid}` })
+    .getByText('ALERT')
+    .waitFor();
   await interviewer.getByText('Suspicious activity detected: 2 flagged processes across all candidates').waitFor();
   await candidate.getByText('Custom Suspicious Apps:').waitFor();
-  record = await storedSessionWhen(interviewer, stage.cloud.origin, 'ian@example.test', sessionId,
-    (r) => r.candidates[0].suspiciousProcessHistory.length > 1, 'a second history entry');
+  record = await storedSessionWhen(
+    interviewer,
+    stage.cloud.origin,
+    'ian@example.test',
+    sessionId,
+    (r) => r.candidates[0].suspiciousProcessHistory.length > 1,
+    'a second history entry',
+  );
   assert.deepEqual(record.customSuspiciousApps, ['pair-whisper']);
   assert.deepEqual(
     record.candidates[0].suspiciousProcessHistory.map(({ pid, name }) => ({ pid, name })),
-    [{ pid: cluelyPid, name: CLUELY }, { pid: whisperPid, name: PAIR_WHISPER }],
+    [
+      { pid: cluelyPid, name: CLUELY },
+      { pid: whisperPid, name: PAIR_WHISPER },
+    ],
   );
 
   // 6. The link the interviewer embeds shows in both frames.
@@ -155,7 +175,10 @@ test('the hour runs out on a monitor whose clock is moved forward, and the sessi
   await page.getByRole('button', { name: 'Start Without Candidate' }).click();
   await page.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
   await page.getByRole('button', { name: 'Skip for Now' }).click();
-  await page.getByRole('timer').filter({ hasText: /^00:5\d:\d\d$/ }).waitFor();
+  await page
+    .getByRole('timer')
+    .filter({ hasText: /^00:5\d:\d\d$/ })
+    .waitFor();
 
   await Promise.all([messageBox(page, SESSION_EXPIRED), page.clock.fastForward('01:00:00')]);
   await page.waitForURL(`${stage.devhost.url}dashboard`);

@@ -24,7 +24,18 @@ const stage = useStage({
   cloudArgs: async () => {
     if (!janusInstalled()) return [];
     janus = await startJanus();
-    return ['--video-provider', 'janus', '--janus-url', janus.url, '--janus-api-secret-file', janus.apiSecretFile, '--janus-admin-key-file', janus.adminKeyFile, '--room-page-dir', ROOM_PAGE];
+    return [
+      '--video-provider',
+      'janus',
+      '--janus-url',
+      janus.url,
+      '--janus-api-secret-file',
+      janus.apiSecretFile,
+      '--janus-admin-key-file',
+      janus.adminKeyFile,
+      '--room-page-dir',
+      ROOM_PAGE,
+    ];
   },
   browserArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--autoplay-policy=no-user-gesture-required'],
 });
@@ -88,9 +99,20 @@ test('three in a room: each sees the other two playing, a leaver goes, the end c
   const roomUrl = calls.ian.url();
   assert.match(roomUrl, /^https:\/\/127\.0\.0\.1\/rooms\/[^/#]+$/, 'the room page, with no join token left in its address');
   for (const [who, call] of Object.entries(calls)) {
-    await showsPlaying(call, Object.entries(NAMES).filter(([other]) => other !== who).map(([, name]) => name));
+    await showsPlaying(
+      call,
+      Object.entries(NAMES)
+        .filter(([other]) => other !== who)
+        .map(([, name]) => name),
+    );
     assert.equal(await call.getByTestId('own-tile').getAttribute('data-participant'), NAMES[who]);
-    assert.equal(await call.getByTestId('own-tile').locator('video').evaluate((video) => video.muted), true);
+    assert.equal(
+      await call
+        .getByTestId('own-tile')
+        .locator('video')
+        .evaluate((video) => video.muted),
+      true,
+    );
   }
 
   // 2. Bob leaves: his tile goes from the others' calls.

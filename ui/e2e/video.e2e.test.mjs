@@ -34,9 +34,7 @@ async function browserContext() {
   await context.route(`${new URL(PAD).origin}/**`, (route) =>
     route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Pad</title><p>Shared pad</p>' }),
   );
-  await context.route(`${ROOM_PREFIX}**`, (route) =>
-    route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Call</title><p>Call page</p>' }),
-  );
+  await context.route(`${ROOM_PREFIX}**`, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Call</title><p>Call page</p>' }));
   return context;
 }
 
@@ -78,7 +76,10 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   await interviewer.getByText('Waiting for Candidate').waitFor();
   const outbox = join(stage.cloud.dataDir, 'outbox');
   const invitations = [invitationIn(outbox, ANN), invitationIn(outbox, BOB)];
-  assert.deepEqual(invitations.map((invitation) => invitation.sessionId), [sessionId, sessionId]);
+  assert.deepEqual(
+    invitations.map((invitation) => invitation.sessionId),
+    [sessionId, sessionId],
+  );
   assert.equal(daily.rooms.length, 1);
   const created = await storedSession(interviewer, stage.cloud.origin, 'ian@example.test', sessionId);
   assert.equal(created.videoUrl, `${ROOM_PREFIX}${daily.rooms[0]}`);
@@ -105,7 +106,11 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   // 3. A tool started on the candidate's machine is flagged for the interviewer.
   const cluelyPid = stage.plant(CLUELY);
   const flagged = interviewer.locator('section', { has: interviewer.getByRole('heading', { name: 'Suspicious Activity' }) }).locator('li');
-  await flagged.filter({ hasText: 'Cluely' }).filter({ hasText: `PID: ${cluelyPid}` }).getByText('ALERT').waitFor();
+  await flagged
+    .filter({ hasText: 'Cluely' })
+    .filter({ hasText: `PID: ${cluelyPid}` })
+    .getByText('ALERT')
+    .waitFor();
   await interviewer.getByText(/^Suspicious activity detected: \d+ flagged processes across all candidates$/).waitFor();
 
   // At 1280x800 the lists are on screen as the page opens, beside the call;
@@ -147,10 +152,7 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
 
   // 6. The report is written where the devhost runs and named in a message box.
   const fileName = `qna_${sessionId}.pdf`;
-  await Promise.all([
-    messageBox(interviewer, `PDF saved at: ${fileName}`),
-    interviewer.getByRole('button', { name: 'Export Q&A PDF' }).click(),
-  ]);
+  await Promise.all([messageBox(interviewer, `PDF saved at: ${fileName}`), interviewer.getByRole('button', { name: 'Export Q&A PDF' }).click()]);
   const report = readFileSync(join(stage.devhost.reports, fileName));
   assert.equal(report.subarray(0, 5).toString(), '%PDF-');
 

@@ -99,10 +99,7 @@ export class CloudProcess {
     if (!this.exit) {
       child.kill(signal);
       let timer;
-      const ended = await Promise.race([
-        this.gone.then(() => true),
-        new Promise((resolve) => (timer = setTimeout(resolve, POLITE_STOP_LIMIT_MS, false))),
-      ]);
+      const ended = await Promise.race([this.gone.then(() => true), new Promise((resolve) => (timer = setTimeout(resolve, POLITE_STOP_LIMIT_MS, false)))]);
       clearTimeout(timer);
       if (!ended) child.kill('SIGKILL');
     }
@@ -167,10 +164,28 @@ export class CloudProcess {
 function selfSignedCertificate(folder) {
   const certificate = join(folder, 'cert.pem');
   const key = join(folder, 'key.pem');
-  execFileSync('openssl', [
-    'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
-    '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
-    '-keyout', key, '-out', certificate,
-  ], { stdio: 'ignore' });
+  execFileSync(
+    'openssl',
+    [
+      'req',
+      '-x509',
+      '-newkey',
+      'ec',
+      '-pkeyopt',
+      'ec_paramgen_curve:prime256v1',
+      '-nodes',
+      '-days',
+      '1',
+      '-subj',
+      '/CN=127.0.0.1',
+      '-addext',
+      'subjectAltName=IP:127.0.0.1',
+      '-keyout',
+      key,
+      '-out',
+      certificate,
+    ],
+    { stdio: 'ignore' },
+  );
   return { certificate, key };
 }

@@ -9,8 +9,8 @@ export function SignUpSuccessPanel({ webDashboardUrl }: { webDashboardUrl: strin
         <strong>Welcome to Tavrel!</strong>
       </p>
       <p>
-        Your account has been created successfully! We&apos;ve sent a verification link and your personalized{' '}
-        <strong>Tavrel Certificate</strong> is waiting for you at {webDashboardAddress(webDashboardUrl)}.
+        Your account has been created successfully! We&apos;ve sent a verification link and your personalized <strong>Tavrel Certificate</strong> is waiting for
+        you at {webDashboardAddress(webDashboardUrl)}.
         <br />
         Please verify your account before signing in.
       </p>

@@ -40,11 +40,7 @@ export function AccountFlow({ user, navigate }: OpenScreenProps) {
         />
       );
     case 'dashboard':
-      return (
-        user && (
-          <DashboardScreen user={user} navigate={navigate} onSignOut={() => signOutOfAccount(auth, () => setSubScreen('welcome'))} />
-        )
-      );
+      return user && <DashboardScreen user={user} navigate={navigate} onSignOut={() => signOutOfAccount(auth, () => setSubScreen('welcome'))} />;
   }
 }
 

@@ -5,10 +5,7 @@ export interface RoutePattern {
   guarded: boolean;
 }
 
-export type Resolution<R> =
-  | { kind: 'screen'; route: R; params: RouteParams }
-  | { kind: 'redirect'; to: string }
-  | { kind: 'nothing' };
+export type Resolution<R> = { kind: 'screen'; route: R; params: RouteParams } | { kind: 'redirect'; to: string } | { kind: 'nothing' };
 
 /**
  * What the shell draws at `pathname`: the first route that matches, unless

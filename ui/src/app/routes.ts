@@ -36,8 +36,7 @@ const VideoSessionWaitingRoom = lazyScreen(() => video().then((m) => m.VideoSess
 const VideoSessionMonitorScreen = lazyScreen(() => video().then((m) => m.VideoSessionMonitorScreen));
 
 export type Route =
-  | { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> }
-  | { pattern: string; guarded: true; Screen: ComponentType<GuardedScreenProps> };
+  { pattern: string; guarded: false; Screen: ComponentType<OpenScreenProps> } | { pattern: string; guarded: true; Screen: ComponentType<GuardedScreenProps> };
 
 const open = (pattern: string, Screen: ComponentType<OpenScreenProps>): Route => ({ pattern, guarded: false, Screen });
 const guarded = (pattern: string, Screen: ComponentType<GuardedScreenProps>): Route => ({ pattern, guarded: true, Screen });

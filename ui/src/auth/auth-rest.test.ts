@@ -38,13 +38,7 @@ describe('the requests the accounts API receives', () => {
       { idToken: 't', displayName: 'Ada L', returnSecureToken: true },
     ],
     ['lookup', (r) => r.lookup('t'), 'accounts:lookup', 'application/json', { idToken: 't' }],
-    [
-      'token refresh',
-      (r) => r.refresh('r/1+2'),
-      'token',
-      'application/x-www-form-urlencoded',
-      { grant_type: 'refresh_token', refresh_token: 'r/1+2' },
-    ],
+    ['token refresh', (r) => r.refresh('r/1+2'), 'token', 'application/x-www-form-urlencoded', { grant_type: 'refresh_token', refresh_token: 'r/1+2' }],
   ])('%s', async (_name, call, method, contentType, body) => {
     const server = new FakeAuthServer();
     server.override = () => new Response(JSON.stringify({ users: [{ localId: 'u' }] }));

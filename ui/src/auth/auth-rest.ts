@@ -1,15 +1,6 @@
 import { settings } from '../lib/settings';
 import { authErrorFromServerMessage, internalError, networkRequestFailed } from './auth-error';
-import type {
-  AccountInfo,
-  LookupResponse,
-  OobRequest,
-  OobResponse,
-  SignInResponse,
-  TokenResponse,
-  UpdateRequest,
-  UpdateResponse,
-} from './auth-rest-types';
+import type { AccountInfo, LookupResponse, OobRequest, OobResponse, SignInResponse, TokenResponse, UpdateRequest, UpdateResponse } from './auth-rest-types';
 import type { FetchFunction } from '../documents/firestore';
 
 export interface AuthRestOptions {

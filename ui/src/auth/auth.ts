@@ -134,16 +134,19 @@ export class Auth implements AuthTokenProvider {
     clearTimeout(this.refreshTimer);
     const user = this.user;
     if (!user) return;
-    this.refreshTimer = setTimeout(() => {
-      this.idTokenOf(user, true).then(
-        () => void (this.retryDelay = FIRST_RETRY_MS),
-        (error: unknown) => {
-          if (user !== this.user || (error as { code?: unknown }).code !== NETWORK_REQUEST_FAILED) return;
-          this.scheduleRefresh(this.retryDelay);
-          this.retryDelay = Math.min(this.retryDelay * 2, MAX_RETRY_MS);
-        },
-      );
-    }, delay ?? refreshDelay(user.tokens, Date.now()));
+    this.refreshTimer = setTimeout(
+      () => {
+        this.idTokenOf(user, true).then(
+          () => void (this.retryDelay = FIRST_RETRY_MS),
+          (error: unknown) => {
+            if (user !== this.user || (error as { code?: unknown }).code !== NETWORK_REQUEST_FAILED) return;
+            this.scheduleRefresh(this.retryDelay);
+            this.retryDelay = Math.min(this.retryDelay * 2, MAX_RETRY_MS);
+          },
+        );
+      },
+      delay ?? refreshDelay(user.tokens, Date.now()),
+    );
   }
 
   private async forgetUser(): Promise<void> {

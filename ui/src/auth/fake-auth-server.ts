@@ -41,9 +41,7 @@ export class FakeAuthServer {
     const parsed = new URL(url);
     const contentType = new Headers(init.headers).get('Content-Type') ?? '';
     const text = String(init.body ?? '');
-    const body = contentType.startsWith('application/json')
-      ? (JSON.parse(text) as Record<string, unknown>)
-      : Object.fromEntries(new URLSearchParams(text));
+    const body = contentType.startsWith('application/json') ? (JSON.parse(text) as Record<string, unknown>) : Object.fromEntries(new URLSearchParams(text));
     const request: AuthRequest = { method: parsed.pathname.replace(/^\/v1\//, ''), url, contentType, body };
     this.requests.push(request);
     return (await this.override(request)) ?? this.answer(request);

@@ -41,7 +41,10 @@ describe('invoke', () => {
   it('rejects with a text when no host serves the page', async () => {
     await expect(invoke('list_processes')).rejects.toBe('The native bridge is not available');
     window.__tavrelBridge = { token: 'dev', transport: 'http' };
-    vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))),
+    );
     await expect(invoke('list_processes')).rejects.toBe('The native bridge failed: TypeError: Failed to fetch');
   });
 });

@@ -38,7 +38,7 @@ async function send(handle: BridgeHandle, body: string): Promise<Answer> {
  * Resolves with the command's value, or rejects with its error text itself
  * (a string, not an Error), as every screen expects.
  */
-export const invoke: Invoke = async <T,>(command: string, args: Record<string, unknown> = {}) => {
+export const invoke: Invoke = async <T>(command: string, args: Record<string, unknown> = {}) => {
   const handle = window.__tavrelBridge;
   if (!handle) throw 'The native bridge is not available';
   let answer: Answer;

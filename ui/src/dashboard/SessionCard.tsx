@@ -19,10 +19,7 @@ export function SessionCard({ card, busy, onEnd, onDelete, onView, report }: Ses
   // Not the shared Card: its white ground would cover the red tint.
   const look = card.suspicious ? 'border-red-300 bg-red-50' : 'border-slate-200 bg-white';
   return (
-    <article
-      aria-label={card.name}
-      className={classNames('flex flex-wrap items-center justify-between gap-4 rounded-xl border p-4 shadow-sm', look)}
-    >
+    <article aria-label={card.name} className={classNames('flex flex-wrap items-center justify-between gap-4 rounded-xl border p-4 shadow-sm', look)}>
       <div className="min-w-0 space-y-1">
         <div className="flex flex-wrap items-center gap-2">
           <h3 className="truncate font-semibold text-slate-900">{card.name}</h3>

@@ -45,15 +45,15 @@ export function SessionList({ model, state, ownerEmail }: SessionListProps) {
           {model.cards().map((card) => {
             const record = sessions.find((session) => session.id === card.id);
             return (
-            <SessionCard
-              key={card.id}
-              card={card}
-              busy={busySessionId === card.id}
-              onEnd={() => void model.endSession(card.id)}
-              onDelete={() => void model.deleteSession(card.id)}
-              onView={() => model.viewSession(card.id)}
-              report={record && <SessionReportButton exporter={exporter} sessionId={card.id} record={record} ownerEmail={ownerEmail} size="small" />}
-            />
+              <SessionCard
+                key={card.id}
+                card={card}
+                busy={busySessionId === card.id}
+                onEnd={() => void model.endSession(card.id)}
+                onDelete={() => void model.deleteSession(card.id)}
+                onView={() => model.viewSession(card.id)}
+                report={record && <SessionReportButton exporter={exporter} sessionId={card.id} record={record} ownerEmail={ownerEmail} size="small" />}
+              />
             );
           })}
         </div>

@@ -1,14 +1,7 @@
 // The views the dashboard can show: the side bar offers one button each,
 // and the selected one decides the header and the content area.
 
-export type DashboardView =
-  | 'dashboard'
-  | 'monitor'
-  | 'create-session'
-  | 'join-session'
-  | 'create-video-session'
-  | 'join-video-session'
-  | 'ai-session';
+export type DashboardView = 'dashboard' | 'monitor' | 'create-session' | 'join-session' | 'create-video-session' | 'join-video-session' | 'ai-session';
 
 export interface DashboardViewInfo {
   view: DashboardView;

@@ -13,8 +13,7 @@ const MINUTE = 60_000;
 
 describe.skipIf(!cloudBinary)("the owner's dashboard against tavrel-cloud", () => {
   const server = new CloudProcess();
-  const as = (uid: string) =>
-    createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
+  const as = (uid: string) => createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 
   beforeAll(() => server.start());
   afterAll(() => server.dispose());

@@ -24,9 +24,7 @@ describe('a session card', () => {
   });
 
   it('names, dates and counts the session', () => {
-    expect(
-      sessionCard({ id: 'S', status: 'active', createdAt: created(3), processes: [CLUELY, CLUELY], suspiciousProcessHistory: [{}] }, NOW),
-    ).toEqual({
+    expect(sessionCard({ id: 'S', status: 'active', createdAt: created(3), processes: [CLUELY, CLUELY], suspiciousProcessHistory: [{}] }, NOW)).toEqual({
       id: 'S',
       name: 'Unnamed Session',
       suspicious: true,

@@ -73,7 +73,9 @@ describe('the request each operation sends', () => {
       (db) => setDoc(doc(db, 'sessionJoins', 'abc'), { name: 'Interview', processes: [], refreshRate: 1, candidateUserId: null }),
       'PATCH',
       `${ROOT_URL}/sessionJoins/abc`,
-      { fields: { name: str('Interview'), processes: { arrayValue: { values: [] } }, refreshRate: { integerValue: '1' }, candidateUserId: { nullValue: null } } },
+      {
+        fields: { name: str('Interview'), processes: { arrayValue: { values: [] } }, refreshRate: { integerValue: '1' }, candidateUserId: { nullValue: null } },
+      },
     ],
     [
       'setDoc with server timestamps',

@@ -17,7 +17,6 @@ export function canonicalFieldPath(segments: readonly string[]): string {
 /** Splits the dotted form screens write ("candidates", "embeddedContent.url"). */
 export function parseDottedFieldPath(path: string): string[] {
   const segments = path.split('.');
-  if (segments.some((s) => s === ''))
-    throw new FirestoreError('invalid-argument', `Invalid field path "${path}": empty segment.`);
+  if (segments.some((s) => s === '')) throw new FirestoreError('invalid-argument', `Invalid field path "${path}": empty segment.`);
   return segments;
 }

@@ -96,8 +96,7 @@ export function errorFromBody(httpStatus: number, bodyText: string): FirestoreEr
   }
   const error = body?.error;
   const code = (typeof error?.status === 'string' ? codeFromStatusWord(error.status) : undefined) ?? codeFromHttpStatus(httpStatus);
-  const message =
-    typeof error?.message === 'string' && error.message !== '' ? error.message : `The document store answered HTTP ${httpStatus}.`;
+  const message = typeof error?.message === 'string' && error.message !== '' ? error.message : `The document store answered HTTP ${httpStatus}.`;
   return new FirestoreError(code, message);
 }
 

@@ -134,8 +134,7 @@ describe('onSnapshot', () => {
     [
       'an error event',
       () => undefined,
-      (stream) =>
-        stream?.write('event: error\ndata: {"error":{"code":403,"message":"Missing or insufficient permissions.","status":"PERMISSION_DENIED"}}\n\n'),
+      (stream) => stream?.write('event: error\ndata: {"error":{"code":403,"message":"Missing or insufficient permissions.","status":"PERMISSION_DENIED"}}\n\n'),
     ],
     ['a refusal before streaming', () => errorResponse(403, 'PERMISSION_DENIED', 'Missing or insufficient permissions.'), () => undefined],
   ])('stops for good after %s, telling the error callback once', async (_, refuse, afterOpen) => {

@@ -15,7 +15,11 @@ function reportUnhandled(error: FirestoreError): void {
  * reconnecting by itself when the connection drops. `onError` is called
  * once when the server refuses or ends the listening; nothing follows it.
  */
-export function onSnapshot<T>(ref: DocumentReference<T>, onNext: (snapshot: DocumentSnapshot<T>) => void, onError?: (error: FirestoreError) => void): Unsubscribe;
+export function onSnapshot<T>(
+  ref: DocumentReference<T>,
+  onNext: (snapshot: DocumentSnapshot<T>) => void,
+  onError?: (error: FirestoreError) => void,
+): Unsubscribe;
 export function onSnapshot<T>(q: Query<T>, onNext: (snapshot: QuerySnapshot<T>) => void, onError?: (error: FirestoreError) => void): Unsubscribe;
 export function onSnapshot<T>(
   target: DocumentReference<T> | Query<T>,
@@ -26,17 +30,25 @@ export function onSnapshot<T>(
     const db = target.firestore;
     const name = resourceName(db, target.segments);
     const deliver = onNext as (snapshot: DocumentSnapshot<T>) => void;
-    return listen(db, { documents: [name] }, {
-      // One watched document: the list holds it, or nothing when it does not exist.
-      next: ({ documents }) => deliver(snapshotOf(target, documents[0])),
-      error: onError,
-    });
+    return listen(
+      db,
+      { documents: [name] },
+      {
+        // One watched document: the list holds it, or nothing when it does not exist.
+        next: ({ documents }) => deliver(snapshotOf(target, documents[0])),
+        error: onError,
+      },
+    );
   }
   const db = target.firestore;
   const deliver = onNext as (snapshot: QuerySnapshot<T>) => void;
   const parent = resourceName(db, target.collectionSegments.slice(0, -1));
-  return listen(db, { query: { parent, structuredQuery: toStructuredQuery(target) } }, {
-    next: ({ documents }) => deliver(new QuerySnapshot(documents.map((d) => queryDocumentSnapshotOf(referenceFromName<T>(db, d.name), d)))),
-    error: onError,
-  });
+  return listen(
+    db,
+    { query: { parent, structuredQuery: toStructuredQuery(target) } },
+    {
+      next: ({ documents }) => deliver(new QuerySnapshot(documents.map((d) => queryDocumentSnapshotOf(referenceFromName<T>(db, d.name), d)))),
+      error: onError,
+    },
+  );
 }

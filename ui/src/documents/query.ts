@@ -11,9 +11,7 @@ export type WhereFilterOp = '==';
 export type OrderByDirection = 'asc' | 'desc';
 
 export type QueryConstraint =
-  | { kind: 'where'; fieldPath: string; value: Value }
-  | { kind: 'orderBy'; fieldPath: string; direction: OrderByDirection }
-  | { kind: 'limit'; count: number };
+  { kind: 'where'; fieldPath: string; value: Value } | { kind: 'orderBy'; fieldPath: string; direction: OrderByDirection } | { kind: 'limit'; count: number };
 
 export class Query<T = DocumentData> {
   constructor(
@@ -24,7 +22,7 @@ export class Query<T = DocumentData> {
   ) {}
 
   /** Present only so the record type a query yields takes part in type checks. */
-  protected declare readonly recordType?: T;
+  declare protected readonly recordType?: T;
 }
 
 export function query<T>(base: Query<T>, ...constraints: QueryConstraint[]): Query<T> {
@@ -35,8 +33,7 @@ export function where(fieldPath: string, op: WhereFilterOp, value: unknown): Que
   if (op !== '==') throw new FirestoreError('invalid-argument', `Unsupported query operator "${String(op)}".`);
   // The public protocol compares null and NaN only through unary filters,
   // which this store does not offer.
-  if (value === null || Number.isNaN(value))
-    throw new FirestoreError('invalid-argument', `Cannot filter "${fieldPath}" for equality with ${String(value)}.`);
+  if (value === null || Number.isNaN(value)) throw new FirestoreError('invalid-argument', `Cannot filter "${fieldPath}" for equality with ${String(value)}.`);
   return { kind: 'where', fieldPath: canonicalFieldPath(parseDottedFieldPath(fieldPath)), value: encodeValue(value, fieldPath) };
 }
 

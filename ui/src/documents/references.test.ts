@@ -7,7 +7,11 @@ const db = createFirestore({ firestoreOrigin: 'https://cloud.test', projectId: '
 describe('document and collection paths', () => {
   it.each([
     ['a slash path in the first argument', () => doc(db, 'sessionJoins/abc').path, 'sessionJoins/abc'],
-    ['one id per further argument', () => doc(db, 'sessionJoins', 'abc', 'joins', 'u1_abc_Tue Mar 04 2025').path, 'sessionJoins/abc/joins/u1_abc_Tue Mar 04 2025'],
+    [
+      'one id per further argument',
+      () => doc(db, 'sessionJoins', 'abc', 'joins', 'u1_abc_Tue Mar 04 2025').path,
+      'sessionJoins/abc/joins/u1_abc_Tue Mar 04 2025',
+    ],
     ['a document under a collection', () => doc(collection(db, 'sessionJoins', 'abc', 'qna'), 'q1').path, 'sessionJoins/abc/qna/q1'],
     ['the parent of a document', () => doc(db, 'sessionJoins', 'abc', 'qna', 'q1').parent.path, 'sessionJoins/abc/qna'],
   ])('%s', (_, path, expected) => {

@@ -24,7 +24,7 @@ export class DocumentReference<T = DocumentData> {
     return new CollectionReference<T>(this.firestore, this.segments.slice(0, -1));
   }
 
-  protected declare readonly recordType?: T;
+  declare protected readonly recordType?: T;
 }
 
 export class CollectionReference<T = DocumentData> extends Query<T> {
@@ -62,8 +62,7 @@ function invalid(message: string): FirestoreError {
 function checkSegment(segment: string, all: readonly string[]): void {
   // "." and ".." would be resolved away by the URL parser and address a
   // different resource than the one named.
-  if (segment === '' || segment === '.' || segment === '..')
-    throw invalid(`Invalid path "${all.join('/')}": a segment may not be empty, "." or "..".`);
+  if (segment === '' || segment === '.' || segment === '..') throw invalid(`Invalid path "${all.join('/')}": a segment may not be empty, "." or "..".`);
 }
 
 /**

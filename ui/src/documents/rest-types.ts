@@ -32,9 +32,7 @@ export interface Document {
 
 export type Precondition = { exists: boolean } | { updateTime: string };
 
-export type FieldTransform =
-  | { fieldPath: string; setToServerValue: 'REQUEST_TIME' }
-  | { fieldPath: string; appendMissingElements: ArrayValue };
+export type FieldTransform = { fieldPath: string; setToServerValue: 'REQUEST_TIME' } | { fieldPath: string; appendMissingElements: ArrayValue };
 
 export interface UpdateWrite {
   update: { name: string; fields: Record<string, Value> };

@@ -24,12 +24,16 @@ describe('Timestamp', () => {
     expect(Timestamp.fromRfc3339(text).toRfc3339()).toBe(normalised);
   });
 
-  it.each(['2025-02-29T00:00:00Z', '2025-03-04T24:00:00Z', '2025-03-04 10:00:00Z', '2025-03-04T10:00:00', '2025-03-04T10:00:00.1234567890Z', '0000-12-31T23:59:59Z'])(
-    'refuses %s',
-    (text) => {
-      expect(() => Timestamp.fromRfc3339(text)).toThrow(expect.objectContaining({ code: 'invalid-argument' }));
-    },
-  );
+  it.each([
+    '2025-02-29T00:00:00Z',
+    '2025-03-04T24:00:00Z',
+    '2025-03-04 10:00:00Z',
+    '2025-03-04T10:00:00',
+    '2025-03-04T10:00:00.1234567890Z',
+    '0000-12-31T23:59:59Z',
+  ])('refuses %s', (text) => {
+    expect(() => Timestamp.fromRfc3339(text)).toThrow(expect.objectContaining({ code: 'invalid-argument' }));
+  });
 
   it('converts to and from milliseconds and dates, before the epoch too', () => {
     const t = Timestamp.fromMillis(-1);

@@ -17,10 +17,8 @@ export class Timestamp {
     readonly seconds: number,
     readonly nanoseconds: number,
   ) {
-    if (!Number.isInteger(nanoseconds) || nanoseconds < 0 || nanoseconds >= 1e9)
-      throw invalid(`Timestamp nanoseconds out of range: ${nanoseconds}`);
-    if (!Number.isInteger(seconds) || seconds < MIN_SECONDS || seconds > MAX_SECONDS)
-      throw invalid(`Timestamp seconds out of range: ${seconds}`);
+    if (!Number.isInteger(nanoseconds) || nanoseconds < 0 || nanoseconds >= 1e9) throw invalid(`Timestamp nanoseconds out of range: ${nanoseconds}`);
+    if (!Number.isInteger(seconds) || seconds < MIN_SECONDS || seconds > MAX_SECONDS) throw invalid(`Timestamp seconds out of range: ${seconds}`);
   }
 
   static now(): Timestamp {

@@ -10,9 +10,7 @@ interface PageHeaderProps {
 
 export function PageHeader({ title, subtitle, embedded = false, children }: PageHeaderProps) {
   return (
-    <header
-      className={`flex flex-wrap items-center justify-between gap-4 ${embedded ? '' : 'border-b border-slate-200 bg-white px-6 py-4'}`}
-    >
+    <header className={`flex flex-wrap items-center justify-between gap-4 ${embedded ? '' : 'border-b border-slate-200 bg-white px-6 py-4'}`}>
       <div>
         <h1 className="text-2xl font-semibold text-slate-900">{title}</h1>
         <p className="text-sm text-slate-500">{subtitle}</p>

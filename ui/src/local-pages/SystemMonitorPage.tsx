@@ -41,11 +41,7 @@ export function SystemMonitorPage({ user, navigate, embedded = false, services }
   }
 
   const content =
-    phase === 'loading' ? (
-      <LoadingMessage text={SYSTEM_MONITOR_TEXTS.loading} />
-    ) : (
-      <LocalProcessList texts={SYSTEM_MONITOR_TEXTS} state={state} page={page} />
-    );
+    phase === 'loading' ? <LoadingMessage text={SYSTEM_MONITOR_TEXTS.loading} /> : <LocalProcessList texts={SYSTEM_MONITOR_TEXTS} state={state} page={page} />;
 
   if (embedded) return <div className="text-slate-800">{content}</div>;
 

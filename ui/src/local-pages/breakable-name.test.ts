@@ -3,7 +3,10 @@ import { breakablePieces } from './breakable-name';
 
 describe('breakable process names', () => {
   it.each([
-    ['/Applications/Interview Coder.app/Contents/MacOS/Interview Coder', ['/', 'Applications/', 'Interview ', 'Coder.app/', 'Contents/', 'MacOS/', 'Interview ', 'Coder']],
+    [
+      '/Applications/Interview Coder.app/Contents/MacOS/Interview Coder',
+      ['/', 'Applications/', 'Interview ', 'Coder.app/', 'Contents/', 'MacOS/', 'Interview ', 'Coder'],
+    ],
     ['C:\\Program Files\\Tool\\tool.exe', ['C:\\', 'Program ', 'Files\\', 'Tool\\', 'tool.exe']],
     ['launchd', ['launchd']],
     ['', []],

@@ -1,13 +1,6 @@
 // What the two local pages have in common: the listing loop, the search and
 // the custom-entry panel, and the classified view drawn from them.
-import {
-  CLOSED_EMPTY_PANEL,
-  withEntryRemoved,
-  withInput,
-  withOpenFlag,
-  withTypedEntryAdded,
-  type CustomEntryPanelState,
-} from './custom-entry-panel';
+import { CLOSED_EMPTY_PANEL, withEntryRemoved, withInput, withOpenFlag, withTypedEntryAdded, type CustomEntryPanelState } from './custom-entry-panel';
 import { LocalListingLoop, type ListingDependencies, type ListingState } from './local-listing-loop';
 import { localProcessView, type LocalProcessView } from './local-process-view';
 import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
@@ -81,11 +74,7 @@ export class LocalPageModel implements ReadableStore<LocalPageState> {
   private change(change: Partial<OwnState>): void {
     const current = this.getState();
     const next = { ...current, ...change };
-    if (
-      next.listing.processes !== current.listing.processes ||
-      next.search !== current.search ||
-      next.panel.entries !== current.panel.entries
-    ) {
+    if (next.listing.processes !== current.listing.processes || next.search !== current.search || next.panel.entries !== current.panel.entries) {
       next.view = localProcessView(next.listing.processes, next.search, next.panel.entries);
     }
     this.store.set(next);

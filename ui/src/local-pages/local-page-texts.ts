@@ -65,8 +65,7 @@ export const SYSTEM_ANALYTICS_TEXTS: LocalPageTexts = {
 
 export const SYSTEM_MONITOR_TEXTS: LocalPageTexts = {
   loading: 'Scanning system processes...',
-  suspiciousAlert: (count) =>
-    `${suspiciousProcessCount(count)} detected! Cluely or related applications found on your system.`,
+  suspiciousAlert: (count) => `${suspiciousProcessCount(count)} detected! Cluely or related applications found on your system.`,
   suspiciousCardTitle: 'Suspicious Processes Detected',
   badges: { suspicious: 'ALERT', application: 'APP', system: 'SAFE' },
   noApplications: 'No applications found matching your search.',

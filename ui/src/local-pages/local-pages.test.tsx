@@ -86,8 +86,6 @@ describe('the local pages, stand-alone and embedded', () => {
     services.callsTo('analyze_processes_with_ai')[0].resolve(['Close Cluely', 'Quit Discord', 'Review Safari']);
     await act(settle);
     expect(screen.queryByText('Analyzing processes...')).toBeNull();
-    expect(screen.getByText('AI Recommendation:').parentElement!.textContent).toBe(
-      'AI Recommendation: Close Cluely, Quit Discord, Review Safari',
-    );
+    expect(screen.getByText('AI Recommendation:').parentElement!.textContent).toBe('AI Recommendation: Close Cluely, Quit Discord, Review Safari');
   });
 });

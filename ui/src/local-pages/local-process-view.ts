@@ -19,11 +19,7 @@ export interface LocalProcessView {
   systemProcesses: ProcessInfo[];
 }
 
-export function localProcessView(
-  processes: readonly ProcessInfo[],
-  search: string,
-  customEntries: readonly string[],
-): LocalProcessView {
+export function localProcessView(processes: readonly ProcessInfo[], search: string, customEntries: readonly string[]): LocalProcessView {
   const shown = filterProcesses(processes, search);
   const { suspicious, system, suspiciousGroups, applicationGroups } = classifyProcesses(shown, localDetectionRule(customEntries));
   return {

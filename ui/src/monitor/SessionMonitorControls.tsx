@@ -36,9 +36,7 @@ export function SessionMonitorControls({ state, screen, model, livenessOf, revie
           livenessOf={livenessOf}
         />
       )}
-      {monitored && (
-        <MonitoringChip email={monitored.email} processCount={(monitored.processes ?? []).length} liveness={livenessOf?.(monitored) ?? null} />
-      )}
+      {monitored && <MonitoringChip email={monitored.email} processCount={(monitored.processes ?? []).length} liveness={livenessOf?.(monitored) ?? null} />}
       {!review && (
         <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
           <Clock aria-hidden className="h-4 w-4 text-slate-500" />

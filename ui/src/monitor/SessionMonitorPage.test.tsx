@@ -56,9 +56,7 @@ describe('the session monitor screen', () => {
     expect(within(suspicious).getByText('ann@example.test')).toBeTruthy();
     expect(within(screen.getByText('Applications (1)').closest('section')!).getByText('Slack')).toBeTruthy();
     expect(within(screen.getByText('System (1)').closest('section')!).getByText(LAUNCHD)).toBeTruthy();
-    expect(footer()).toBe(
-      'Interactive session monitor • 4 of 4 processes monitored • Viewing: ann@example.test • 1 candidate(s) total • Content: pad.example',
-    );
+    expect(footer()).toBe('Interactive session monitor • 4 of 4 processes monitored • Viewing: ann@example.test • 1 candidate(s) total • Content: pad.example');
 
     type('Search processes...', 'cluely');
     expect(footer()).toMatch(/^Interactive session monitor • 1 of 4 processes monitored • Filtered by "cluely" • /);

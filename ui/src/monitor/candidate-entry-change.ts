@@ -7,12 +7,7 @@ import type { MonitorViewer } from './session-monitor-services';
 
 export type CandidateEntryChanges = Partial<Pick<CandidateEntry, 'joined' | 'processes'>>;
 
-export function candidateEntryChange(
-  fresh: SessionRecord,
-  viewer: MonitorViewer,
-  changes: CandidateEntryChanges,
-  now: Timestamp,
-): RecordUpdate {
+export function candidateEntryChange(fresh: SessionRecord, viewer: MonitorViewer, changes: CandidateEntryChanges, now: Timestamp): RecordUpdate {
   const candidates = fresh.candidates ?? [];
   if (candidates.some((entry) => entry.userId === viewer.uid)) {
     return {

@@ -14,8 +14,7 @@ import { historyChange } from './history-recording';
 
 describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
   const server = new CloudProcess();
-  const as = (uid: string) =>
-    createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
+  const as = (uid: string) => createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 
   beforeAll(() => server.start());
   afterAll(() => server.dispose());

@@ -49,8 +49,7 @@ function open(viewer: MonitorViewer, initial: SessionRecord, kind: MonitorKind =
 
 const settle = () => vi.advanceTimersByTimeAsync(0);
 const expiries = (records: FakeSessionRecords) => records.writes.filter((w) => w.fields.status === 'expired');
-const historyOf = (records: FakeSessionRecords, uid = 'cand') =>
-  records.record('S')!.candidates!.find((c) => c.userId === uid)!.suspiciousProcessHistory ?? [];
+const historyOf = (records: FakeSessionRecords, uid = 'cand') => records.record('S')!.candidates!.find((c) => c.userId === uid)!.suspiciousProcessHistory ?? [];
 
 beforeEach(() => vi.useFakeTimers({ now: T0 }));
 afterEach(() => vi.useRealTimers());
@@ -200,9 +199,7 @@ describe('candidate uploads', () => {
     const uplinks = () => invoke.mock.calls.filter(([command]) => command === 'update_candidate_processes').length;
     engine.start();
     await settle();
-    expect(records.record('S')!.candidates).toEqual([
-      { userId: 'cand', email: 'Ann@Example.test', joined: true, lastUpdate: Timestamp.fromMillis(T0) },
-    ]);
+    expect(records.record('S')!.candidates).toEqual([{ userId: 'cand', email: 'Ann@Example.test', joined: true, lastUpdate: Timestamp.fromMillis(T0) }]);
 
     setMachine(listing(['3', CLUELY]));
     await vi.advanceTimersByTimeAsync(1000);

@@ -175,8 +175,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       // Taken now, for either trigger: what this page shows at the moment it ends.
       const state = this.getState();
       const rules = sessionRules(state);
-      const wasSuspicious =
-        (state.session?.suspiciousProcessHistory ?? []).length > 0 || state.shownProcesses.some((process) => rules.isSuspicious(process));
+      const wasSuspicious = (state.session?.suspiciousProcessHistory ?? []).length > 0 || state.shownProcesses.some((process) => rules.isSuspicious(process));
       try {
         await expireSession(
           { records: this.#records, clock: this.#clock },

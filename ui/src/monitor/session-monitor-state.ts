@@ -70,7 +70,12 @@ export function sessionRules(state: Pick<MonitorState, 'session' | 'ownCustomEnt
  * watches nobody and any other viewer watches their own entry; a selected
  * candidate whose entry is gone leaves an empty list.
  */
-export function shownFor(session: SessionRecord | null, selectedCandidateId: string | null, viewerId: string, role: ViewerRole | null): Pick<MonitorState, 'shownProcesses' | 'monitoredCandidate'> {
+export function shownFor(
+  session: SessionRecord | null,
+  selectedCandidateId: string | null,
+  viewerId: string,
+  role: ViewerRole | null,
+): Pick<MonitorState, 'shownProcesses' | 'monitoredCandidate'> {
   const candidates = session?.candidates ?? [];
   const watched = selectedCandidateId ?? (role === 'owner' ? null : viewerId);
   const entry = watched === null ? undefined : candidates.find((candidate) => candidate.userId === watched);
@@ -95,8 +100,7 @@ export interface MonitorView {
  * classifying some hundred processes again for each was most of a redraw.
  */
 export function monitorView(state: MonitorState, earlier?: { state: MonitorState; view: MonitorView }): MonitorView {
-  const { filtered, classification } =
-    earlier && sameListInputs(earlier.state, state) ? earlier.view : classifiedLists(state);
+  const { filtered, classification } = earlier && sameListInputs(earlier.state, state) ? earlier.view : classifiedLists(state);
   const flaggedNow = classification.suspicious.length;
   const recorded = (state.session?.candidates ?? []).reduce((sum, entry) => sum + (entry.suspiciousProcessHistory?.length ?? 0), 0);
   const monitoredRecorded = state.monitoredCandidate?.suspiciousProcessHistory?.length ?? 0;

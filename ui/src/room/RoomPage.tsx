@@ -33,10 +33,17 @@ function Tile({ name, stream, own }: { name: string; stream: MediaStream | null;
     const element = video.current;
     if (!element) return;
     element.muted = false;
-    void element.play().then(() => setSilenced(false), () => undefined);
+    void element.play().then(
+      () => setSilenced(false),
+      () => undefined,
+    );
   };
   return (
-    <figure data-testid={own ? 'own-tile' : 'remote-tile'} data-participant={name} className="relative flex min-h-0 flex-col overflow-hidden rounded-lg bg-slate-800">
+    <figure
+      data-testid={own ? 'own-tile' : 'remote-tile'}
+      data-participant={name}
+      className="relative flex min-h-0 flex-col overflow-hidden rounded-lg bg-slate-800"
+    >
       <video ref={video} autoPlay playsInline muted={own} className={`min-h-0 flex-1 object-cover ${own ? '-scale-x-100' : ''}`} />
       {!stream && <Spinner className="absolute inset-0 m-auto h-8 w-8 text-slate-400" />}
       {silenced && (
@@ -80,17 +87,31 @@ export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean 
   return (
     <main className="flex h-screen flex-col gap-2 bg-slate-900 p-2">
       {state.notice && <Alert tone="warning">{state.notice}</Alert>}
-      <section aria-label="Participants" className="grid min-h-0 flex-1 gap-2" style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gridTemplateRows: `repeat(${Math.ceil(count / columns)}, minmax(0, 1fr))` }}>
+      <section
+        aria-label="Participants"
+        className="grid min-h-0 flex-1 gap-2"
+        style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gridTemplateRows: `repeat(${Math.ceil(count / columns)}, minmax(0, 1fr))` }}
+      >
         <Tile name={state.displayName} stream={state.local} own />
         {state.remotes.map((tile) => (
           <Tile key={tile.id} name={tile.name} stream={tile.stream} own={false} />
         ))}
       </section>
       <nav className="flex justify-center gap-2">
-        <Button variant={state.camera ? 'outline' : 'destructive'} size="icon" aria-label={state.camera ? 'Turn camera off' : 'Turn camera on'} onClick={() => model.toggleCamera()}>
+        <Button
+          variant={state.camera ? 'outline' : 'destructive'}
+          size="icon"
+          aria-label={state.camera ? 'Turn camera off' : 'Turn camera on'}
+          onClick={() => model.toggleCamera()}
+        >
           {state.camera ? <Video aria-hidden className="h-4 w-4" /> : <VideoOff aria-hidden className="h-4 w-4" />}
         </Button>
-        <Button variant={state.microphone ? 'outline' : 'destructive'} size="icon" aria-label={state.microphone ? 'Mute microphone' : 'Unmute microphone'} onClick={() => model.toggleMicrophone()}>
+        <Button
+          variant={state.microphone ? 'outline' : 'destructive'}
+          size="icon"
+          aria-label={state.microphone ? 'Mute microphone' : 'Unmute microphone'}
+          onClick={() => model.toggleMicrophone()}
+        >
           {state.microphone ? <Mic aria-hidden className="h-4 w-4" /> : <MicOff aria-hidden className="h-4 w-4" />}
         </Button>
         <Button variant="destructive" onClick={() => model.leave()}>

@@ -63,7 +63,11 @@ describe('the parent window', () => {
     const parent = { postMessage: vi.fn() };
     const stranger = {};
     const listeners = new Set<(event: MessageEvent) => void>();
-    const window = { parent, addEventListener: (_: 'message', l: (event: MessageEvent) => void) => listeners.add(l), removeEventListener: (_: 'message', l: (event: MessageEvent) => void) => listeners.delete(l) };
+    const window = {
+      parent,
+      addEventListener: (_: 'message', l: (event: MessageEvent) => void) => listeners.add(l),
+      removeEventListener: (_: 'message', l: (event: MessageEvent) => void) => listeners.delete(l),
+    };
     const token = tokenFromParent(window, ['https://127.0.0.1']);
     expect(parent.postMessage).toHaveBeenCalledWith({ type: 'tavrel-room-ready' }, '*');
     const post = (source: unknown, origin: string, data: unknown) => [...listeners].forEach((l) => l({ source, origin, data } as MessageEvent));

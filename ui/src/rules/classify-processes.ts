@@ -11,10 +11,7 @@ export interface ProcessPartition<P extends ProcessInfo> {
  * Splits a list three ways, each part in the order received: what the rule
  * set flags, then applications it does not flag, then everything else.
  */
-export function partitionProcesses<P extends ProcessInfo>(
-  processes: readonly P[],
-  rules: Pick<RuleSet, 'kindOf'>,
-): ProcessPartition<P> {
+export function partitionProcesses<P extends ProcessInfo>(processes: readonly P[], rules: Pick<RuleSet, 'kindOf'>): ProcessPartition<P> {
   const partition: ProcessPartition<P> = { suspicious: [], applications: [], system: [] };
   const listOf = { suspicious: partition.suspicious, application: partition.applications, system: partition.system };
   for (const process of processes) listOf[rules.kindOf(process)].push(process);

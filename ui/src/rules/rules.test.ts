@@ -58,7 +58,11 @@ describe('classification of one process under each rule set', () => {
     );
     const pids = (part: ProcessInfo[]) => part.map((process) => process.pid);
     const { suspicious, applications, system } = partitionProcesses(list, local);
-    expect([pids(suspicious), pids(applications), pids(system)]).toEqual([['12', '15'], ['10', '13'], ['11', '14']]);
+    expect([pids(suspicious), pids(applications), pids(system)]).toEqual([
+      ['12', '15'],
+      ['10', '13'],
+      ['11', '14'],
+    ]);
     expect(local.isApplication(list[5])).toBe(true);
   });
 
@@ -226,7 +230,13 @@ const reference = {
   },
 
   sessionApplicationGroups(applications: ProcessInfo[]) {
-    const table: [string, string][] = [['code', 'Visual Studio Code'], ['chrome', 'Google Chrome'], ['zoom', 'Zoom'], ['teams', 'Microsoft Teams'], ['notepad++', 'Notepad++']];
+    const table: [string, string][] = [
+      ['code', 'Visual Studio Code'],
+      ['chrome', 'Google Chrome'],
+      ['zoom', 'Zoom'],
+      ['teams', 'Microsoft Teams'],
+      ['notepad++', 'Notepad++'],
+    ];
     const normalise = (text: string) => text.toLowerCase().replace(/[^a-z0-9]/g, '');
     const groups: (ProcessInfo & { cleanName: string; processCount: number; fullAppName: string; displayName: string })[] = [];
     for (const process of applications) {
@@ -242,7 +252,10 @@ const reference = {
         base = fullAppName.replace('.exe', '');
       } else {
         fullAppName = '';
-        base = name.split(/[/\\]/).pop()!.replace(/\.exe|\.app/i, '');
+        base = name
+          .split(/[/\\]/)
+          .pop()!
+          .replace(/\.exe|\.app/i, '');
       }
       const mapped = table.find(([key]) => normalise(base.toLowerCase()).includes(normalise(key)))?.[1];
       const displayName = mapped ?? base.charAt(0).toUpperCase() + base.slice(1);

@@ -125,11 +125,7 @@ export interface SessionSuspicionFacts {
 export function isDashboardSuspiciousProcess(process: StoredProcessEntry | null | undefined): boolean {
   const name = process?.name ?? '';
   const lowerName = name.toLowerCase();
-  return (
-    runsFromCluelyBundle(name, lowerName) ||
-    lowerName.includes(INTERVIEW_CODER) ||
-    DASHBOARD_ONLY_TOOLS.some((tool) => lowerName.includes(tool))
-  );
+  return runsFromCluelyBundle(name, lowerName) || lowerName.includes(INTERVIEW_CODER) || DASHBOARD_ONLY_TOOLS.some((tool) => lowerName.includes(tool));
 }
 
 /** Whether a session card is marked suspicious. */
@@ -169,9 +165,7 @@ export function localDetectionRule(customEntries: readonly string[]): RuleSet {
   return ruleSet(
     {
       isSuspicious: (name, lowerName) =>
-        runsFromCluelyBundle(name, lowerName) ||
-        lowerName.includes(INTERVIEW_CODER) ||
-        lowerEntries.some((entry) => lowerName.includes(entry)),
+        runsFromCluelyBundle(name, lowerName) || lowerName.includes(INTERVIEW_CODER) || lowerEntries.some((entry) => lowerName.includes(entry)),
       isApplication: isLocalApplicationName,
     },
     {
@@ -201,9 +195,7 @@ export function sessionDetectionRule({ recordEntries, viewerEntries }: SessionCu
   return ruleSet(
     {
       isSuspicious: (_, lowerName) =>
-        lowerName.includes(CLUELY) ||
-        lowerName.includes(INTERVIEW_CODER) ||
-        lowerEntries.some((entry) => lowerName.includes(entry)),
+        lowerName.includes(CLUELY) || lowerName.includes(INTERVIEW_CODER) || lowerEntries.some((entry) => lowerName.includes(entry)),
       isApplication: (_, lowerName) => isSessionApplicationName(lowerName),
     },
     {

@@ -36,8 +36,24 @@ function bundle(app: string, random: Random, helpers = true): string {
 }
 
 const KNOWN_APPS = [
-  'Safari', 'Google Chrome', 'Google Chrome Canary', 'Visual Studio Code', 'Xcode', 'zoom.us', 'Microsoft Teams',
-  'Slack', 'Spotify', 'Notion', 'Figma', 'Discord', 'Firefox', 'iTerm', 'Docker', 'Postman', 'Obsidian', '1Password 7',
+  'Safari',
+  'Google Chrome',
+  'Google Chrome Canary',
+  'Visual Studio Code',
+  'Xcode',
+  'zoom.us',
+  'Microsoft Teams',
+  'Slack',
+  'Spotify',
+  'Notion',
+  'Figma',
+  'Discord',
+  'Firefox',
+  'iTerm',
+  'Docker',
+  'Postman',
+  'Obsidian',
+  '1Password 7',
 ];
 
 const SYSTEM_PROCESSES = [

@@ -41,9 +41,7 @@ export interface ApplicationFile {
 export function applicationFileOf(name: string): ApplicationFile {
   if (name.includes('/Applications/') && name.includes('.app')) {
     const base = BUNDLE_BASE.exec(name)?.[1];
-    return base === undefined
-      ? { base: UNKNOWN, fullAppName: `${UNKNOWN}.app` }
-      : { base, fullAppName: `${base}.app` };
+    return base === undefined ? { base: UNKNOWN, fullAppName: `${UNKNOWN}.app` } : { base, fullAppName: `${base}.app` };
   }
   if (name.includes('\\') && name.endsWith('.exe')) {
     const fullAppName = name.slice(name.lastIndexOf('\\') + 1);

@@ -42,7 +42,13 @@ export function SessionPasswordField({ id, value, disabled, onChange, hint }: Fi
   );
 }
 
-export function CreateSessionButton({ icon: Icon, label, creating, disabled, onClick }: {
+export function CreateSessionButton({
+  icon: Icon,
+  label,
+  creating,
+  disabled,
+  onClick,
+}: {
   icon: LucideIcon;
   label: string;
   creating: boolean;

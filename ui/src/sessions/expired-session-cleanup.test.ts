@@ -39,7 +39,9 @@ describe('the 24-hour clean-up of expired sessions', () => {
 
   it('logs nothing when nothing is old enough, and only logs a failure', async () => {
     const quiet = consoleLog();
-    expect(await cleanUpExpiredSessions(storeOf([{ id: 'fresh', expiredAt: Timestamp.fromMillis(NOW) }]).store, 'o', { now: () => NOW }, quiet.console)).toBe(0);
+    expect(await cleanUpExpiredSessions(storeOf([{ id: 'fresh', expiredAt: Timestamp.fromMillis(NOW) }]).store, 'o', { now: () => NOW }, quiet.console)).toBe(
+      0,
+    );
     expect(quiet.lines).toEqual([]);
 
     const failed = consoleLog();

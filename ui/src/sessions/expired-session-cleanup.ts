@@ -1,16 +1,7 @@
 // The 24-hour clean-up the dashboard runs whenever it opens: the owner's
 // expired records whose expiry lies a calendar day back go, all at once.
 // Failures only reach the console; the records wait for the next opening.
-import {
-  collection,
-  deleteDoc,
-  doc,
-  getDocs,
-  query,
-  where,
-  type Firestore,
-  type Timestamp,
-} from '../documents/document-client';
+import { collection, deleteDoc, doc, getDocs, query, where, type Firestore, type Timestamp } from '../documents/document-client';
 import { SESSIONS_COLLECTION } from './session-record';
 import type { Clock } from '../lib/timers';
 
@@ -41,9 +32,7 @@ export async function cleanUpExpiredSessions(
 ): Promise<number> {
   try {
     const cutoff = sameTimeDayBefore(new Date(clock.now())).getTime();
-    const old = (await store.expiredSessionsOf(ownerId)).filter(
-      (record) => record.expiredAt !== undefined && record.expiredAt.toMillis() < cutoff,
-    );
+    const old = (await store.expiredSessionsOf(ownerId)).filter((record) => record.expiredAt !== undefined && record.expiredAt.toMillis() < cutoff);
     await Promise.all(old.map((record) => store.remove(record.id)));
     if (old.length > 0) console.log('Auto-deleted ' + old.length + ' expired sessions');
     return old.length;
@@ -56,11 +45,7 @@ export async function cleanUpExpiredSessions(
 export function cloudExpiredSessions(db: Firestore): ExpiredSessionStore {
   return {
     expiredSessionsOf: async (ownerId) => {
-      const expired = query(
-        collection(db, SESSIONS_COLLECTION),
-        where('userId', '==', ownerId),
-        where('status', '==', 'expired'),
-      );
+      const expired = query(collection(db, SESSIONS_COLLECTION), where('userId', '==', ownerId), where('status', '==', 'expired'));
       const snapshot = await getDocs(expired);
       return snapshot.docs.map((d) => ({ id: d.id, expiredAt: d.data().expiredAt as Timestamp | undefined }));
     },

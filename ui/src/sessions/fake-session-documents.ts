@@ -8,8 +8,7 @@ import type { NewDocument, SessionDocuments } from './session-documents';
 type StoredFields = Record<string, unknown>;
 
 export type FakeWrite =
-  | { kind: 'create' | 'update'; sessionId: string; fields: StoredFields }
-  | { kind: 'join record'; sessionId: string; joinId: string; fields: StoredFields };
+  { kind: 'create' | 'update'; sessionId: string; fields: StoredFields } | { kind: 'join record'; sessionId: string; joinId: string; fields: StoredFields };
 
 export class FakeSessionDocuments implements SessionDocuments {
   readonly records = new Map<string, StoredFields>();

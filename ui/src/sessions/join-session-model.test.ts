@@ -68,9 +68,17 @@ describe('the join checks', () => {
     ['a wrong password, before a wrong e-mail address', { user: { uid: 'eve', email: 'eve@x.test' }, password: 'secret2' }, 'Incorrect password'],
     ['a trailing space in the password', { password: 'secret1 ' }, 'Incorrect password'],
     ['a stored password that is no bcrypt hash', { record: waitingRecord({ password: 'secret1' }), password: 'secret1' }, 'Incorrect password'],
-    ['an uninvited user, before the lock', { user: { uid: 'eve', email: 'eve@x.test' }, record: waitingRecord({ candidateUserId: 'cand' }), password: 'secret1' }, JOIN_MESSAGES.notInvited],
+    [
+      'an uninvited user, before the lock',
+      { user: { uid: 'eve', email: 'eve@x.test' }, record: waitingRecord({ candidateUserId: 'cand' }), password: 'secret1' },
+      JOIN_MESSAGES.notInvited,
+    ],
     ['a user without an e-mail address', { user: { uid: 'cand', email: null }, password: 'secret1' }, JOIN_MESSAGES.notInvited],
-    ['a video session that does not list the user', { record: waitingRecord({ expectedCandidateEmail: undefined, expectedCandidateEmails: ['bob@x.test'] }), password: 'secret1' }, JOIN_MESSAGES.notInvited],
+    [
+      'a video session that does not list the user',
+      { record: waitingRecord({ expectedCandidateEmail: undefined, expectedCandidateEmails: ['bob@x.test'] }), password: 'secret1' },
+      JOIN_MESSAGES.notInvited,
+    ],
     ['a session locked to another candidate', { record: waitingRecord({ candidateUserId: 'bob' }), password: 'secret1' }, JOIN_MESSAGES.locked],
   ])('refuse %s', async (_, { record, user, id = 'AbCdEfGhIjKl', password }, message) => {
     const screen = joinScreen({ record, user });
@@ -82,7 +90,10 @@ describe('the join checks', () => {
 
   it.each([
     ['an address in other letter case', waitingRecord()],
-    ['a video session that lists the address in lower case', waitingRecord({ expectedCandidateEmail: undefined, expectedCandidateEmails: ['ann@example.test'] })],
+    [
+      'a video session that lists the address in lower case',
+      waitingRecord({ expectedCandidateEmail: undefined, expectedCandidateEmails: ['ann@example.test'] }),
+    ],
     ['a session already locked to this candidate', waitingRecord({ candidateUserId: 'cand' })],
   ])('let in %s', async (_, record) => {
     const screen = joinScreen({ record });
@@ -117,10 +128,7 @@ describe('a join', () => {
         },
       },
     ]);
-    expect(events).toEqual([
-      'invoke join_session_and_start_monitoring {"sessionId":"AbCdEfGhIjKl","userId":"cand"}',
-      'navigate /monitor/AbCdEfGhIjKl',
-    ]);
+    expect(events).toEqual(['invoke join_session_and_start_monitoring {"sessionId":"AbCdEfGhIjKl","userId":"cand"}', 'navigate /monitor/AbCdEfGhIjKl']);
   });
 
   it('writes back what the record holds, or the defaults for what it lacks', async () => {

@@ -51,11 +51,8 @@ function invited(record: SessionRecord, email: string | null): boolean {
 export function joinedCandidates(record: SessionRecord, user: JoiningUser): CandidateEntry[] {
   const candidates = record.candidates ?? [];
   const email = user.email ?? '';
-  if (!candidates.some((entry) => entry.userId === user.uid))
-    return [...candidates, { joined: true, email, userId: user.uid, processes: [] }];
-  return candidates.map((entry) =>
-    entry.userId === user.uid ? { ...entry, joined: true, email, userId: user.uid, processes: entry.processes ?? [] } : entry,
-  );
+  if (!candidates.some((entry) => entry.userId === user.uid)) return [...candidates, { joined: true, email, userId: user.uid, processes: [] }];
+  return candidates.map((entry) => (entry.userId === user.uid ? { ...entry, joined: true, email, userId: user.uid, processes: entry.processes ?? [] } : entry));
 }
 
 function messageOf(error: unknown): string {

@@ -43,8 +43,7 @@ export const MONITORING_JOIN: JoinVariant = {
 export const VIDEO_JOIN: JoinVariant = {
   notFound: 'Video session not found',
   ended: 'This video session has ended and is no longer available',
-  wrongKind: (record) =>
-    record.sessionType !== 'video' && !record.videoUrl ? 'This is not a video session. Please use the regular join session page.' : null,
+  wrongKind: (record) => (record.sessionType !== 'video' && !record.videoUrl ? 'This is not a video session. Please use the regular join session page.' : null),
   locksToOneCandidate: false,
   startsNativeUplink: false,
   defaultName: 'Untitled Video Session',

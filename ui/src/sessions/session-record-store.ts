@@ -22,11 +22,7 @@ export type RecordVersion = object;
 
 export interface SessionRecordStore {
   /** The record now and after every change (with its version); null while it does not exist. */
-  listen(
-    sessionId: string,
-    onRecord: (record: SessionRecord | null, version?: RecordVersion) => void,
-    onError: (error: unknown) => void,
-  ): () => void;
+  listen(sessionId: string, onRecord: (record: SessionRecord | null, version?: RecordVersion) => void, onError: (error: unknown) => void): () => void;
   /** Changes only the named fields; fails when the record does not exist. */
   update(sessionId: string, fields: RecordUpdate): Promise<void>;
   /**

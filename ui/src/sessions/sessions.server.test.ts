@@ -20,8 +20,7 @@ const clock = { now: () => Date.now() };
 
 describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-cloud', () => {
   const server = new CloudProcess();
-  const as = (uid: string) =>
-    createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
+  const as = (uid: string) => createFirestore({ firestoreOrigin: server.origin, projectId: PROJECT_ID, auth: { getIdToken: async () => server.token(uid) } });
 
   beforeAll(() => server.start());
   afterAll(() => server.dispose());
@@ -92,6 +91,13 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
     room.close();
     expect(notes.at(-1)).toBe('Monitoring Started');
     const started = (await getDoc(doc(ownerDb, 'sessionJoins', sessionId))).data()!;
-    expect(started).toMatchObject({ status: 'active', sessionStarted: true, isActive: true, candidateJoined: true, candidateUserId: 'cand', name: created.name });
+    expect(started).toMatchObject({
+      status: 'active',
+      sessionStarted: true,
+      isActive: true,
+      candidateJoined: true,
+      candidateUserId: 'cand',
+      name: created.name,
+    });
   });
 });

@@ -57,7 +57,11 @@ function OwnRoomFrame({ roomUrl, access, webRtc }: { roomUrl: string; access: Ro
   const frame = useRef<HTMLIFrameElement>(null);
   useEffect(() => {
     if (!webRtc) return;
-    const respond = roomTokenResponder(() => frame.current?.contentWindow, roomUrl, () => access.idToken());
+    const respond = roomTokenResponder(
+      () => frame.current?.contentWindow,
+      roomUrl,
+      () => access.idToken(),
+    );
     const listener = (event: MessageEvent) => void respond(event).catch((error) => console.error('VideoCall: the room did not get the sign-in:', error));
     window.addEventListener('message', listener);
     return () => window.removeEventListener('message', listener);

@@ -72,7 +72,13 @@ export function EmbeddedContentCard({ content, expanded, onRemove }: EmbeddedCon
         <h2 className="truncate font-semibold text-slate-900">Embedded: {content.title}</h2>
         <div className="flex gap-1">
           {openable && (
-            <Button variant="ghost" size="icon" aria-label="Open in new window" title="Open in new window" onClick={() => window.open(openable, '_blank', 'noopener,noreferrer')}>
+            <Button
+              variant="ghost"
+              size="icon"
+              aria-label="Open in new window"
+              title="Open in new window"
+              onClick={() => window.open(openable, '_blank', 'noopener,noreferrer')}
+            >
               <ExternalLink aria-hidden className="h-4 w-4" />
             </Button>
           )}

@@ -51,7 +51,11 @@ afterEach(() => {
 describe('the video session monitor', () => {
   it.each([
     // The side column's selector comes before the call: the lists lead the reading order.
-    ['owner', OWNER, ['Expanded layout', 'Custom Apps', 'Dashboard', 'Embed', 'Ask AI', 'End', 'Export Q&A PDF', 'Report', 'ann@example.test', 'Open in browser']],
+    [
+      'owner',
+      OWNER,
+      ['Expanded layout', 'Custom Apps', 'Dashboard', 'Embed', 'Ask AI', 'End', 'Export Q&A PDF', 'Report', 'ann@example.test', 'Open in browser'],
+    ],
     ['candidate', CANDIDATE, ['Expanded layout', 'Dashboard', 'Embed', 'Ask AI', 'End', 'Export Q&A PDF', 'Open in browser']],
   ])('offers the %s the header controls in order, and the report and candidate selector to the owner only', async (_, viewer, buttons) => {
     await show(viewer, sessionRecord({ sessionType: 'video', videoUrl: ROOM, candidates: [ann, bob] }));

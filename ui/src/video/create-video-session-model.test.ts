@@ -96,10 +96,7 @@ describe('creating a video session', () => {
       { failingInvites: ['ann@example.test'], displayName: null },
     );
     await model.create();
-    expect(invites).toMatchObject([
-      { to: 'ann@example.test', session_name: 'Pairing', inviter_name: 'Someone from Tavrel' },
-      { to: 'bob@example.test' },
-    ]);
+    expect(invites).toMatchObject([{ to: 'ann@example.test', session_name: 'Pairing', inviter_name: 'Someone from Tavrel' }, { to: 'bob@example.test' }]);
     expect(events.slice(1)).toEqual([
       'console.error Failed to send invite to ann@example.test:',
       'default: Session Created / Some invites may have failed to send.',
@@ -110,7 +107,11 @@ describe('creating a video session', () => {
   it.each([
     ['a short password', { emails: ['ann@example.test'], password: '12345' }, 'destructive: Invalid Password / Password must be at least 6 characters long.'],
     ['no candidate', { emails: [], password: '123456' }, 'destructive: Invalid Email / Please add at least one valid candidate email address.'],
-    ['a candidate without a dot after "@"', { emails: ['ann@example'], password: '123456' }, 'destructive: Invalid Email / Please add at least one valid candidate email address.'],
+    [
+      'a candidate without a dot after "@"',
+      { emails: ['ann@example'], password: '123456' },
+      'destructive: Invalid Email / Please add at least one valid candidate email address.',
+    ],
   ])('refuses %s before asking for a room', async (_, inputs, refusal) => {
     const { model, documents, events } = createScreen(inputs);
     await model.create();
@@ -119,10 +120,26 @@ describe('creating a video session', () => {
   });
 
   it.each([
-    ['a room under another origin', () => new Response(JSON.stringify({ room: { url: 'https://evil.test/r' } })), 'Invalid or missing video URL: https://evil.test/r'],
+    [
+      'a room under another origin',
+      () => new Response(JSON.stringify({ room: { url: 'https://evil.test/r' } })),
+      'Invalid or missing video URL: https://evil.test/r',
+    ],
     ['an error page', () => new Response('Bad gateway', { status: 502 }), 'Daily API returned invalid JSON.'],
-    ['a failed request', () => { throw new TypeError('Failed to fetch'); }, 'Failed to fetch'],
-    ['a failure without a message', () => { throw new Error(''); }, 'Could not create the video call link.'],
+    [
+      'a failed request',
+      () => {
+        throw new TypeError('Failed to fetch');
+      },
+      'Failed to fetch',
+    ],
+    [
+      'a failure without a message',
+      () => {
+        throw new Error('');
+      },
+      'Could not create the video call link.',
+    ],
   ])('stores nothing and invites nobody after %s', async (_, room, description) => {
     const { model, documents, events, invites } = createScreen({ emails: ['ann@example.test'], password: '123456' }, { room });
     await model.create();

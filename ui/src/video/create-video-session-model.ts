@@ -55,7 +55,13 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
 
   constructor(deps: CreateVideoSessionDependencies) {
     const draw = deps.randomString ?? randomString;
-    this.store = new StateStore<CreateVideoSessionState>({ sessionName: '', candidateEmail: '', candidates: [], password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
+    this.store = new StateStore<CreateVideoSessionState>({
+      sessionName: '',
+      candidateEmail: '',
+      candidates: [],
+      password: draw(SUGGESTED_PASSWORD_LENGTH),
+      creating: false,
+    });
     this.deps = deps;
     this.hashPassword = deps.hashPassword ?? hashSessionPassword;
     this.randomString = draw;

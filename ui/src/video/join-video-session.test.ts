@@ -50,7 +50,11 @@ function storeWith(record: SessionRecord | null): FakeSessionDocuments {
 describe('the video join', () => {
   it.each([
     ['a missing session', null, 'Video session not found'],
-    ['an ordinary session', videoRecord({ sessionType: undefined, videoUrl: undefined }), 'This is not a video session. Please use the regular join session page.'],
+    [
+      'an ordinary session',
+      videoRecord({ sessionType: undefined, videoUrl: undefined }),
+      'This is not a video session. Please use the regular join session page.',
+    ],
     ['an ended video session', videoRecord({ status: 'expired' }), 'This video session has ended and is no longer available'],
     ['an address not invited', videoRecord({ expectedCandidateEmails: ['bob@example.test'] }), "You're not authorized to join this session."],
   ])('refuses %s with its own text', async (_, record, message) => {

@@ -17,7 +17,11 @@ describe('own rooms', () => {
 
   it("answers only the room frame's ready, only to the room's origin", async () => {
     const frame = { postMessage: vi.fn() };
-    const respond = roomTokenResponder(() => frame, ROOM, async () => 'id-token');
+    const respond = roomTokenResponder(
+      () => frame,
+      ROOM,
+      async () => 'id-token',
+    );
     await respond({ source: {} as MessageEventSource, origin: 'https://127.0.0.1', data: { type: 'tavrel-room-ready' } });
     await respond({ source: frame as unknown as MessageEventSource, origin: 'https://evil.example.test', data: { type: 'tavrel-room-ready' } });
     await respond({ source: frame as unknown as MessageEventSource, origin: 'https://127.0.0.1', data: { type: 'other' } });

@@ -17,11 +17,5 @@ export interface AlertProps extends HTMLAttributes<HTMLDivElement> {
 }
 
 export function Alert({ tone, className, ...rest }: AlertProps) {
-  return (
-    <div
-      role={tone === 'error' ? 'alert' : 'status'}
-      className={classNames('rounded-md border p-3 text-sm', TONES[tone], className)}
-      {...rest}
-    />
-  );
+  return <div role={tone === 'error' ? 'alert' : 'status'} className={classNames('rounded-md border p-3 text-sm', TONES[tone], className)} {...rest} />;
 }

@@ -30,10 +30,5 @@ export interface BadgeProps extends HTMLAttributes<HTMLSpanElement> {
 
 export function Badge({ tone = 'grey', variant = 'solid', className, ...rest }: BadgeProps) {
   const look = variant === 'outline' ? OUTLINES[tone] : TONES[tone];
-  return (
-    <span
-      className={classNames('inline-flex items-center rounded-full border px-2.5 py-0.5 text-xs font-semibold', look, className)}
-      {...rest}
-    />
-  );
+  return <span className={classNames('inline-flex items-center rounded-full border px-2.5 py-0.5 text-xs font-semibold', look, className)} {...rest} />;
 }

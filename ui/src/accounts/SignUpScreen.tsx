@@ -1,6 +1,7 @@
-import { useState, type FormEvent } from 'react';
+import type { FormEvent } from 'react';
 import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import type { SignUpAuth } from './account-auth';
 import { AccountCardHeader } from './AccountCardHeader';
 import { SignUpModel } from './sign-up-model';
@@ -15,7 +16,7 @@ export interface SignUpScreenProps {
 }
 
 export function SignUpScreen({ auth, webDashboardUrl, onBack, onSignIn }: SignUpScreenProps) {
-  const [model] = useState(() => new SignUpModel({ auth }));
+  const model = useScreenModel(() => new SignUpModel({ auth }));
   const { fullName, email, password, confirmPassword, error, succeeded, working } = useStoreState(model);
 
   const submit = (event: FormEvent<HTMLFormElement>) => {

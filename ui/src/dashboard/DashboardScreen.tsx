@@ -1,7 +1,7 @@
 // The dashboard, the account flow's screen for a signed-in user: the side
 // bar, a header and the content area of the selected view.
 import type { User } from '../auth/auth-client';
-import { usePageModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { useShell } from '../app/shell-services';
 import { useStoreState } from '../lib/state-store';
 import { DashboardContent } from './DashboardContent';
@@ -27,7 +27,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
 
 function Dashboard({ user, navigate, onSignOut, services }: DashboardScreenProps) {
   const shell = useShell();
-  const model = usePageModel(() => new DashboardModel({ ...dashboardServices(shell, services), user, navigate }), true);
+  const model = useScreenModel(() => new DashboardModel({ ...dashboardServices(shell, services), user, navigate }));
   const state = useStoreState(model);
   const { title, line } = viewInfo(state.view);
 

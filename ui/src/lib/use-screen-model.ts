@@ -1,40 +1,39 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 
-export interface PageLifecycle {
-  open(): void;
+/** A model that runs something while its screen shows: listeners, timers, loads. */
+export interface Lifecycle {
+  open(): unknown;
+  /** Ends everything `open` started; may be final. */
   close(): void;
 }
 
 /**
- * One model for the life of the component, opened while a user is signed in
- * and closed when the page goes away, so its timers never outlive it. The
- * model is built once: its dependencies are taken as they were on the first
- * render.
+ * The one way a screen holds its model. The model is built from the
+ * dependencies of the first render, opened while the screen is mounted and
+ * `active` (someone signed in, say), and closed when either ends, so nothing
+ * it started outlives the screen. A closed model is never opened again: the
+ * next opening (a second mount under development's strict mode, a new
+ * sign-in) builds a fresh one, so a model may treat its close as final.
+ * Models without open and close are simply held.
  */
-export function usePageModel<M extends PageLifecycle>(create: () => M, signedIn: boolean): M {
-  const [model] = useState(create);
-  useEffect(() => {
-    if (!signedIn) return;
-    model.open();
-    return () => model.close();
-  }, [model, signedIn]);
-  return model;
-}
-
-/**
- * Like usePageModel, for models whose close is final: every opening gets a
- * model of its own, so a component mounted twice (development's strict
- * mode) ends up with a live one. Null until the first opening; the model is
- * built from the dependencies of the first render.
- */
-export function useOpenModel<M extends PageLifecycle>(create: () => M): M | null {
-  const [model, setModel] = useState<M | null>(null);
+export function useScreenModel<M extends object>(create: () => M, active = true): M {
   const [build] = useState(() => create);
+  const [model, setModel] = useState(build);
+  const current = useRef(model);
+  const closed = useRef(false);
   useEffect(() => {
-    const opened = build();
-    opened.open();
-    setModel(opened);
-    return () => opened.close();
-  }, [build]);
+    if (!active) return;
+    if (closed.current) {
+      current.current = build();
+      closed.current = false;
+      setModel(current.current);
+    }
+    const opened = current.current as Partial<Lifecycle>;
+    opened.open?.();
+    return () => {
+      closed.current = true;
+      opened.close?.();
+    };
+  }, [build, active]);
   return model;
 }

@@ -14,11 +14,11 @@ import { RefreshButton } from './RefreshButton';
 import { ScanOverlay } from './ScanOverlay';
 import { SystemAnalyticsModel } from './system-analytics-model';
 import { SYSTEM_ANALYTICS_TEXTS } from './local-page-texts';
-import { usePageModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { useStoreState } from '../lib/state-store';
 
 export function SystemAnalyticsPage({ user, navigate, embedded = false, services }: LocalPageProps) {
-  const model = usePageModel(() => new SystemAnalyticsModel({ ...browserServices, ...services, navigate }), user !== null);
+  const model = useScreenModel(() => new SystemAnalyticsModel({ ...browserServices, ...services, navigate }), user !== null);
   const { page } = model;
   const state = useStoreState(page);
   const { recommendations, scanning } = useStoreState(model.scan);

@@ -11,11 +11,11 @@ import { PageHeader } from './PageHeader';
 import { RefreshButton } from './RefreshButton';
 import { SystemMonitorModel } from './system-monitor-model';
 import { SYSTEM_MONITOR_TEXTS } from './local-page-texts';
-import { usePageModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { useStoreState } from '../lib/state-store';
 
 export function SystemMonitorPage({ user, navigate, embedded = false, services }: LocalPageProps) {
-  const model = usePageModel(() => new SystemMonitorModel({ ...browserServices, ...services, navigate }), user !== null);
+  const model = useScreenModel(() => new SystemMonitorModel({ ...browserServices, ...services, navigate }), user !== null);
   const { page } = model;
   const state = useStoreState(page);
   const { listing } = state;

@@ -7,12 +7,11 @@ import type { GuardedScreenProps } from '../app/screen-props';
 import { useShell } from '../app/shell-services';
 import { SessionMonitorScreenModel } from './session-monitor-screen-model';
 import { SessionMonitorPage } from './SessionMonitorPage';
-import { SessionMonitorLoading } from './SessionMonitorStatus';
-import { useOpenModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 
 export function SessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
   const { db, notify } = useShell();
-  const model = useOpenModel(
+  const model = useScreenModel(
     () =>
       new SessionMonitorScreenModel({
         sessionId: params.sessionId ?? '',
@@ -23,5 +22,5 @@ export function SessionMonitorScreen({ user, params, navigate }: GuardedScreenPr
         navigate,
       }),
   );
-  return model ? <SessionMonitorPage model={model} /> : <SessionMonitorLoading />;
+  return <SessionMonitorPage model={model} />;
 }

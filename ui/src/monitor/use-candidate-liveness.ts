@@ -1,5 +1,5 @@
-import { useEffect, useState } from 'react';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import { CandidateLiveness, type Liveness, type LivenessDependencies, type UpdatingEntry } from './candidate-liveness';
 
 /**
@@ -11,13 +11,8 @@ export function useCandidateLiveness(
   watching: boolean,
   deps?: LivenessDependencies,
 ): ((entry: UpdatingEntry) => Liveness | null) | null {
-  const [tracker] = useState(() => new CandidateLiveness(deps));
+  const tracker = useScreenModel(() => new CandidateLiveness(deps), watching);
   useStoreState(tracker);
-  useEffect(() => {
-    if (!watching) return;
-    tracker.start();
-    return () => tracker.stop();
-  }, [tracker, watching]);
   tracker.observe(entries);
   return watching ? (entry) => tracker.of(entry) : null;
 }

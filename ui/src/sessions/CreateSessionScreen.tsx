@@ -1,9 +1,9 @@
 // "Create Monitoring Session", at "/create-session" or as the dashboard's
 // "Create Session" view.
 import { MonitorPlay, Plus } from 'lucide-react';
-import { useState } from 'react';
 import { Input, Label } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import { CreateSessionModel } from './create-session-model';
 import { SessionFormCard } from './SessionFormCard';
 import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from './SessionFormFields';
@@ -11,7 +11,7 @@ import { type SessionScreenProps, useSessionServices } from './session-services'
 
 export function CreateSessionScreen({ user, navigate, embedded = false, services }: SessionScreenProps) {
   const { documents, invoke, notify, console, clock } = useSessionServices(services);
-  const [model] = useState(() => new CreateSessionModel({ user, documents, invoke, notify, navigate, console, clock }));
+  const model = useScreenModel(() => new CreateSessionModel({ user, documents, invoke, notify, navigate, console, clock }));
   const { sessionName, candidateEmail, password, creating } = useStoreState(model);
 
   return (

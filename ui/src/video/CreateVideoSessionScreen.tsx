@@ -1,7 +1,6 @@
 // "Create Video Session", at "/create-video-session" or as the dashboard's
 // view of the same name.
 import { Plus, Video } from 'lucide-react';
-import { useState } from 'react';
 import { functionsClient, type CallFunction } from './functions-client';
 import { SessionFormCard } from '../sessions/SessionFormCard';
 import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from '../sessions/SessionFormFields';
@@ -9,6 +8,7 @@ import { type SessionScreenProps, useSessionServices } from '../sessions/session
 import { settings } from '../lib/settings';
 import { Button, Input, Label } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import { CreateVideoSessionModel } from './create-video-session-model';
 
 export interface CreateVideoSessionScreenProps extends SessionScreenProps {
@@ -17,7 +17,7 @@ export interface CreateVideoSessionScreenProps extends SessionScreenProps {
 
 export function CreateVideoSessionScreen({ user, navigate, embedded = false, services, callFunction }: CreateVideoSessionScreenProps) {
   const { documents, invoke, notify, console, clock } = useSessionServices(services);
-  const [model] = useState(
+  const model = useScreenModel(
     () =>
       new CreateVideoSessionModel({
         user,

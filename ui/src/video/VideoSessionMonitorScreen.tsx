@@ -4,8 +4,7 @@
 import { useState } from 'react';
 import { invoke } from '../bridge/invoke';
 import { functionsClient } from './functions-client';
-import { SessionMonitorLoading } from '../monitor/SessionMonitorStatus';
-import { useOpenModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import type { GuardedScreenProps } from '../app/screen-props';
 import { useShell } from '../app/shell-services';
@@ -16,7 +15,7 @@ import { VideoSessionMonitorPage } from './VideoSessionMonitorPage';
 export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
   const { db, notify, showMessageBox } = useShell();
   const [access] = useState(() => ({ idToken: () => user.getIdToken(), callFunction: functionsClient({ idToken: () => user.getIdToken() }) }));
-  const model = useOpenModel(
+  const model = useScreenModel(
     () =>
       new VideoMonitorModel({
         sessionId: params.sessionId ?? '',
@@ -30,5 +29,5 @@ export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScr
         showMessageBox,
       }),
   );
-  return model ? <VideoSessionMonitorPage model={model} access={access} /> : <SessionMonitorLoading />;
+  return <VideoSessionMonitorPage model={model} access={access} />;
 }

@@ -7,8 +7,8 @@ import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
 import { monitorPath } from '../lib/paths';
 import type { DashboardServices } from './dashboard-services';
 import { viewInfo, type DashboardView } from './dashboard-views';
-import { anySessionUnfinished, createdAtMillis, type ListedSession } from './dashboard-sessions';
-import { sessionCard, type SessionCardView } from './session-card-facts';
+import { anySessionUnfinished, createdAtMillis, sessionCard, type SessionCardView } from './session-card-facts';
+import type { ListedSession } from '../sessions/session-record';
 import type { Navigate } from '../lib/navigation';
 
 export interface DashboardState {
@@ -52,8 +52,8 @@ export class DashboardModel implements ReadableStore<DashboardState> {
 
   /** Starts the list load and the clean-up together; resolves when both are done. */
   open(): Promise<void> {
-    const { sessions, user, clock, console } = this.deps;
-    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(sessions, user.uid, clock, console)]).then(() => undefined);
+    const { records, user, clock, console } = this.deps;
+    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(records, user.uid, clock, console)]).then(() => undefined);
   }
 
   close(): void {
@@ -62,13 +62,13 @@ export class DashboardModel implements ReadableStore<DashboardState> {
 
   /** Never rejects: a failure is reported and leaves the list empty. */
   async loadSessions(): Promise<void> {
-    const { sessions, user, console, showMessageBox } = this.deps;
+    const { records, user, console, showMessageBox } = this.deps;
     const loadNumber = ++this.loadNumber;
     const isLatest = () => loadNumber === this.loadNumber;
     this.store.update({ loading: true });
     try {
       console.log('✅ Fetching sessions for user:', user.uid);
-      const found = await sessions.recentSessionsOf(user.uid);
+      const found = await records.recentSessionsOf(user.uid);
       console.log('📦 Sessions found:', found.length);
       const kept = await Promise.all(found.map((session) => this.keepOrDelete(session)));
       const remaining = kept.filter((session): session is ListedSession => session !== null);
@@ -93,7 +93,7 @@ export class DashboardModel implements ReadableStore<DashboardState> {
     const created = createdAtMillis(session);
     if (created === undefined || this.deps.clock.now() - created < SESSION_TIME_LIMIT_SECONDS * 1000) return session;
     this.deps.console.log('🧹 Deleting expired session: ' + session.id);
-    await this.deps.sessions.remove(session.id);
+    await this.deps.records.remove(session.id);
     return null;
   }
 
@@ -129,10 +129,10 @@ export class DashboardModel implements ReadableStore<DashboardState> {
   }
 
   deleteSession(sessionId: string): Promise<void> {
-    const { sessions, notify } = this.deps;
+    const { records, notify } = this.deps;
     return this.runOnCard(sessionId, {
       run: async () => {
-        await sessions.remove(sessionId);
+        await records.remove(sessionId);
         notify('Session Deleted', 'Expired session removed.');
       },
       logLine: 'Error deleting session:',

@@ -4,13 +4,10 @@ import type { Firestore } from '../documents/document-client';
 import { consoleLogger, type Logger } from '../lib/logger';
 import type { Notify, ShowMessageBox } from '../lib/notify';
 import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
-import { cloudDashboardSessions, type DashboardSessionStore } from './dashboard-sessions';
 import { type Clock, systemClock } from '../lib/timers';
 
 export interface DashboardServices {
-  sessions: DashboardSessionStore;
-  /** Where the expire operation writes. */
-  records: Pick<SessionRecordStore, 'update'>;
+  records: SessionRecordStore;
   notify: Notify;
   showMessageBox: ShowMessageBox;
   console: Pick<Logger, 'log' | 'error'>;
@@ -22,7 +19,6 @@ export function dashboardServices(
   given: Partial<DashboardServices> = {},
 ): DashboardServices {
   return {
-    sessions: given.sessions ?? cloudDashboardSessions(shell.db),
     records: given.records ?? cloudSessionRecords(shell.db),
     notify: given.notify ?? shell.notify,
     showMessageBox: given.showMessageBox ?? shell.showMessageBox,

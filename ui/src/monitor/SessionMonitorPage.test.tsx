@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import type { SessionRecord } from '../sessions/session-record';
 import { CANDIDATE, OWNER, recordsWith, screenModel, sessionRecord, settle, T0 } from './fake-session-monitor';
-import type { FakeSessionRecords } from './fake-session-records';
+import type { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { MonitorViewer } from './session-monitor-services';
 import { SessionMonitorPage } from './SessionMonitorPage';
 

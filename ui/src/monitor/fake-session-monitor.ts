@@ -4,7 +4,7 @@
 import { vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import type { SessionRecord } from '../sessions/session-record';
-import { FakeSessionRecords } from './fake-session-records';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { ProcessInfo } from '../rules/process';
 import { SessionMonitorScreenModel } from './session-monitor-screen-model';
 import type { MonitorViewer } from './session-monitor-services';

@@ -10,8 +10,8 @@ import { CreateSessionButton, Required, SessionNameField, SessionPasswordField }
 import { type SessionScreenProps, useSessionServices } from './session-services';
 
 export function CreateSessionScreen({ user, navigate, embedded = false, services }: SessionScreenProps) {
-  const { documents, invoke, notify, console, clock } = useSessionServices(services);
-  const model = useScreenModel(() => new CreateSessionModel({ user, documents, invoke, notify, navigate, console, clock }));
+  const { records, invoke, notify, console, clock } = useSessionServices(services);
+  const model = useScreenModel(() => new CreateSessionModel({ user, records, invoke, notify, navigate, console, clock }));
   const { sessionName, candidateEmail, password, creating } = useStoreState(model);
 
   return (

@@ -44,8 +44,8 @@ export function JoinSessionForm({
   texts,
   variant,
 }: SessionScreenProps & { texts: JoinFormTexts; variant: JoinVariant }) {
-  const { documents, invoke, console, clock } = useSessionServices(services);
-  const model = useScreenModel(() => new JoinSessionModel({ user, documents, invoke, navigate, console, clock, variant }));
+  const { records, invoke, console, clock } = useSessionServices(services);
+  const model = useScreenModel(() => new JoinSessionModel({ user, records, invoke, navigate, console, clock, variant }));
   const { sessionId, password, message, joining } = useStoreState(model);
   const ButtonIcon = texts.buttonIcon;
 

@@ -18,6 +18,11 @@ export type { CandidateEntry, EmbeddedContent, ProcessEntry, SessionRecord, Susp
  */
 export type RecordUpdate = { [F in keyof SessionRecord]?: WithFieldValue<Exclude<SessionRecord[F], undefined>> };
 
+/** A record as a query lists it: with its id. */
+export interface ListedSession extends SessionRecord {
+  id: string;
+}
+
 export function isFinished(status: string | undefined): boolean {
   return status === 'expired';
 }

@@ -16,12 +16,12 @@ export interface CreateVideoSessionScreenProps extends SessionScreenProps {
 }
 
 export function CreateVideoSessionScreen({ user, navigate, embedded = false, services, callFunction }: CreateVideoSessionScreenProps) {
-  const { documents, invoke, notify, console, clock } = useSessionServices(services);
+  const { records, invoke, notify, console, clock } = useSessionServices(services);
   const model = useScreenModel(
     () =>
       new CreateVideoSessionModel({
         user,
-        documents,
+        records,
         callFunction: callFunction ?? functionsClient({ idToken: () => user.getIdToken() }),
         roomPrefix: settings.dailyRoomPrefix,
         invoke,

@@ -6,7 +6,7 @@ import type { CallFunction } from './functions-client';
 import { FALLBACK_INVITER_NAME, MIN_SESSION_PASSWORD_LENGTH, type EmailPayload, type Inviter } from '../sessions/create-session-model';
 import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
 import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/random-string';
-import type { SessionDocuments } from '../sessions/session-documents';
+import type { SessionRecordStore } from '../sessions/session-record-store';
 import { hashSessionPassword, type HashPassword } from '../sessions/session-password';
 import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
@@ -27,7 +27,7 @@ export interface CreateVideoSessionState {
 
 export interface CreateVideoSessionDependencies {
   user: Inviter;
-  documents: Pick<SessionDocuments, 'create'>;
+  records: Pick<SessionRecordStore, 'create'>;
   callFunction: CallFunction;
   roomPrefix: string;
   invoke: Invoke;
@@ -101,7 +101,7 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
 
   async create(): Promise<void> {
     const { sessionName, candidates, password, creating } = this.getState();
-    const { user, documents, callFunction, roomPrefix, notify, navigate, console, clock } = this.deps;
+    const { user, records, callFunction, roomPrefix, notify, navigate, console, clock } = this.deps;
     if (creating) return;
     if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
       notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
@@ -136,7 +136,7 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
       }
 
       try {
-        await documents.create(sessionId, {
+        await records.create(sessionId, {
           ...newSessionRecord({ name: recordName, passwordHash, ownerId: user.uid }),
           expectedCandidateEmails: [...candidates],
           videoUrl,

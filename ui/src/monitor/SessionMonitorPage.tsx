@@ -1,6 +1,5 @@
 // The live session monitor as drawn from its model: the engine's state and
 // view, and the screen's own panels and dialog.
-import { hostNameOf } from './embedded-link';
 import type { SessionMonitorScreenModel } from './session-monitor-screen-model';
 import { monitorFooter } from './session-monitor-texts';
 import { SessionMonitorControls } from './SessionMonitorControls';
@@ -11,21 +10,13 @@ import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
 import { SessionMonitorPointerHighlight } from './SessionMonitorPointerHighlight';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
 import { SessionMonitorError, SessionMonitorLoading } from './SessionMonitorStatus';
-import { useStoreState } from '../lib/state-store';
-import { isFinished } from '../sessions/session-record';
 import { StalledCandidatesAlert } from './StalledCandidatesAlert';
-import { useCandidateLiveness } from './use-candidate-liveness';
+import { useMonitorPage } from './use-monitor-page';
 import { MONITOR_TEXTS } from './session-monitor-engine';
 import { Alert } from '../lib/ui';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
-  const { engine } = model;
-  const state = useStoreState(engine);
-  const screen = useStoreState(model);
-  const view = engine.view();
-  const candidates = state.session?.candidates ?? [];
-  // Only a running session has a page that should still be sending.
-  const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
+  const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
 
   // The owner may still review an ended session, read only, until the
   // dashboard's clean-up removes its record; anyone else gets the error.
@@ -36,14 +27,7 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
   const address = state.embeddedUrl;
   // Without a frame there is nothing to make room for: the panel stays.
   const sidePanelShown = screen.sidePanelExpanded || address === null;
-  const footer = monitorFooter({
-    filteredCount: view.filtered.length,
-    shownCount: state.shownProcesses.length,
-    searchText: state.searchText,
-    viewingEmail: state.monitoredCandidate?.email ?? null,
-    candidateCount: state.session.candidates?.length ?? null,
-    contentHost: address === null ? null : hostNameOf(address),
-  });
+  const footer = monitorFooter(state, view, address);
 
   return (
     <SessionMonitorPointerHighlight>

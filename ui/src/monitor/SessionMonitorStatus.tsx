@@ -1,14 +1,32 @@
-// What the whole screen shows before there is a session to draw, and
-// instead of it once the engine has given up.
-import { ArrowLeft, TriangleAlert } from 'lucide-react';
-import { Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
+// What the whole screen shows before there is a session to draw, instead
+// of it once the engine has given up, and the warnings above a running one.
+import { ArrowLeft, Clock, TriangleAlert } from 'lucide-react';
+import { Alert, Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
 import { LoadingMessage } from '../local-pages/LoadingMessage';
+import { SuspiciousAlert } from '../local-pages/SuspiciousAlert';
+import type { MonitorState, MonitorView } from './session-monitor-state';
+import { clockText, flaggedTotalText } from './session-monitor-texts';
 
 export function SessionMonitorLoading() {
   return (
     <div className="min-h-screen bg-slate-50">
       <LoadingMessage text="Loading session..." />
     </div>
+  );
+}
+
+/** The hour running out, and what was flagged across all candidates. */
+export function SessionMonitorWarnings({ state, view }: { state: MonitorState; view: MonitorView }) {
+  return (
+    <>
+      {view.showsEndingWarning && (
+        <Alert tone="warning" className="flex items-center gap-2 font-medium">
+          <Clock aria-hidden className="h-4 w-4 shrink-0" />
+          <span>Session ends in {clockText(state.remainingSeconds)}</span>
+        </Alert>
+      )}
+      {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
+    </>
   );
 }
 

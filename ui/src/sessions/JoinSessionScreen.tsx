@@ -8,7 +8,7 @@ import { useStoreState } from '../lib/state-store';
 import { useScreenModel } from '../lib/use-screen-model';
 import { JoinSessionModel } from './join-session-model';
 import { MONITORING_JOIN, type JoinVariant } from './join-variant';
-import { SessionFormCard } from './SessionFormCard';
+import { SessionFormCard } from './SessionForm';
 import { type SessionScreenProps, useSessionServices } from './session-services';
 
 export interface JoinFormTexts {

@@ -1,15 +1,14 @@
 // The dashboard: the user's recent sessions with End and Delete, the
 // selected view and the side bar's width. Opening it loads the list and
 // runs the 24-hour clean-up side by side.
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import { expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
 import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
-import { monitorPath } from '../lib/paths';
+import { monitorPath, type Navigate } from '../lib/navigation';
 import type { DashboardServices } from './dashboard-services';
-import { viewInfo, type DashboardView } from './dashboard-views';
+import { type DashboardView, viewInfo } from './dashboard-views';
 import { anySessionUnfinished, createdAtMillis, sessionCard, type SessionCardView } from './session-card-facts';
 import type { ListedSession } from '../sessions/session-record';
-import type { Navigate } from '../lib/navigation';
 
 export interface DashboardState {
   sessions: ListedSession[];

@@ -1,14 +1,13 @@
 // The "Create Monitoring Session" screen: checks the inputs, stores the new
 // session record, e-mails the invitation and opens the waiting room.
 import type { Invoke } from '../bridge/invoke';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
 import { defaultSessionName, newSessionRecord } from './new-session-record';
 import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './random-string';
 import type { SessionRecordStore } from './session-record-store';
-import { waitingRoomPath } from '../lib/paths';
-import { hashSessionPassword, type HashPassword } from './session-password';
-import type { Navigate } from '../lib/navigation';
+import { type Navigate, waitingRoomPath } from '../lib/navigation';
+import { type HashPassword, hashSessionPassword } from './session-password';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 

@@ -1,6 +1,6 @@
 // Where the monitoring and the video waiting rooms differ; everything else
 // they share.
-import { monitorPath, videoMonitorPath } from '../lib/paths';
+import { monitorPath, videoMonitorPath } from '../lib/navigation';
 
 export interface WaitingRoomVariant {
   /** Where a successful start leads. */

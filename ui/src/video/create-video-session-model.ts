@@ -3,17 +3,16 @@
 // waiting room. Nothing is stored when the room cannot be made.
 import type { Invoke } from '../bridge/invoke';
 import type { CallFunction } from './functions-client';
-import { FALLBACK_INVITER_NAME, MIN_SESSION_PASSWORD_LENGTH, type EmailPayload, type Inviter } from '../sessions/create-session-model';
+import { type EmailPayload, FALLBACK_INVITER_NAME, type Inviter, MIN_SESSION_PASSWORD_LENGTH } from '../sessions/create-session-model';
 import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
 import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/random-string';
 import type { SessionRecordStore } from '../sessions/session-record-store';
-import { hashSessionPassword, type HashPassword } from '../sessions/session-password';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type HashPassword, hashSessionPassword } from '../sessions/session-password';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
-import { videoWaitingRoomPath } from '../lib/paths';
+import { type Navigate, videoWaitingRoomPath } from '../lib/navigation';
 import { requestVideoRoom, roomIdOf } from './video-room';
-import type { Navigate } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 

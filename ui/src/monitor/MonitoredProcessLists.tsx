@@ -1,9 +1,8 @@
 // The monitored candidate's processes as both monitors draw them: two count
 // tiles, and the suspicious, application and system lists.
 import type { ReactNode } from 'react';
-import { Activity, ShieldAlert, type LucideIcon } from 'lucide-react';
-import { ProcessListCard } from '../local-pages/ProcessListCard';
-import { ProcessRow } from '../local-pages/ProcessRow';
+import { Activity, type LucideIcon, ShieldAlert } from 'lucide-react';
+import { ProcessListCard, ProcessRow } from '../local-pages/ProcessList';
 import type { MonitorState, MonitorView } from './session-monitor-state';
 
 export function ProcessCountTiles({ state, view }: { state: MonitorState; view: MonitorView }) {

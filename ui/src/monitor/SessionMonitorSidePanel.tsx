@@ -1,8 +1,8 @@
 // The side panel: time and activity warnings, the counts, the search and
 // the monitored candidate's processes in three lists.
 import { Badge } from '../lib/ui';
-import { LoadingMessage } from '../local-pages/LoadingMessage';
-import { ProcessSearch } from '../local-pages/ProcessSearch';
+import { LoadingMessage } from '../local-pages/PageMessages';
+import { ProcessSearch } from '../local-pages/ProcessList';
 import type { MonitorState, MonitorView } from './session-monitor-state';
 import { SessionMonitorWarnings } from './SessionMonitorStatus';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';

@@ -2,8 +2,7 @@
 // of it once the engine has given up, and the warnings above a running one.
 import { ArrowLeft, Clock, TriangleAlert } from 'lucide-react';
 import { Alert, Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
-import { LoadingMessage } from '../local-pages/LoadingMessage';
-import { SuspiciousAlert } from '../local-pages/SuspiciousAlert';
+import { LoadingMessage, SuspiciousAlert } from '../local-pages/PageMessages';
 import type { MonitorState, MonitorView } from './session-monitor-state';
 import { clockText, flaggedTotalText } from './session-monitor-texts';
 

@@ -1,6 +1,6 @@
 // The side column: whom the owner watches, the counts, the search and the
 // monitored candidate's processes in three short lists.
-import { ProcessSearch } from '../local-pages/ProcessSearch';
+import { ProcessSearch } from '../local-pages/ProcessList';
 import type { SessionMonitorEngine } from '../monitor/session-monitor-engine';
 import type { MonitorState, MonitorView } from '../monitor/session-monitor-state';
 import { SessionMonitorCandidateSelector } from '../monitor/SessionMonitorCandidateSelector';

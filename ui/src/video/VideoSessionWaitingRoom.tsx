@@ -1,8 +1,8 @@
 // The video waiting room at "/video-session-waiting/:sessionId": the
 // session waiting room with its video variant. Without a session id there
 // is nothing to wait for, and the page stays at its loading line.
-import { SessionWaitingRoom, VIDEO_WAITING_ROOM, type SessionWaitingRoomProps } from '../sessions';
-import { LoadingMessage } from '../local-pages/LoadingMessage';
+import { SessionWaitingRoom, type SessionWaitingRoomProps, VIDEO_WAITING_ROOM } from '../sessions';
+import { LoadingMessage } from '../local-pages/PageMessages';
 
 export function VideoSessionWaitingRoom(props: Omit<SessionWaitingRoomProps, 'variant'>) {
   if (!props.params.sessionId) {

@@ -5,15 +5,13 @@ import { monitorFooter } from './session-monitor-texts';
 import { SessionMonitorControls } from './SessionMonitorControls';
 import { SessionMonitorCustomEntries } from './SessionMonitorCustomEntries';
 import { SessionMonitorEmbeddedContent } from './SessionMonitorEmbeddedContent';
-import { SessionMonitorHeader } from './SessionMonitorHeader';
 import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
-import { SessionMonitorPointerHighlight } from './SessionMonitorPointerHighlight';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
-import { SessionMonitorError, SessionMonitorLoading } from './SessionMonitorStatus';
-import { StalledCandidatesAlert } from './StalledCandidatesAlert';
+import { SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
 import { useMonitorPage } from './use-monitor-page';
 import { MONITOR_TEXTS } from './session-monitor-engine';
 import { Alert } from '../lib/ui';
+import type { ReactNode } from 'react';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
   const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
@@ -68,5 +66,47 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
         />
       )}
     </SessionMonitorPointerHighlight>
+  );
+}
+
+interface SessionMonitorHeaderProps {
+  sessionName: string;
+  sessionId: string;
+  /** The control row under the title. */
+  children: ReactNode;
+}
+
+export function SessionMonitorHeader({ sessionName, sessionId, children }: SessionMonitorHeaderProps) {
+  return (
+    <header className="border-b border-slate-200 bg-white/80 px-6 py-4 backdrop-blur">
+      <h1 className="text-2xl font-semibold text-slate-900">Interactive Session Monitor</h1>
+      <p className="mt-1 text-sm text-slate-500">
+        {sessionName} • Session ID:
+        <code className="ml-1.5 rounded bg-slate-100 px-1.5 py-0.5 font-mono text-xs text-slate-700">{sessionId}</code>
+      </p>
+      <div className="mt-4 flex flex-wrap items-center gap-2">{children}</div>
+    </header>
+  );
+}
+
+// The pointer's place goes straight into two CSS variables, so following
+// the pointer restyles one element and re-renders nothing.
+const HIGHLIGHT = 'radial-gradient(600px circle at var(--pointer-x, 50%) var(--pointer-y, -200px), rgba(59, 130, 246, 0.08), transparent 45%)';
+
+/** The page's background, with a soft light that follows the pointer. */
+export function SessionMonitorPointerHighlight({ children }: { children: ReactNode }) {
+  return (
+    <div
+      className="min-h-screen bg-slate-50 text-slate-800"
+      style={{ backgroundImage: HIGHLIGHT }}
+      onPointerMove={(event) => {
+        const page = event.currentTarget;
+        const bounds = page.getBoundingClientRect();
+        page.style.setProperty('--pointer-x', `${event.clientX - bounds.left}px`);
+        page.style.setProperty('--pointer-y', `${event.clientY - bounds.top}px`);
+      }}
+    >
+      {children}
+    </div>
   );
 }

@@ -6,8 +6,7 @@ import { ProcessSearch } from '../local-pages/ProcessList';
 import type { MonitorState, MonitorView } from './session-monitor-state';
 import { SessionMonitorWarnings } from './SessionMonitorStatus';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
-import { EmailBadge } from './EmailBadge';
-import { LivenessBadge } from './LivenessBadge';
+import { EmailBadge, LivenessBadge } from './CandidateBadges';
 import { MonitoredProcessLists, ProcessCountTiles } from './MonitoredProcessLists';
 
 interface SessionMonitorSidePanelProps {

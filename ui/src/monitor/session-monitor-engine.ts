@@ -4,22 +4,21 @@
 // session's hour down and ends the session. Screens draw getState() and
 // view(), and call the operations; nothing here knows about React.
 import { Timestamp } from '../documents/document-client';
-import { ExpireGuard, expireSession, remainingSeconds, type ExpireTrigger } from '../sessions/expire-session';
+import { ExpireGuard, expireSession, type ExpireTrigger, remainingSeconds } from '../sessions/expire-session';
 import { isFinished, type SessionRecord } from '../sessions/session-record';
 import { HeardRecord } from '../sessions/heard-record';
 import type { RecordVersion, SessionRecordStore } from '../sessions/session-record-store';
 import type { Notify } from '../lib/notify';
-import { candidateEntryChange, type CandidateEntryChanges } from './candidate-entry-change';
+import { candidateEntryChange, type CandidateEntryChanges, historyChange, newHistoryEntries } from './candidate-entry-change';
 import { addCustomEntry, mergeCustomEntries, removeCustomEntry } from '../rules/custom-entries';
-import { historyChange, newHistoryEntries } from './history-recording';
 import type { Invoke } from '../bridge/invoke';
 import type { Logger } from '../lib/logger';
 import type { ProcessInfo } from '../rules/process';
 import { SessionCountdown } from './session-countdown';
 import type { MonitorEngineDependencies, MonitorKind, MonitorViewer } from './session-monitor-services';
-import { globalTimers, type IntervalHandle, type Timers, type Clock, systemClock } from '../lib/timers';
-import { initialMonitorState, monitorView, sessionRules, shownFor, type MonitorState, type MonitorView, type ViewerRole } from './session-monitor-state';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Clock, globalTimers, type IntervalHandle, systemClock, type Timers } from '../lib/timers';
+import { initialMonitorState, type MonitorState, monitorView, type MonitorView, sessionRules, shownFor, type ViewerRole } from './session-monitor-state';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Navigate } from '../lib/navigation';
 
 export const CANDIDATE_UPLOAD_INTERVAL_MS = 1000;

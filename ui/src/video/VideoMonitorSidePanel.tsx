@@ -5,8 +5,7 @@ import type { SessionMonitorEngine } from '../monitor/session-monitor-engine';
 import type { MonitorState, MonitorView } from '../monitor/session-monitor-state';
 import { SessionMonitorCandidateSelector } from '../monitor/SessionMonitorCandidateSelector';
 import type { Liveness, UpdatingEntry } from '../monitor/candidate-liveness';
-import { LivenessBadge } from '../monitor/LivenessBadge';
-import { MonitoringChip } from '../monitor/MonitoringChip';
+import { LivenessBadge, MonitoringChip } from '../monitor/CandidateBadges';
 import { MonitoredProcessLists, ProcessCountTiles } from '../monitor/MonitoredProcessLists';
 
 interface VideoMonitorSidePanelProps {

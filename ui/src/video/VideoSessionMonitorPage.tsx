@@ -2,8 +2,7 @@
 // view beside the call, the shared content and the Ask-AI box.
 import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
 import { monitorFooter } from '../monitor/session-monitor-texts';
-import { SessionMonitorError, SessionMonitorLoading, SessionMonitorWarnings } from '../monitor/SessionMonitorStatus';
-import { StalledCandidatesAlert } from '../monitor/StalledCandidatesAlert';
+import { SessionMonitorError, SessionMonitorLoading, SessionMonitorWarnings, StalledCandidatesAlert } from '../monitor/SessionMonitorStatus';
 import { useMonitorPage } from '../monitor/use-monitor-page';
 import { Button } from '../lib/ui';
 import { AskAiBox } from './AskAiBox';

@@ -2,8 +2,7 @@
 // selected view and the side bar's width. Opening it loads the list and
 // runs the 24-hour clean-up side by side.
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
-import { expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
-import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
+import { cleanUpExpiredSessions, expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
 import { monitorPath, type Navigate } from '../lib/navigation';
 import type { DashboardServices } from './dashboard-services';
 import { type DashboardView, viewInfo } from './dashboard-views';

@@ -7,8 +7,7 @@ import { useStoreState } from '../lib/state-store';
 import { useScreenModel } from '../lib/use-screen-model';
 import { type SessionScreenProps, useSessionServices } from './session-services';
 import { WaitingRoomModel } from './waiting-room-model';
-import { waitingRoomTexts } from './waiting-room-texts';
-import { MONITORING_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';
+import { MONITORING_WAITING_ROOM, waitingRoomTexts, type WaitingRoomVariant } from './waiting-room-texts';
 
 export interface SessionWaitingRoomProps extends Omit<SessionScreenProps, 'embedded'> {
   params: { readonly [name: string]: string };

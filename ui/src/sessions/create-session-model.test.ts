@@ -4,7 +4,7 @@ import { serverTimestamp } from '../documents/document-client';
 import type { NotificationKind } from '../lib/notify';
 import { CreateSessionModel, type Inviter } from './create-session-model';
 import { FakeSessionRecords } from './fake-session-records';
-import { hashSessionPassword } from './session-password';
+import { hashSessionPassword } from './session-secrets';
 
 const NOW = new Date(2025, 2, 4, 10, 30).getTime();
 const TODAY = new Date(NOW).toLocaleDateString();

@@ -3,11 +3,10 @@
 import type { Invoke } from '../bridge/invoke';
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
-import { defaultSessionName, newSessionRecord } from './new-session-record';
-import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './random-string';
+import { defaultSessionName, newSessionRecord } from './session-record';
+import { type HashPassword, hashSessionPassword, randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './session-secrets';
 import type { SessionRecordStore } from './session-record-store';
 import { type Navigate, waitingRoomPath } from '../lib/navigation';
-import { type HashPassword, hashSessionPassword } from './session-password';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 

@@ -4,9 +4,8 @@
 // owner's day-old expired record goes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, getDoc, setDoc } from '../documents/document-client';
-import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
-import { expireSession } from './expire-session';
-import { cleanUpExpiredSessions } from './expired-session-cleanup';
+import { cloudBinary, CloudProcess, PROJECT_ID } from '../../testing/cloud-process.mjs';
+import { cleanUpExpiredSessions, expireSession } from './expire-session';
 import { cloudSessionRecords } from './session-record-store';
 
 const DAY = 24 * 3600_000;

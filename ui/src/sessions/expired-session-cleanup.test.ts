@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { Timestamp } from '../documents/document-client';
-import { cleanUpExpiredSessions, sameTimeDayBefore } from './expired-session-cleanup';
+import { cleanUpExpiredSessions, sameTimeDayBefore } from './expire-session';
 import { FakeSessionRecords } from './fake-session-records';
 import type { ListedSession } from './session-record';
 

@@ -4,11 +4,11 @@
 // steps with the differences its variant names.
 import type { Invoke } from '../bridge/invoke';
 import { Timestamp } from '../documents/document-client';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { CandidateEntry, SessionRecord } from './session-record';
 import type { SessionRecordStore } from './session-record-store';
-import { JOIN_MESSAGES, MONITORING_JOIN, type JoinVariant } from './join-variant';
-import { verifySessionPassword, type VerifyPassword } from './session-password';
+import { JOIN_MESSAGES, type JoinVariant, MONITORING_JOIN } from './join-variant';
+import { type VerifyPassword, verifySessionPassword } from './session-secrets';
 import type { Navigate } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';

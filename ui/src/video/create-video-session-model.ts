@@ -4,10 +4,9 @@
 import type { Invoke } from '../bridge/invoke';
 import type { CallFunction } from './functions-client';
 import { type EmailPayload, FALLBACK_INVITER_NAME, type Inviter, MIN_SESSION_PASSWORD_LENGTH } from '../sessions/create-session-model';
-import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
-import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/random-string';
+import { defaultSessionName, newSessionRecord } from '../sessions/session-record';
+import { type HashPassword, hashSessionPassword, randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/session-secrets';
 import type { SessionRecordStore } from '../sessions/session-record-store';
-import { type HashPassword, hashSessionPassword } from '../sessions/session-password';
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';

@@ -1,8 +1,8 @@
 // "Create Video Session", at "/create-video-session" or as the dashboard's
 // view of the same name.
 import { Plus, Video } from 'lucide-react';
-import { functionsClient, type CallFunction } from './functions-client';
-import { CreateSessionForm, Required, type CreateFormTexts } from '../sessions/SessionForm';
+import { type CallFunction, functionsClient } from './video-room';
+import { type CreateFormTexts, CreateSessionForm, Required } from '../sessions/SessionForm';
 import { type SessionScreenProps, useSessionServices } from '../sessions/session-services';
 import { settings } from '../lib/settings';
 import { Button, Input, Label } from '../lib/ui';

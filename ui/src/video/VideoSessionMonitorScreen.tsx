@@ -3,7 +3,7 @@
 // hosted functions (as the signed-in user) and the native bridge.
 import { useState } from 'react';
 import { invoke } from '../bridge/invoke';
-import { functionsClient } from './functions-client';
+import { functionsClient } from './video-room';
 import { useScreenModel } from '../lib/use-screen-model';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import type { GuardedScreenProps } from '../app/screen-props';

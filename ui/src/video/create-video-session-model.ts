@@ -2,7 +2,7 @@
 // the session record, invites every candidate in turn and opens the video
 // waiting room. Nothing is stored when the room cannot be made.
 import type { Invoke } from '../bridge/invoke';
-import type { CallFunction } from './functions-client';
+import { type CallFunction, requestVideoRoom, roomIdOf } from './video-room';
 import { type EmailPayload, FALLBACK_INVITER_NAME, type Inviter, MIN_SESSION_PASSWORD_LENGTH } from '../sessions/create-session-model';
 import { defaultSessionName, newSessionRecord } from '../sessions/session-record';
 import { type HashPassword, hashSessionPassword, randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/session-secrets';
@@ -11,7 +11,6 @@ import { type Listener, type ReadableStore, StateStore } from '../lib/state-stor
 import type { Notify } from '../lib/notify';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
 import { type Navigate, videoWaitingRoomPath } from '../lib/navigation';
-import { requestVideoRoom, roomIdOf } from './video-room';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 

@@ -7,7 +7,7 @@ import { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { SessionServices } from '../sessions/session-services';
 import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateVideoSessionScreen } from './CreateVideoSessionScreen';
-import { VideoSessionWaitingRoom } from './VideoSessionWaitingRoom';
+import { VideoSessionWaitingRoom } from './VideoSessionVariants';
 
 afterEach(cleanup);
 

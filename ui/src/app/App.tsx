@@ -2,8 +2,7 @@
 // known, then the screen of the current path behind the sign-in gate.
 import { useMemo, useState, useSyncExternalStore } from 'react';
 import { BrowserLocation } from '../lib/navigation';
-import { LoadingScreen } from './LoadingScreen';
-import { RouteView } from './RouteView';
+import { LoadingScreen, RouteView } from './RouteView';
 import { ShellContext, shellServices, type ShellServices } from './shell-services';
 import { SignInGate } from './sign-in-gate';
 import { useStoreState } from '../lib/state-store';

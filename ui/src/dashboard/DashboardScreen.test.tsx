@@ -5,7 +5,7 @@ import type { User } from '../auth/auth-client';
 import { Timestamp } from '../documents/document-client';
 import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { DashboardScreen } from './DashboardScreen';
-import type { DashboardServices } from './dashboard-services';
+import type { DashboardServices } from './dashboard-model';
 import { FakeSessionRecords } from '../sessions/fake-session-records';
 
 afterEach(cleanup);

@@ -5,11 +5,9 @@ import { useScreenModel } from '../lib/use-screen-model';
 import { useShell } from '../app/shell-services';
 import { useStoreState } from '../lib/state-store';
 import { DashboardContent } from './DashboardContent';
-import { DashboardModel } from './dashboard-model';
-import { dashboardServices, type DashboardServices } from './dashboard-services';
+import { DashboardModel, dashboardServices, type DashboardServices } from './dashboard-model';
 import { DashboardSideBar } from './DashboardSideBar';
-import { viewInfo } from './dashboard-views';
-import { displayNameOf } from './display-name';
+import { displayNameOf, viewInfo } from './dashboard-views';
 import type { Navigate } from '../lib/navigation';
 
 export interface DashboardScreenProps {

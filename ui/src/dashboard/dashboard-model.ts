@@ -4,10 +4,14 @@
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import { cleanUpExpiredSessions, expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
 import { monitorPath, type Navigate } from '../lib/navigation';
-import type { DashboardServices } from './dashboard-services';
 import { type DashboardView, viewInfo } from './dashboard-views';
 import { anySessionUnfinished, createdAtMillis, sessionCard, type SessionCardView } from './session-card-facts';
 import type { ListedSession } from '../sessions/session-record';
+import type { Firestore } from '../documents/document-client';
+import { consoleLogger, type Logger } from '../lib/logger';
+import type { Notify, ShowMessageBox } from '../lib/notify';
+import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
+import { type Clock, systemClock } from '../lib/timers';
 
 export interface DashboardState {
   sessions: ListedSession[];
@@ -156,4 +160,27 @@ export class DashboardModel implements ReadableStore<DashboardState> {
       this.store.update({ busySessionId: null });
     }
   }
+}
+
+// What the dashboard needs from outside itself: the shell's database,
+// notify and message box by default, stand-ins in tests.
+export interface DashboardServices {
+  records: SessionRecordStore;
+  notify: Notify;
+  showMessageBox: ShowMessageBox;
+  console: Pick<Logger, 'log' | 'error'>;
+  clock: Clock;
+}
+
+export function dashboardServices(
+  shell: { db: Firestore; notify: Notify; showMessageBox: ShowMessageBox },
+  given: Partial<DashboardServices> = {},
+): DashboardServices {
+  return {
+    records: given.records ?? cloudSessionRecords(shell.db),
+    notify: given.notify ?? shell.notify,
+    showMessageBox: given.showMessageBox ?? shell.showMessageBox,
+    console: given.console ?? consoleLogger,
+    clock: given.clock ?? systemClock,
+  };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { Timestamp } from '../documents/document-client';
-import { displayNameOf, initialsOf } from './display-name';
+import { displayNameOf, initialsOf } from './dashboard-views';
 import type { ListedSession } from '../sessions/session-record';
 import { sessionCard } from './session-card-facts';
 

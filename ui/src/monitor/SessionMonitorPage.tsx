@@ -1,6 +1,6 @@
 // The live session monitor as drawn from its model: the engine's state and
 // view, and the screen's own panels and dialog.
-import type { SessionMonitorScreenModel } from './session-monitor-screen-model';
+import { SessionMonitorScreenModel } from './session-monitor-screen-model';
 import { monitorFooter } from './session-monitor-texts';
 import { SessionMonitorControls } from './SessionMonitorControls';
 import { SessionMonitorCustomEntries } from './SessionMonitorCustomEntries';
@@ -12,6 +12,11 @@ import { useMonitorPage } from './use-monitor-page';
 import { MONITOR_TEXTS } from './session-monitor-engine';
 import { Alert } from '../lib/ui';
 import type { ReactNode } from 'react';
+import { invoke } from '../bridge/invoke';
+import { cloudSessionRecords } from '../sessions/session-record-store';
+import type { GuardedScreenProps } from '../app/screen-props';
+import { useShell } from '../app/shell-services';
+import { useScreenModel } from '../lib/use-screen-model';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
   const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
@@ -109,4 +114,23 @@ export function SessionMonitorPointerHighlight({ children }: { children: ReactNo
       {children}
     </div>
   );
+}
+
+// The live session monitor at "/monitor/:sessionId", for the interviewer
+// and the candidate alike, wired to the shell's store client and the
+// native bridge.
+export function SessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
+  const { db, notify } = useShell();
+  const model = useScreenModel(
+    () =>
+      new SessionMonitorScreenModel({
+        sessionId: params.sessionId ?? '',
+        viewer: { uid: user.uid, email: user.email },
+        records: cloudSessionRecords(db),
+        invoke,
+        notify,
+        navigate,
+      }),
+  );
+  return <SessionMonitorPage model={model} />;
 }

@@ -7,6 +7,10 @@ import type { ListedSession, RecordUpdate, SessionRecord } from './session-recor
 import { RECENT_SESSIONS_LIMIT, type NewDocument, type Rewritten, type SessionRecordStore } from './session-record-store';
 
 type Listener = (record: SessionRecord | null) => void;
+interface Listening {
+  onRecord: Listener;
+  onError: (error: unknown) => void;
+}
 type Operation = Exclude<keyof SessionRecordStore, 'listen'>;
 
 /** A document as the fake holds it: whatever fields its writers gave. */
@@ -33,7 +37,7 @@ export class FakeSessionRecords implements SessionRecordStore {
   recentCalls = 0;
   /** The next call of this operation rejects with the given error, once. */
   readonly failures = new Map<Operation, unknown>();
-  private readonly listeners = new Map<string, Set<Listener>>();
+  private readonly listeners = new Map<string, Set<Listening>>();
 
   /** Holding the given records, each under its id. */
   constructor(listed: ListedSession[] = []) {
@@ -63,13 +67,23 @@ export class FakeSessionRecords implements SessionRecordStore {
     return this.record(sessionId) ?? null;
   }
 
-  listen(sessionId: string, onRecord: Listener): () => void {
-    const listeners = this.listeners.get(sessionId) ?? new Set<Listener>();
+  listen(sessionId: string, onRecord: Listener, onError: (error: unknown) => void): () => void {
+    const listeners = this.listeners.get(sessionId) ?? new Set<Listening>();
     this.listeners.set(sessionId, listeners);
-    const listener: Listener = (record) => onRecord(record);
-    listeners.add(listener);
-    void Promise.resolve().then(() => listeners.has(listener) && listener(this.record(sessionId) ?? null));
-    return () => listeners.delete(listener);
+    const listening: Listening = { onRecord, onError };
+    listeners.add(listening);
+    void Promise.resolve().then(() => listeners.has(listening) && onRecord(this.record(sessionId) ?? null));
+    return () => listeners.delete(listening);
+  }
+
+  /** How many listen to the record now. */
+  listenerCount(sessionId: string): number {
+    return this.listeners.get(sessionId)?.size ?? 0;
+  }
+
+  /** Fails every listener of the record at once, as a refused stream does. */
+  refuse(sessionId: string, error: unknown): void {
+    for (const listening of this.listeners.get(sessionId) ?? []) listening.onError(error);
   }
 
   async update(sessionId: string, fields: RecordUpdate): Promise<void> {
@@ -140,7 +154,7 @@ export class FakeSessionRecords implements SessionRecordStore {
 
   private deliver(sessionId: string): void {
     const record = this.record(sessionId) ?? null;
-    for (const listener of this.listeners.get(sessionId) ?? []) void Promise.resolve().then(() => listener(copy(record)));
+    for (const { onRecord } of this.listeners.get(sessionId) ?? []) void Promise.resolve().then(() => onRecord(copy(record)));
   }
 
   private failIfAsked(operation: Operation): void {

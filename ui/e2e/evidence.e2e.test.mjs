@@ -88,8 +88,8 @@ test('the lists at 800x600 and 1280x800, the stalled candidate, and the report o
   const text = execFileSync('pdftotext', ['-enc', 'UTF-8', path, '-'], { encoding: 'utf8' });
   assert.match(text, /Session report: Backend Pairing/);
   assert.match(text, /Candidate: cody@example\.test/);
-  // A long line wraps, so the words may stand on two rows.
-  assert.match(text, new RegExp(`Cluely: PID ${cluelyPid}, first\\s+detected \\d{4}-\\d\\d-\\d\\d`));
+  // A long line wraps, where depends on the pid's length, so the words may stand on two rows.
+  assert.match(text, new RegExp(`Cluely: PID ${cluelyPid}, first\\s+detected\\s+\\d{4}-\\d\\d-\\d\\d`));
   await saved.getByRole('button', { name: 'Close' }).click();
 
   // 5. Ended, the session still counts what was seen and opens read only.

@@ -1,6 +1,7 @@
-import { useState, type FormEvent } from 'react';
+import type { FormEvent } from 'react';
 import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import type { SignInAuth } from './account-auth';
 import { AccountCardHeader } from './AccountCardHeader';
 import { SignInModel } from './sign-in-model';
@@ -12,7 +13,7 @@ export interface SignInScreenProps {
 }
 
 export function SignInScreen({ auth, onBack, onSignUp }: SignInScreenProps) {
-  const [model] = useState(() => new SignInModel({ auth }));
+  const model = useScreenModel(() => new SignInModel({ auth }));
   const { email, password, error, success, signingIn, sendingReset } = useStoreState(model);
 
   const submit = (event: FormEvent<HTMLFormElement>) => {

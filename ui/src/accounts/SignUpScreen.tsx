@@ -1,10 +1,10 @@
-import { useState, type FormEvent } from 'react';
+import type { FormEvent } from 'react';
 import { Alert, Button, CardContent, CenteredCardPage, Input, Label, PasswordInput, Spinner } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import type { SignUpAuth } from './account-auth';
 import { AccountCardHeader } from './AccountCardHeader';
 import { SignUpModel } from './sign-up-model';
-import { SignUpSuccessPanel } from './SignUpSuccessPanel';
 
 export interface SignUpScreenProps {
   auth: SignUpAuth;
@@ -15,7 +15,7 @@ export interface SignUpScreenProps {
 }
 
 export function SignUpScreen({ auth, webDashboardUrl, onBack, onSignIn }: SignUpScreenProps) {
-  const [model] = useState(() => new SignUpModel({ auth }));
+  const model = useScreenModel(() => new SignUpModel({ auth }));
   const { fullName, email, password, confirmPassword, error, succeeded, working } = useStoreState(model);
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
@@ -112,4 +112,33 @@ export function SignUpScreen({ auth, webDashboardUrl, onBack, onSignIn }: SignUp
       </CardContent>
     </CenteredCardPage>
   );
+}
+
+/** The welcome a new account gets once its verification link is on the way. */
+export function SignUpSuccessPanel({ webDashboardUrl }: { webDashboardUrl: string }) {
+  return (
+    <Alert tone="success" className="space-y-3">
+      <p>
+        <strong>Welcome to Tavrel!</strong>
+      </p>
+      <p>
+        Your account has been created successfully! We&apos;ve sent a verification link and your personalized <strong>Tavrel Certificate</strong> is waiting for
+        you at {webDashboardAddress(webDashboardUrl)}.
+        <br />
+        Please verify your account before signing in.
+      </p>
+      <p>
+        Your certificate isn&apos;t just a badge - it&apos;s proof that you value <strong>innovation</strong>, <strong>trust</strong>, and{' '}
+        <strong>smart technology</strong>.
+      </p>
+      <p>
+        Thanks for joining us. <strong>The future looks better with you in it.</strong>
+      </p>
+    </Alert>
+  );
+}
+
+/** The web dashboard as the sign-up success panel names it: the host name, then "/dashboard". */
+export function webDashboardAddress(webDashboardUrl: string): string {
+  return `${new URL(webDashboardUrl).hostname}/dashboard`;
 }

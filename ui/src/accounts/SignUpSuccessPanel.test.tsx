@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { SignUpSuccessPanel } from './SignUpSuccessPanel';
+import { SignUpSuccessPanel } from './SignUpScreen';
 
 describe('the sign-up success panel', () => {
   it('is built from its pieces, naming the web dashboard by host name', () => {

@@ -1,12 +1,12 @@
 // The interface's root: the loading screen until the sign-in state is
 // known, then the screen of the current path behind the sign-in gate.
-import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { useMemo, useState, useSyncExternalStore } from 'react';
 import { BrowserLocation } from '../lib/navigation';
-import { LoadingScreen } from './LoadingScreen';
-import { RouteView } from './RouteView';
+import { LoadingScreen, RouteView } from './RouteView';
 import { ShellContext, shellServices, type ShellServices } from './shell-services';
 import { SignInGate } from './sign-in-gate';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 
 export interface AppProps {
   /** Stand-ins for the deployment's clients; the real ones otherwise. */
@@ -17,8 +17,7 @@ export interface AppProps {
 export function App({ services, location }: AppProps) {
   const [shell] = useState(() => services ?? shellServices());
   const [browserLocation] = useState(() => location ?? new BrowserLocation());
-  const [gate] = useState(() => new SignInGate(shell.auth));
-  useEffect(() => gate.start(), [gate]);
+  const gate = useScreenModel(() => new SignInGate(shell.auth));
 
   const { loading, currentUser } = useStoreState(gate);
   const path = useSyncExternalStore(browserLocation.subscribe, browserLocation.getPath);

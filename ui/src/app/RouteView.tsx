@@ -1,9 +1,9 @@
 import { Suspense, useEffect } from 'react';
 import type { User } from '../auth/auth-client';
-import { LoadingScreen } from './LoadingScreen';
 import { resolveRoute } from './resolve-route';
 import { ROUTES } from './routes';
 import type { Navigate } from '../lib/navigation';
+import { Spinner } from '../lib/ui';
 
 export interface RouteViewProps {
   path: string;
@@ -33,4 +33,13 @@ export function RouteView({ path, user, navigate, replace }: RouteViewProps) {
     <route.Screen key={path} user={user} params={params} navigate={navigate} />
   );
   return <Suspense fallback={<LoadingScreen />}>{screen}</Suspense>;
+}
+
+export function LoadingScreen() {
+  return (
+    <main className="flex min-h-screen flex-col items-center justify-center gap-4 bg-white">
+      <Spinner className="h-8 w-8 text-slate-600" />
+      <p className="text-slate-600">Loading...</p>
+    </main>
+  );
 }

@@ -15,7 +15,7 @@ import {
   VIDEO_WAITING_ROOM_PATH,
   VIDEO_WAITING_ROOM_PATTERN,
   WAITING_ROOM_PATTERN,
-} from '../lib/paths';
+} from '../lib/navigation';
 import type { GuardedScreenProps, OpenScreenProps } from './screen-props';
 
 // Only the account flow is in the first script; each group of screens is

@@ -14,7 +14,7 @@ function gateWithReports() {
       return () => undefined;
     },
   });
-  gate.start();
+  gate.open();
   return { gate, report: (user: FakeUser | null) => report(user) };
 }
 

@@ -25,12 +25,19 @@ export class SignInGate<U extends { emailVerified: boolean }> implements Readabl
     this.store = new StateStore<SignInGateState<U>>({ loading: true, currentUser: null });
   }
 
-  /** Subscribes for the shell's whole life; returns the unsubscribe. */
-  start(): () => void {
-    return this.auth.onAuthStateChanged((user) => {
+  private unsubscribe: (() => void) | null = null;
+
+  /** Follows the auth client's reports until closed. */
+  open(): void {
+    this.unsubscribe ??= this.auth.onAuthStateChanged((user) => {
       const currentUser = user?.emailVerified ? user : null;
       const state = this.getState();
       if (state.loading || state.currentUser !== currentUser) this.store.update({ loading: false, currentUser });
     });
+  }
+
+  close(): void {
+    this.unsubscribe?.();
+    this.unsubscribe = null;
   }
 }

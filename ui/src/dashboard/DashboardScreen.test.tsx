@@ -5,8 +5,8 @@ import type { User } from '../auth/auth-client';
 import { Timestamp } from '../documents/document-client';
 import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { DashboardScreen } from './DashboardScreen';
-import type { DashboardServices } from './dashboard-services';
-import { FakeDashboardSessions } from './fake-dashboard-sessions';
+import type { DashboardServices } from './dashboard-model';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
 
 afterEach(cleanup);
 
@@ -14,15 +14,11 @@ const NOW = Date.UTC(2025, 2, 4, 10);
 const user = { uid: 'owner', email: 'ada@example.test', displayName: 'Ada King Lovelace' } as User;
 
 function openDashboard() {
-  const sessions = new FakeDashboardSessions([
+  const records = new FakeSessionRecords([
     { id: 'AbCdEfGhIjKl', userId: 'owner', status: 'waiting', name: 'Frontend', createdAt: Timestamp.fromMillis(NOW - 30 * 60_000) },
     { id: 'ZzExpired001', userId: 'owner', status: 'expired', manuallyExpired: true, suspiciousProcessHistory: [{}, {}] },
   ]);
-  const records = {
-    update: async (id: string, fields: Record<string, unknown>) => sessions.patch(id, fields),
-  };
   const services: Partial<DashboardServices> = {
-    sessions,
     records,
     notify: vi.fn(),
     showMessageBox: vi.fn(),

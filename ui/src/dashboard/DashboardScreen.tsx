@@ -1,15 +1,13 @@
 // The dashboard, the account flow's screen for a signed-in user: the side
 // bar, a header and the content area of the selected view.
 import type { User } from '../auth/auth-client';
-import { usePageModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { useShell } from '../app/shell-services';
 import { useStoreState } from '../lib/state-store';
 import { DashboardContent } from './DashboardContent';
-import { DashboardModel } from './dashboard-model';
-import { dashboardServices, type DashboardServices } from './dashboard-services';
+import { DashboardModel, dashboardServices, type DashboardServices } from './dashboard-model';
 import { DashboardSideBar } from './DashboardSideBar';
-import { viewInfo } from './dashboard-views';
-import { displayNameOf } from './display-name';
+import { displayNameOf, viewInfo } from './dashboard-views';
 import type { Navigate } from '../lib/navigation';
 
 export interface DashboardScreenProps {
@@ -27,7 +25,7 @@ export function DashboardScreen(props: DashboardScreenProps) {
 
 function Dashboard({ user, navigate, onSignOut, services }: DashboardScreenProps) {
   const shell = useShell();
-  const model = usePageModel(() => new DashboardModel({ ...dashboardServices(shell, services), user, navigate }), true);
+  const model = useScreenModel(() => new DashboardModel({ ...dashboardServices(shell, services), user, navigate }));
   const state = useStoreState(model);
   const { title, line } = viewInfo(state.view);
 

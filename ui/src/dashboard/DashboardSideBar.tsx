@@ -1,9 +1,8 @@
 // The side bar: the quick actions and the signed-in user, wide with labels
 // or narrow with icons whose labels become tooltips.
-import { Brain, LayoutDashboard, LogIn, LogOut, Monitor, PanelLeftClose, PanelLeftOpen, Plus, Users, Video, type LucideIcon } from 'lucide-react';
+import { Brain, LayoutDashboard, LogIn, LogOut, type LucideIcon, Monitor, PanelLeftClose, PanelLeftOpen, Plus, Users, Video } from 'lucide-react';
 import { Button, classNames } from '../lib/ui';
-import { DASHBOARD_VIEWS, type DashboardView } from './dashboard-views';
-import { initialsOf } from './display-name';
+import { DASHBOARD_VIEWS, type DashboardView, initialsOf } from './dashboard-views';
 
 /** Why a greyed entry does nothing; a disabled button takes no pointer, so its wrapper carries the tooltip. */
 export const BLOCKED_ENTRY_TOOLTIP = 'End or finish the running session first';

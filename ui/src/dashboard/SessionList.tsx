@@ -2,7 +2,7 @@
 import { Activity } from 'lucide-react';
 import { Badge, Card, CardContent, Spinner } from '../lib/ui';
 import type { DashboardModel, DashboardState } from './dashboard-model';
-import { useState } from 'react';
+import { useScreenModel } from '../lib/use-screen-model';
 import { invoke } from '../bridge/invoke';
 import { SessionReportExport } from '../monitor/session-report-export';
 import { SessionReportButton } from '../monitor/SessionReportButton';
@@ -18,7 +18,7 @@ export interface SessionListProps {
 
 export function SessionList({ model, state, ownerEmail }: SessionListProps) {
   const { notify } = useShell();
-  const [exporter] = useState(() => new SessionReportExport({ invoke, notify }));
+  const exporter = useScreenModel(() => new SessionReportExport({ invoke, notify }));
   const { loading, sessions, busySessionId } = state;
   const count = sessions.length;
   return (

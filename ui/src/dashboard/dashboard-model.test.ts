@@ -2,8 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import { DashboardModel } from './dashboard-model';
 import { DASHBOARD_VIEWS } from './dashboard-views';
-import { FakeDashboardSessions } from './fake-dashboard-sessions';
-import type { ListedSession } from './dashboard-sessions';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
+import type { ListedSession } from '../sessions/session-record';
 
 const NOW = Date.UTC(2025, 2, 4, 10);
 const MINUTE = 60_000;
@@ -13,14 +13,18 @@ function session(id: string, fields: Partial<ListedSession> = {}): ListedSession
   return { id, userId: 'owner', status: 'waiting', name: id, createdAt: ago(5 * MINUTE), ...fields };
 }
 
-function dashboard(records: ListedSession[]) {
-  const sessions = new FakeDashboardSessions(records);
+/** Stores a record as another writer would. */
+function put(records: FakeSessionRecords, { id, ...record }: ListedSession): void {
+  records.put(id, record);
+}
+
+function dashboard(listed: ListedSession[]) {
+  const records = new FakeSessionRecords(listed);
   const lines: unknown[][] = [];
   const log = (...args: unknown[]) => void lines.push(args);
   const deps = {
     user: { uid: 'owner' },
-    sessions,
-    records: { update: vi.fn(async (_id: string, _fields: Record<string, unknown>): Promise<void> => undefined) },
+    records,
     notify: vi.fn(),
     showMessageBox: vi.fn(),
     navigate: vi.fn(),
@@ -40,7 +44,7 @@ function deferred() {
 
 describe('loading the session list', () => {
   it('keeps expired and young records in query order, deletes the unexpired over an hour old, and says so', async () => {
-    const { model, sessions, lines } = dashboard([
+    const { model, records, lines } = dashboard([
       session('A-young', { createdAt: ago(59 * MINUTE + 30_000) }),
       session('B-hour-old', { status: 'active', createdAt: ago(60 * MINUTE) }),
       session('C-expired-old', { status: 'expired', createdAt: ago(5 * 60 * MINUTE), expiredAt: ago(60 * MINUTE) }),
@@ -51,7 +55,7 @@ describe('loading the session list', () => {
     await model.loadSessions();
 
     expect(listedIds(model)).toEqual(['A-young', 'C-expired-old', 'D-no-created-at']);
-    expect(sessions.removed.sort()).toEqual(['B-hour-old', 'E-ended-old']);
+    expect(records.removed.sort()).toEqual(['B-hour-old', 'E-ended-old']);
     expect(model.getState().loading).toBe(false);
     expect(model.cards()[0]).toMatchObject({ badge: { label: 'Active' }, timeRemaining: '00:00:30', action: 'End' });
     expect(lines).toEqual([
@@ -67,12 +71,12 @@ describe('loading the session list', () => {
     ['the query', 'recentSessionsOf' as const],
     ['the deletion of an over-age record', 'remove' as const],
   ])('reports a failure of %s in a message box and empties the list', async (_, operation) => {
-    const { model, sessions, lines, showMessageBox } = dashboard([session('Kept'), session('Old', { createdAt: ago(2 * 60 * MINUTE) })]);
+    const { model, records, lines, showMessageBox } = dashboard([session('Kept'), session('Old', { createdAt: ago(2 * 60 * MINUTE) })]);
     await model.loadSessions();
     expect(listedIds(model)).toEqual(['Kept']);
 
-    sessions.put(session('Old', { createdAt: ago(2 * 60 * MINUTE) }));
-    sessions.failures.set(operation, new Error('Missing or insufficient permissions.'));
+    put(records, session('Old', { createdAt: ago(2 * 60 * MINUTE) }));
+    records.failures.set(operation, new Error('Missing or insufficient permissions.'));
     await model.loadSessions();
     expect(showMessageBox).toHaveBeenCalledWith('Failed to fetch sessions: Missing or insufficient permissions.');
     expect(lines.at(-1)).toEqual(['🔥 Error fetching user sessions:', 'Missing or insufficient permissions.']);
@@ -82,16 +86,16 @@ describe('loading the session list', () => {
 
 describe('opening the dashboard', () => {
   it('starts the 24-hour clean-up without waiting for the list', async () => {
-    const { model, sessions, lines } = dashboard([
+    const { model, records, lines } = dashboard([
       session('Day-old', { status: 'expired', expiredAt: ago(25 * 60 * MINUTE) }),
       session('Fresh', { status: 'expired', expiredAt: ago(MINUTE) }),
     ]);
     const listAnswered = deferred();
-    const list = sessions.recentSessionsOf.bind(sessions);
-    sessions.recentSessionsOf = async (owner) => (await listAnswered.promise, list(owner));
+    const list = records.recentSessionsOf.bind(records);
+    records.recentSessionsOf = async (owner) => (await listAnswered.promise, list(owner));
 
     const opened = model.open();
-    await vi.waitFor(() => expect(sessions.removed).toEqual(['Day-old']));
+    await vi.waitFor(() => expect(records.removed).toEqual(['Day-old']));
     expect(model.getState().loading).toBe(true);
     expect(lines).toContainEqual(['Auto-deleted 1 expired sessions']);
 
@@ -103,7 +107,7 @@ describe('opening the dashboard', () => {
 
 describe('the side bar', () => {
   it('refuses the create and join views while a listed session has not finished, and only those', async () => {
-    const { model, sessions } = dashboard([session('Running', { createdAt: ago(2 * MINUTE) })]);
+    const { model, records } = dashboard([session('Running', { createdAt: ago(2 * MINUTE) })]);
     await model.loadSessions();
     for (const { view, blockedWhileSessionRuns } of DASHBOARD_VIEWS) {
       model.selectView('dashboard');
@@ -112,7 +116,7 @@ describe('the side bar', () => {
     }
 
     for (const status of ['expired', 'ended']) {
-      sessions.put(session('Running', { status }));
+      put(records, session('Running', { status }));
       await model.loadSessions();
       model.selectView('join-session');
       expect(model.getState().view, status).toBe('join-session');
@@ -130,14 +134,14 @@ describe('the side bar', () => {
 
 describe('End, Delete and View on a card', () => {
   it('ends a running session as a manual expiry by the user, tells the user and lists again', async () => {
-    const { model, sessions, records, notify } = dashboard([session('Running')]);
+    const { model, records, notify } = dashboard([session('Running')]);
     await model.loadSessions();
     const ending = model.endSession('Running');
     expect(model.getState().busySessionId).toBe('Running');
     await ending;
 
-    const [id, fields] = records.update.mock.calls[0];
-    expect(id).toBe('Running');
+    const [{ sessionId, fields }] = records.writes;
+    expect(sessionId).toBe('Running');
     expect(fields).toEqual({
       status: 'expired',
       expiredAt: Timestamp.fromMillis(NOW),
@@ -146,25 +150,25 @@ describe('End, Delete and View on a card', () => {
       manuallyExpired: true,
     });
     expect(notify).toHaveBeenCalledWith('Session Expired', 'Session will auto-delete in 24 hours.');
-    expect(sessions.listCalls).toBe(2);
+    expect(records.recentCalls).toBe(2);
     expect(model.getState().busySessionId).toBeNull();
   });
 
   it('deletes an expired session, tells the user and lists again', async () => {
-    const { model, sessions, notify } = dashboard([session('Done', { status: 'expired' })]);
+    const { model, records, notify } = dashboard([session('Done', { status: 'expired' })]);
     await model.loadSessions();
     await model.deleteSession('Done');
-    expect(sessions.removed).toEqual(['Done']);
+    expect(records.removed).toEqual(['Done']);
     expect(notify).toHaveBeenCalledWith('Session Deleted', 'Expired session removed.');
     expect(model.getState()).toMatchObject({ sessions: [], busySessionId: null });
   });
 
   it('reports failures with an error notification and leaves the list as it was', async () => {
-    const { model, sessions, records, notify, lines } = dashboard([session('Running'), session('Done', { status: 'expired' })]);
+    const { model, records, notify, lines } = dashboard([session('Running'), session('Done', { status: 'expired' })]);
     await model.loadSessions();
-    records.update.mockRejectedValueOnce(new Error('offline'));
+    records.failures.set('update', new Error('offline'));
     await model.endSession('Running');
-    sessions.failures.set('remove', new Error('offline'));
+    records.failures.set('remove', new Error('offline'));
     await model.deleteSession('Done');
 
     expect(notify.mock.calls).toEqual([
@@ -172,7 +176,7 @@ describe('End, Delete and View on a card', () => {
       ['Error', 'Failed to delete session.', 'destructive'],
     ]);
     expect(lines.slice(-2).map(([line]) => line)).toEqual(['Error expiring session:', 'Error deleting session:']);
-    expect(sessions.listCalls).toBe(1);
+    expect(records.recentCalls).toBe(1);
     expect(model.getState()).toMatchObject({ busySessionId: null });
     expect(listedIds(model)).toEqual(['Done', 'Running']);
   });
@@ -181,7 +185,7 @@ describe('End, Delete and View on a card', () => {
     const { model, records } = dashboard([session('Running'), session('Done', { status: 'expired' })]);
     await model.loadSessions();
     const written = deferred();
-    records.update.mockImplementationOnce(() => written.promise);
+    vi.spyOn(records, 'update').mockImplementationOnce(() => written.promise);
 
     const ending = model.endSession('Running');
     expect(model.getState().busySessionId).toBe('Running');

@@ -1,15 +1,17 @@
 // The dashboard: the user's recent sessions with End and Delete, the
 // selected view and the side bar's width. Opening it loads the list and
 // runs the 24-hour clean-up side by side.
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
-import { expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
-import { cleanUpExpiredSessions } from '../sessions/expired-session-cleanup';
-import { monitorPath } from '../lib/paths';
-import type { DashboardServices } from './dashboard-services';
-import { viewInfo, type DashboardView } from './dashboard-views';
-import { anySessionUnfinished, createdAtMillis, type ListedSession } from './dashboard-sessions';
-import { sessionCard, type SessionCardView } from './session-card-facts';
-import type { Navigate } from '../lib/navigation';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
+import { cleanUpExpiredSessions, expireSession, SESSION_TIME_LIMIT_SECONDS } from '../sessions/expire-session';
+import { monitorPath, type Navigate } from '../lib/navigation';
+import { type DashboardView, viewInfo } from './dashboard-views';
+import { anySessionUnfinished, createdAtMillis, sessionCard, type SessionCardView } from './session-card-facts';
+import type { ListedSession } from '../sessions/session-record';
+import type { Firestore } from '../documents/document-client';
+import { consoleLogger, type Logger } from '../lib/logger';
+import type { Notify, ShowMessageBox } from '../lib/notify';
+import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
+import { type Clock, systemClock } from '../lib/timers';
 
 export interface DashboardState {
   sessions: ListedSession[];
@@ -52,8 +54,8 @@ export class DashboardModel implements ReadableStore<DashboardState> {
 
   /** Starts the list load and the clean-up together; resolves when both are done. */
   open(): Promise<void> {
-    const { sessions, user, clock, console } = this.deps;
-    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(sessions, user.uid, clock, console)]).then(() => undefined);
+    const { records, user, clock, console } = this.deps;
+    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(records, user.uid, clock, console)]).then(() => undefined);
   }
 
   close(): void {
@@ -62,13 +64,13 @@ export class DashboardModel implements ReadableStore<DashboardState> {
 
   /** Never rejects: a failure is reported and leaves the list empty. */
   async loadSessions(): Promise<void> {
-    const { sessions, user, console, showMessageBox } = this.deps;
+    const { records, user, console, showMessageBox } = this.deps;
     const loadNumber = ++this.loadNumber;
     const isLatest = () => loadNumber === this.loadNumber;
     this.store.update({ loading: true });
     try {
       console.log('✅ Fetching sessions for user:', user.uid);
-      const found = await sessions.recentSessionsOf(user.uid);
+      const found = await records.recentSessionsOf(user.uid);
       console.log('📦 Sessions found:', found.length);
       const kept = await Promise.all(found.map((session) => this.keepOrDelete(session)));
       const remaining = kept.filter((session): session is ListedSession => session !== null);
@@ -93,7 +95,7 @@ export class DashboardModel implements ReadableStore<DashboardState> {
     const created = createdAtMillis(session);
     if (created === undefined || this.deps.clock.now() - created < SESSION_TIME_LIMIT_SECONDS * 1000) return session;
     this.deps.console.log('🧹 Deleting expired session: ' + session.id);
-    await this.deps.sessions.remove(session.id);
+    await this.deps.records.remove(session.id);
     return null;
   }
 
@@ -129,10 +131,10 @@ export class DashboardModel implements ReadableStore<DashboardState> {
   }
 
   deleteSession(sessionId: string): Promise<void> {
-    const { sessions, notify } = this.deps;
+    const { records, notify } = this.deps;
     return this.runOnCard(sessionId, {
       run: async () => {
-        await sessions.remove(sessionId);
+        await records.remove(sessionId);
         notify('Session Deleted', 'Expired session removed.');
       },
       logLine: 'Error deleting session:',
@@ -158,4 +160,27 @@ export class DashboardModel implements ReadableStore<DashboardState> {
       this.store.update({ busySessionId: null });
     }
   }
+}
+
+// What the dashboard needs from outside itself: the shell's database,
+// notify and message box by default, stand-ins in tests.
+export interface DashboardServices {
+  records: SessionRecordStore;
+  notify: Notify;
+  showMessageBox: ShowMessageBox;
+  console: Pick<Logger, 'log' | 'error'>;
+  clock: Clock;
+}
+
+export function dashboardServices(
+  shell: { db: Firestore; notify: Notify; showMessageBox: ShowMessageBox },
+  given: Partial<DashboardServices> = {},
+): DashboardServices {
+  return {
+    records: given.records ?? cloudSessionRecords(shell.db),
+    notify: given.notify ?? shell.notify,
+    showMessageBox: given.showMessageBox ?? shell.showMessageBox,
+    console: given.console ?? consoleLogger,
+    clock: given.clock ?? systemClock,
+  };
 }

@@ -7,7 +7,6 @@ import { createFirestore, doc, getDoc, setDoc, Timestamp } from '../documents/do
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { DashboardModel } from './dashboard-model';
-import { cloudDashboardSessions } from './dashboard-sessions';
 
 const MINUTE = 60_000;
 
@@ -32,7 +31,6 @@ describe.skipIf(!cloudBinary)("the owner's dashboard against tavrel-cloud", () =
     const notes: string[] = [];
     const model = new DashboardModel({
       user: { uid: 'owner' },
-      sessions: cloudDashboardSessions(owner),
       records: cloudSessionRecords(owner),
       notify: (title) => void notes.push(title),
       showMessageBox: (text) => void notes.push(text),

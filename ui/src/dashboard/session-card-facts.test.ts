@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Timestamp } from '../documents/document-client';
-import { displayNameOf, initialsOf } from './display-name';
-import type { ListedSession } from './dashboard-sessions';
+import { displayNameOf, initialsOf } from './dashboard-views';
+import type { ListedSession } from '../sessions/session-record';
 import { sessionCard } from './session-card-facts';
 
 const NOW = Date.UTC(2025, 2, 4, 10);

@@ -1,15 +1,30 @@
-// What a session card says about its record, worked out at the moment the
-// list is drawn; nothing here sets a timer.
+// What the dashboard reads off a listed session record, and what its card
+// says, worked out at the moment the list is drawn; nothing here sets a timer.
 import { formatDistance } from 'date-fns';
+import { Timestamp } from '../documents/document-client';
 import type { BadgeTone } from '../lib/ui';
 import { isSessionSuspicious } from '../rules/rules';
 import { remainingSeconds } from '../sessions/expire-session';
-import type { CandidateEntry } from '../sessions/session-record';
-import { createdAtMillis, hasFinished, type ListedSession } from './dashboard-sessions';
+import type { CandidateEntry, ListedSession } from '../sessions/session-record';
 
 export interface StatusBadge {
   label: string;
   tone: BadgeTone;
+}
+
+/** When the session was created; undefined when the record has no usable `createdAt`. */
+export function createdAtMillis(session: ListedSession): number | undefined {
+  return session.createdAt instanceof Timestamp ? session.createdAt.toMillis() : undefined;
+}
+
+/** "ended" is never written here, but a record that has it counts as finished all the same. */
+export function hasFinished(session: ListedSession): boolean {
+  return session.status === 'expired' || session.status === 'ended';
+}
+
+/** Whether starting or joining another session is refused: a listed session has not finished, however old. */
+export function anySessionUnfinished(sessions: readonly ListedSession[]): boolean {
+  return sessions.some((session) => !hasFinished(session));
 }
 
 export function isSuspicious(session: ListedSession): boolean {

@@ -4,7 +4,7 @@
 export { createFirestore, Firestore, type AuthTokenProvider, type FetchFunction, type FirestoreOptions } from './firestore';
 export { FirestoreError, type FirestoreErrorCode } from './firestore-error';
 export { Timestamp } from './timestamp';
-export { FieldValue, serverTimestamp, arrayUnion } from './field-value';
+export { FieldValue, serverTimestamp, arrayUnion } from './typed-value';
 export type { DocumentData, StoredValue } from './typed-value';
 export { doc, collection, DocumentReference, CollectionReference } from './references';
 export { query, where, orderBy, limit, Query, type QueryConstraint, type WhereFilterOp, type OrderByDirection } from './query';

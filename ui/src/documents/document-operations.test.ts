@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { addDoc, deleteDoc, getDoc, getDocs, setDoc, updateDoc } from './document-operations';
 import { errorResponse, fakeDatabase, jsonResponse, ROOT_NAME, ROOT_URL } from './fake-fetch';
-import { arrayUnion, serverTimestamp } from './field-value';
+import { arrayUnion, serverTimestamp } from './typed-value';
 import type { Firestore } from './firestore';
 import { limit, orderBy, query, where } from './query';
 import { collection, doc } from './references';

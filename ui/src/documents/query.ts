@@ -1,8 +1,7 @@
-import { canonicalFieldPath, parseDottedFieldPath } from './field-path';
+import { canonicalFieldPath, type DocumentData, encodeValue, parseDottedFieldPath } from './typed-value';
 import type { Firestore } from './firestore';
 import { FirestoreError } from './firestore-error';
 import type { FieldFilter, StructuredQuery, Value } from './rest-types';
-import { encodeValue, type DocumentData } from './typed-value';
 
 // The store this client talks to answers equality filters joined by AND,
 // ordering and a limit; the operator type admits nothing else so a screen

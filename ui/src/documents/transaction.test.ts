@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { errorResponse, fakeDatabase, jsonResponse, ROOT_NAME, ROOT_URL, type RecordedRequest } from './fake-fetch';
-import { serverTimestamp } from './field-value';
+import { errorResponse, fakeDatabase, jsonResponse, type RecordedRequest, ROOT_NAME, ROOT_URL } from './fake-fetch';
+import { serverTimestamp } from './typed-value';
 import { doc } from './references';
 import { runTransaction } from './transaction';
 

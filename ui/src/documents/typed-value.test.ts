@@ -1,8 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { serverTimestamp } from './field-value';
+import { decodeValue, encodeValue, serverTimestamp } from './typed-value';
 import type { Value } from './rest-types';
 import { Timestamp } from './timestamp';
-import { decodeValue, encodeValue } from './typed-value';
 
 const march4 = new Timestamp(1741082400, 123000000); // 2025-03-04T10:00:00.123Z
 

@@ -1,4 +1,6 @@
-import { FieldValue } from './field-value';
+// The values documents hold, as screens read and write them; the
+// placeholders a write may carry instead of a value; and the field paths
+// that name where a value sits.
 import { FirestoreError } from './firestore-error';
 import type { Value } from './rest-types';
 import { Timestamp } from './timestamp';
@@ -72,4 +74,46 @@ export function decodeFields(fields: Record<string, Value> | undefined): Documen
   const data: DocumentData = {};
   for (const [key, value] of Object.entries(fields ?? {})) data[key] = decodeValue(value);
   return data;
+}
+
+// Placeholders a write carries in place of a value. They never travel as
+// values: the store applies them itself, as field transforms, so that the
+// server's clock and the document's current array decide the result.
+export class FieldValue {
+  private constructor(readonly transform: { kind: 'serverTimestamp' } | { kind: 'arrayUnion'; elements: readonly unknown[] }) {}
+
+  /** @internal */
+  static create(transform: FieldValue['transform']): FieldValue {
+    return new FieldValue(transform);
+  }
+}
+
+export function serverTimestamp(): FieldValue {
+  return FieldValue.create({ kind: 'serverTimestamp' });
+}
+
+/** Appends each element the array does not already hold (an absent field counts as empty). */
+export function arrayUnion(...elements: unknown[]): FieldValue {
+  return FieldValue.create({ kind: 'arrayUnion', elements });
+}
+
+// A field path is a list of map keys. The wire spells it with dots between
+// segments, quoting in backticks every segment that is not a plain
+// identifier, so a key holding a dot or a space stays one segment.
+const SIMPLE_SEGMENT = /^[_a-zA-Z][_a-zA-Z0-9]*$/;
+
+export function quoteSegment(segment: string): string {
+  if (SIMPLE_SEGMENT.test(segment)) return segment;
+  return '`' + segment.replace(/\\/g, '\\\\').replace(/`/g, '\\`') + '`';
+}
+
+export function canonicalFieldPath(segments: readonly string[]): string {
+  return segments.map(quoteSegment).join('.');
+}
+
+/** Splits the dotted form screens write ("candidates", "embeddedContent.url"). */
+export function parseDottedFieldPath(path: string): string[] {
+  const segments = path.split('.');
+  if (segments.some((s) => s === '')) throw new FirestoreError('invalid-argument', `Invalid field path "${path}": empty segment.`);
+  return segments;
 }

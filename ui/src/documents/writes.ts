@@ -1,9 +1,7 @@
-import { canonicalFieldPath, parseDottedFieldPath } from './field-path';
-import { FieldValue } from './field-value';
+import { canonicalFieldPath, encodeValue, FieldValue, isPlainObject, parseDottedFieldPath } from './typed-value';
 import { FirestoreError } from './firestore-error';
-import { resourceName, type DocumentReference } from './references';
+import { type DocumentReference, resourceName } from './references';
 import type { DeleteWrite, FieldTransform, UpdateWrite, Value } from './rest-types';
-import { encodeValue, isPlainObject } from './typed-value';
 import type { Timestamp } from './timestamp';
 
 // What a write accepts where a stored value goes: a Date is taken for a

@@ -1,3 +1,7 @@
+// Every address of the interface, in one place (the route table matches the
+// patterns, and whoever navigates builds the address from the same text),
+// and the way screens go there.
+
 /** Goes to a path, adding a history entry. */
 export type Navigate = (path: string) => void;
 
@@ -36,3 +40,24 @@ export class BrowserLocation {
     for (const listener of [...this.listeners]) listener();
   }
 }
+
+export const HOME_PATH = '/';
+export const DASHBOARD_PATH = '/dashboard';
+export const CREATE_SESSION_PATH = '/create-session';
+export const JOIN_SESSION_PATH = '/join-session';
+export const WAITING_ROOM_PATTERN = '/session-waiting/:sessionId';
+export const MONITOR_PATTERN = '/monitor/:sessionId';
+export const SYSTEM_MONITOR_PATH = '/monitor';
+export const SYSTEM_ANALYTICS_PATH = '/ai-session';
+export const CREATE_VIDEO_SESSION_PATH = '/create-video-session';
+export const JOIN_VIDEO_SESSION_PATH = '/video-join';
+export const VIDEO_WAITING_ROOM_PATH = '/video-session-waiting';
+export const VIDEO_WAITING_ROOM_PATTERN = '/video-session-waiting/:sessionId';
+export const VIDEO_MONITOR_PATTERN = '/video-session-monitor/:sessionId';
+
+const withSession = (pattern: string, sessionId: string) => pattern.replace(':sessionId', sessionId);
+
+export const waitingRoomPath = (sessionId: string) => withSession(WAITING_ROOM_PATTERN, sessionId);
+export const monitorPath = (sessionId: string) => withSession(MONITOR_PATTERN, sessionId);
+export const videoMonitorPath = (sessionId: string) => withSession(VIDEO_MONITOR_PATTERN, sessionId);
+export const videoWaitingRoomPath = (sessionId: string) => withSession(VIDEO_WAITING_ROOM_PATTERN, sessionId);

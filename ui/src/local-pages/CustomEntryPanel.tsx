@@ -2,7 +2,7 @@ import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { canAddTypedEntry, type CustomEntryPanelState } from './custom-entry-panel';
 import type { CustomEntryPanelTexts } from './local-page-texts';
-import { PageButton } from './PageButton';
+import { PageButton } from './PageHeader';
 
 interface CustomEntryPanelProps {
   texts: CustomEntryPanelTexts;

@@ -2,23 +2,18 @@
 // "/ai-session" as a page of its own, or inside the dashboard, where it keeps
 // its header (the scan lives there) but has no way back of its own.
 import { ArrowLeft, Brain, Settings } from 'lucide-react';
-import { ListingErrorCard } from './ListingErrorCard';
+import { ListingErrorCard, LoadingMessage, RecommendationBanner, ScanOverlay } from './PageMessages';
 import { listingPhase } from './local-listing-loop';
-import { LoadingMessage } from './LoadingMessage';
-import { type LocalPageProps, browserServices } from './page-services';
+import { browserServices, type LocalPageProps } from './page-services';
 import { LocalProcessList } from './LocalProcessList';
-import { PageButton } from './PageButton';
-import { PageHeader } from './PageHeader';
-import { RecommendationBanner } from './RecommendationBanner';
-import { RefreshButton } from './RefreshButton';
-import { ScanOverlay } from './ScanOverlay';
+import { PageButton, PageHeader, RefreshButton } from './PageHeader';
 import { SystemAnalyticsModel } from './system-analytics-model';
 import { SYSTEM_ANALYTICS_TEXTS } from './local-page-texts';
-import { usePageModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { useStoreState } from '../lib/state-store';
 
 export function SystemAnalyticsPage({ user, navigate, embedded = false, services }: LocalPageProps) {
-  const model = usePageModel(() => new SystemAnalyticsModel({ ...browserServices, ...services, navigate }), user !== null);
+  const model = useScreenModel(() => new SystemAnalyticsModel({ ...browserServices, ...services, navigate }), user !== null);
   const { page } = model;
   const state = useStoreState(page);
   const { recommendations, scanning } = useStoreState(model.scan);

@@ -1,21 +1,18 @@
 // The System Monitor page: what an interviewer would see flagged, on this
 // machine. At "/monitor" as a page of its own, or inside the dashboard.
 import { ArrowLeft, LayoutDashboard, Settings } from 'lucide-react';
-import { ListingErrorCard } from './ListingErrorCard';
+import { ListingErrorCard, LoadingMessage } from './PageMessages';
 import { listingPhase } from './local-listing-loop';
-import { LoadingMessage } from './LoadingMessage';
-import { type LocalPageProps, browserServices } from './page-services';
+import { browserServices, type LocalPageProps } from './page-services';
 import { LocalProcessList } from './LocalProcessList';
-import { PageButton } from './PageButton';
-import { PageHeader } from './PageHeader';
-import { RefreshButton } from './RefreshButton';
+import { PageButton, PageHeader, RefreshButton } from './PageHeader';
 import { SystemMonitorModel } from './system-monitor-model';
 import { SYSTEM_MONITOR_TEXTS } from './local-page-texts';
-import { usePageModel } from '../lib/use-page-model';
+import { useScreenModel } from '../lib/use-screen-model';
 import { useStoreState } from '../lib/state-store';
 
 export function SystemMonitorPage({ user, navigate, embedded = false, services }: LocalPageProps) {
-  const model = usePageModel(() => new SystemMonitorModel({ ...browserServices, ...services, navigate }), user !== null);
+  const model = useScreenModel(() => new SystemMonitorModel({ ...browserServices, ...services, navigate }), user !== null);
   const { page } = model;
   const state = useStoreState(page);
   const { listing } = state;

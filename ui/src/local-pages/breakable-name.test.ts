@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { breakablePieces } from './breakable-name';
+import { breakablePieces } from './ProcessList';
 
 describe('breakable process names', () => {
   it.each([

@@ -8,9 +8,6 @@ import type { Navigate } from '../lib/navigation';
 
 export type IntervalTimers = Pick<Timers, 'setInterval' | 'clearInterval'>;
 
-// The name the session monitor's engine still uses for its part of the console.
-export type PageConsole = Pick<Logger, 'log' | 'error'>;
-
 export interface PageServices {
   invoke: Invoke;
   timers: IntervalTimers;

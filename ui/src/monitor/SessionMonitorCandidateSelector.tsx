@@ -3,7 +3,7 @@ import { useState } from 'react';
 import type { CandidateEntry } from '../sessions/session-record';
 import { Badge, classNames } from '../lib/ui';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
-import { LivenessBadge } from './LivenessBadge';
+import { LivenessBadge } from './CandidateBadges';
 
 interface SessionMonitorCandidateSelectorProps {
   candidates: readonly CandidateEntry[];

@@ -7,7 +7,7 @@ import type { MonitorState } from './session-monitor-state';
 import { clockText } from './session-monitor-texts';
 import { SessionMonitorCandidateSelector } from './SessionMonitorCandidateSelector';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
-import { MonitoringChip } from './MonitoringChip';
+import { MonitoringChip } from './CandidateBadges';
 import { SessionReportButton } from './SessionReportButton';
 
 interface SessionMonitorControlsProps {

@@ -1,13 +1,16 @@
 // The main column: the session's link in a frame, or an invitation to add one.
-import { ExternalLink, Globe, Link } from 'lucide-react';
+import { Globe, Link } from 'lucide-react';
 import { Badge, Button, Card } from '../lib/ui';
-import { frameableAddress, hostNameOf, openableAddress } from './embedded-link';
+import { hostNameOf } from './embedded-link';
+import { EmbeddedFrame, OpenInNewWindowButton, type FramePolicy } from './EmbeddedFrame';
 
 // Whatever either person embeds may run its own scripts and hold its own
 // origin, and may ask for the camera, microphone, full screen and screen
 // capture (a video call), but cannot reach this page.
-export const EMBED_SANDBOX = 'allow-scripts allow-same-origin allow-forms allow-popups allow-modals';
-export const EMBED_PERMISSIONS = 'camera; microphone; fullscreen; display-capture';
+const FRAME_POLICY: FramePolicy = {
+  allow: 'camera; microphone; fullscreen; display-capture',
+  sandbox: 'allow-scripts allow-same-origin allow-forms allow-popups allow-modals',
+};
 
 interface SessionMonitorEmbeddedContentProps {
   address: string | null;
@@ -31,8 +34,6 @@ export function SessionMonitorEmbeddedContent({ address, onAddLink }: SessionMon
     );
   }
 
-  const frameable = frameableAddress(address, window.location.origin);
-  const openable = openableAddress(address);
   return (
     <Card className="overflow-hidden">
       <div className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3">
@@ -43,24 +44,10 @@ export function SessionMonitorEmbeddedContent({ address, onAddLink }: SessionMon
             Live
           </Badge>
         </div>
-        {openable && (
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label="Open in new window"
-            title="Open in new window"
-            onClick={() => window.open(openable, '_blank', 'noopener,noreferrer')}
-          >
-            <ExternalLink aria-hidden className="h-4 w-4" />
-          </Button>
-        )}
+        <OpenInNewWindowButton address={address} />
       </div>
       <div className="aspect-video bg-slate-100">
-        {frameable ? (
-          <iframe src={frameable} title="Embedded Content" allow={EMBED_PERMISSIONS} sandbox={EMBED_SANDBOX} className="h-full w-full border-0" />
-        ) : (
-          <p className="flex h-full items-center justify-center p-6 text-center text-sm text-slate-500">This address cannot be shown here.</p>
-        )}
+        <EmbeddedFrame address={address} title="Embedded Content" policy={FRAME_POLICY} />
       </div>
       <div className="flex items-center justify-between gap-4 px-4 py-2 text-xs text-slate-500">
         <span className="shrink-0">Embedded: {hostNameOf(address)}</span>

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import type { SessionRecord } from '../sessions/session-record';
-import { CANDIDATE, OWNER, recordsWith, screenModel, sessionRecord, settle, T0 } from './fake-session-monitor';
-import type { FakeSessionRecords } from './fake-session-records';
+import { CANDIDATE, monitorPageHooks, OWNER, recordsWith, screenModel, sessionRecord, settle, showMonitorPage, T0 } from './fake-session-monitor';
+import type { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { MonitorViewer } from './session-monitor-services';
 import { SessionMonitorPage } from './SessionMonitorPage';
 
@@ -15,15 +15,10 @@ const LAUNCHD = '/sbin/launchd';
 const annsProcesses = [CLUELY, DISCORD, SLACK, LAUNCHD].map((name, index) => ({ pid: String(100 + index), name }));
 const ann = { userId: CANDIDATE.uid, email: CANDIDATE.email!, joined: true, processes: annsProcesses };
 
-let opened: { close(): void }[] = [];
-
 async function show(viewer: MonitorViewer, recordOrStore: SessionRecord | FakeSessionRecords) {
-  const records = 'put' in recordOrStore ? recordOrStore : recordsWith(recordOrStore);
+  const records = recordsWith(recordOrStore);
   const screenParts = screenModel(viewer, records);
-  render(<SessionMonitorPage model={screenParts.model} />);
-  act(() => screenParts.model.open());
-  opened.push(screenParts.model);
-  await act(settle);
+  await showMonitorPage(screenParts.model, <SessionMonitorPage model={screenParts.model} />);
   return { ...screenParts, records };
 }
 
@@ -31,13 +26,7 @@ const type = (placeholder: string, value: string) => fireEvent.change(screen.get
 const buttonTexts = () => screen.queryAllByRole('button').map((button) => button.textContent);
 const footer = () => screen.getByText(/^Interactive session monitor • /).textContent;
 
-beforeEach(() => vi.useFakeTimers({ now: T0 }));
-afterEach(() => {
-  cleanup();
-  for (const model of opened) model.close();
-  opened = [];
-  vi.useRealTimers();
-});
+monitorPageHooks();
 
 describe('the session monitor screen', () => {
   it("shows the interviewer the first candidate's processes, flagged, counted and searchable", async () => {
@@ -212,12 +201,10 @@ describe('before and instead of the session', () => {
     const records = recordsWith(sessionRecord());
     records.put('S', null);
     const { model, paths } = screenModel(OWNER, records);
-    render(<SessionMonitorPage model={model} />);
-    act(() => model.open());
-    opened.push(model);
+    const shown = showMonitorPage(model, <SessionMonitorPage model={model} />);
     expect(screen.getByText('Loading session...')).toBeTruthy();
 
-    await act(settle);
+    await shown;
     expect(screen.getByText('Session Error')).toBeTruthy();
     expect(screen.getByText('Session not found.')).toBeTruthy();
     fireEvent.click(screen.getByText('Back to Dashboard'));

@@ -1,14 +1,33 @@
-// What the whole screen shows before there is a session to draw, and
-// instead of it once the engine has given up.
-import { ArrowLeft, TriangleAlert } from 'lucide-react';
-import { Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
-import { LoadingMessage } from '../local-pages/LoadingMessage';
+// What the whole screen shows before there is a session to draw, instead
+// of it once the engine has given up, and the warnings above a running one.
+import { ArrowLeft, Clock, TriangleAlert } from 'lucide-react';
+import { Alert, Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
+import { LoadingMessage, SuspiciousAlert } from '../local-pages/PageMessages';
+import type { MonitorState, MonitorView } from './session-monitor-state';
+import { clockText, flaggedTotalText } from './session-monitor-texts';
+import type { CandidateEntry } from '../sessions/session-record';
+import { type Liveness, stalledAlertText, type UpdatingEntry } from './candidate-liveness';
 
 export function SessionMonitorLoading() {
   return (
     <div className="min-h-screen bg-slate-50">
       <LoadingMessage text="Loading session..." />
     </div>
+  );
+}
+
+/** The hour running out, and what was flagged across all candidates. */
+export function SessionMonitorWarnings({ state, view }: { state: MonitorState; view: MonitorView }) {
+  return (
+    <>
+      {view.showsEndingWarning && (
+        <Alert tone="warning" className="flex items-center gap-2 font-medium">
+          <Clock aria-hidden className="h-4 w-4 shrink-0" />
+          <span>Session ends in {clockText(state.remainingSeconds)}</span>
+        </Alert>
+      )}
+      {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
+    </>
   );
 }
 
@@ -33,5 +52,30 @@ export function SessionMonitorError({ error, onBack }: { error: string; onBack()
         </CardContent>
       </Card>
     </main>
+  );
+}
+
+interface StalledCandidatesAlertProps {
+  candidates: readonly CandidateEntry[];
+  livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
+}
+
+/** One amber line per candidate whose page has been silent past the alert threshold. */
+export function StalledCandidatesAlert({ candidates, livenessOf }: StalledCandidatesAlertProps) {
+  if (livenessOf === null) return null;
+  const stalled = candidates.flatMap((entry) => {
+    const liveness = livenessOf(entry);
+    return liveness?.state === 'stalled' && liveness.alert ? [{ entry, seconds: liveness.seconds }] : [];
+  });
+  if (stalled.length === 0) return null;
+  return (
+    <div role="alert" className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm font-medium text-amber-800">
+      {stalled.map(({ entry, seconds }, index) => (
+        <p key={`${entry.userId}:${index}`} className="flex items-start gap-2 break-words">
+          <TriangleAlert aria-hidden className="mt-0.5 h-4 w-4 shrink-0" />
+          <span className="min-w-0">{stalledAlertText(entry.email, seconds)}</span>
+        </p>
+      ))}
+    </div>
   );
 }

@@ -50,10 +50,10 @@ describe('candidate liveness', () => {
     const tracker = new CandidateLiveness();
     const ticks = vi.fn();
     tracker.subscribe(ticks);
-    tracker.start();
+    tracker.open();
     vi.advanceTimersByTime(3000);
     expect(ticks).toHaveBeenCalledTimes(3);
-    tracker.stop();
+    tracker.close();
     vi.advanceTimersByTime(3000);
     expect(ticks).toHaveBeenCalledTimes(3);
   });

@@ -72,12 +72,12 @@ export class CandidateLiveness implements ReadableStore<number> {
 
   readonly subscribe = (listener: Listener): (() => void) => this.ticks.subscribe(listener);
 
-  start(): void {
+  open(): void {
     if (this.ticker !== null) return;
     this.ticker = this.timers.setInterval(() => this.ticks.set(this.clock.now()), LIVENESS_TICK_MS);
   }
 
-  stop(): void {
+  close(): void {
     if (this.ticker !== null) this.timers.clearInterval(this.ticker);
     this.ticker = null;
   }

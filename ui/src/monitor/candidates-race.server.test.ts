@@ -3,14 +3,13 @@
 // whole `candidates` array. Against a real tavrel-cloud, run them head to
 // head and check that neither side's change is lost.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createFirestore, doc, setDoc, getDoc, serverTimestamp, Timestamp } from '../documents/document-client';
+import { createFirestore, doc, getDoc, serverTimestamp, setDoc, Timestamp } from '../documents/document-client';
 import type { SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
 import { HeardRecord } from '../sessions/heard-record';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import { globalTimers } from '../lib/timers';
-import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
-import { candidateEntryChange } from './candidate-entry-change';
-import { historyChange } from './history-recording';
+import { cloudBinary, CloudProcess, PROJECT_ID } from '../../testing/cloud-process.mjs';
+import { candidateEntryChange, historyChange } from './candidate-entry-change';
 
 describe.skipIf(!cloudBinary)('concurrent rewrites of candidates', () => {
   const server = new CloudProcess();

@@ -1,10 +1,12 @@
 // A live session monitor screen model over an in-memory session record and
-// a bridge that answers at once, for this folder's screen tests. The tests
-// run on Vitest's fake timers, started at T0.
-import { vi } from 'vitest';
+// a bridge that answers at once, and the drawing of either monitor's page,
+// for the monitors' tests. The tests run on Vitest's fake timers, started at T0.
+import { act, cleanup, render } from '@testing-library/react';
+import type { ReactElement } from 'react';
+import { afterEach, beforeEach, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import type { SessionRecord } from '../sessions/session-record';
-import { FakeSessionRecords } from './fake-session-records';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { ProcessInfo } from '../rules/process';
 import { SessionMonitorScreenModel } from './session-monitor-screen-model';
 import type { MonitorViewer } from './session-monitor-services';
@@ -42,10 +44,33 @@ export function screenModel(viewer: MonitorViewer, records: FakeSessionRecords, 
   return { model, notes, lines, paths, invoke };
 }
 
-export function recordsWith(record: SessionRecord): FakeSessionRecords {
+/** A store holding the record as session "S"; a store given is used as it is. */
+export function recordsWith(recordOrStore: SessionRecord | FakeSessionRecords): FakeSessionRecords {
+  if (recordOrStore instanceof FakeSessionRecords) return recordOrStore;
   const records = new FakeSessionRecords();
-  records.put('S', record);
+  records.put('S', recordOrStore);
   return records;
 }
 
 export const settle = () => vi.advanceTimersByTimeAsync(0);
+
+let shown: { close(): void }[] = [];
+
+/** Draws a monitor's page, opens its model and lets the first record arrive. */
+export async function showMonitorPage(model: { open(): void; close(): void }, page: ReactElement): Promise<void> {
+  render(page);
+  act(() => model.open());
+  shown.push(model);
+  await act(settle);
+}
+
+/** For a page test file: fake timers from T0 in each test, and every page shown taken down after it. */
+export function monitorPageHooks(): void {
+  beforeEach(() => vi.useFakeTimers({ now: T0 }));
+  afterEach(() => {
+    cleanup();
+    for (const model of shown) model.close();
+    shown = [];
+    vi.useRealTimers();
+  });
+}

@@ -1,2 +1,2 @@
 // The session monitor the shell draws.
-export { SessionMonitorScreen } from './SessionMonitorScreen';
+export { SessionMonitorScreen } from './SessionMonitorPage';

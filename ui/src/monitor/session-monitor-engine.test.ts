@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import type { SessionRecord } from '../sessions/session-record';
-import { FakeSessionRecords } from './fake-session-records';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
 import { SessionMonitorEngine } from './session-monitor-engine';
 import type { MonitorKind, MonitorViewer } from './session-monitor-services';
 
@@ -104,7 +104,7 @@ describe('ending', () => {
     const { engine, records, notes, lines } = open(OWNER, record());
     engine.start();
     await settle();
-    records.failNext = new Error('offline');
+    records.failures.set('update', new Error('offline'));
     await Promise.all([engine.end(), engine.end()]);
     expect(lines).toContainEqual(['error', 'Error expiring session:', new Error('offline')]);
     expect(notes).toContainEqual(['Error', 'Failed to expire session. Please try again.', 'destructive']);

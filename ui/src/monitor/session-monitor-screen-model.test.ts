@@ -75,7 +75,7 @@ describe('saving a link', () => {
     expect(records.writes).toHaveLength(written);
 
     model.setLinkInput('pad.example');
-    records.failNext = new Error('offline');
+    records.failures.set('update', new Error('offline'));
     await model.saveLink();
     expect(lines).toContainEqual(['error', 'Error saving embedded URL:', new Error('offline')]);
     expect(notes).toContainEqual(['Error', 'Failed to save the embedded link. Please try again.', 'destructive']);

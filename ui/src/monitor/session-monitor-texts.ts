@@ -1,4 +1,6 @@
 // The session monitor's composed lines: the remaining time and the footer.
+import { hostNameOf } from './embedded-link';
+import type { MonitorState, MonitorView } from './session-monitor-state';
 
 /** Remaining seconds as HH:MM:SS. Hours are not wrapped: a record dated ahead of this clock may leave more than a day. */
 export function clockText(seconds: number): string {
@@ -11,22 +13,17 @@ export function flaggedTotalText(total: number): string {
   return `Suspicious activity detected: ${total} flagged processes across all candidates`;
 }
 
-export interface MonitorFooterFacts {
-  filteredCount: number;
-  shownCount: number;
-  /** As typed: blanks count, the search is not trimmed. */
-  searchText: string;
-  viewingEmail: string | null;
-  /** Null when the record has no `candidates` array. */
-  candidateCount: number | null;
-  contentHost: string | null;
-}
-
-export function monitorFooter(facts: MonitorFooterFacts): string {
-  const parts = [`Interactive session monitor • ${facts.filteredCount} of ${facts.shownCount} processes monitored`];
-  if (facts.searchText !== '') parts.push(`Filtered by "${facts.searchText}"`);
-  if (facts.viewingEmail !== null) parts.push(`Viewing: ${facts.viewingEmail}`);
-  if (facts.candidateCount !== null) parts.push(`${facts.candidateCount} candidate(s) total`);
-  if (facts.contentHost !== null) parts.push(`Content: ${facts.contentHost}`);
+/**
+ * The line under a monitor. The search shows as typed (blanks count, it is
+ * not trimmed); the candidate total only when the record has a `candidates` array.
+ */
+export function monitorFooter(state: MonitorState, view: MonitorView, contentAddress: string | null): string {
+  const parts = [`Interactive session monitor • ${view.filtered.length} of ${state.shownProcesses.length} processes monitored`];
+  if (state.searchText !== '') parts.push(`Filtered by "${state.searchText}"`);
+  const viewing = state.monitoredCandidate?.email ?? null;
+  if (viewing !== null) parts.push(`Viewing: ${viewing}`);
+  const candidates = state.session?.candidates;
+  if (candidates) parts.push(`${candidates.length} candidate(s) total`);
+  if (contentAddress !== null) parts.push(`Content: ${hostNameOf(contentAddress)}`);
   return parts.join(' • ');
 }

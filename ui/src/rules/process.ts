@@ -29,3 +29,18 @@ export interface ApplicationGroup extends DisplayGroup {
 export interface SessionApplicationGroup extends ApplicationGroup {
   displayName: string;
 }
+
+/**
+ * A row carries every field of the first process that fell into it. Built
+ * with Object.assign, not a spread followed by more members: V8 takes a
+ * slow path for that literal, some microseconds a row, which a list of a
+ * few hundred applications feels on every redraw.
+ */
+export function displayRow<Extra extends object>(process: ProcessInfo, extra: Extra): ProcessInfo & Extra {
+  return Object.assign({}, process, extra);
+}
+
+/** Labels built from typed entries or file names start with a capital; the rest is kept as it is. */
+export function upperCaseFirst(text: string): string {
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}

@@ -6,9 +6,15 @@
 //   session detection rule   live and video session monitors
 //   dashboard suspicion rule session cards of the dashboard (whole records)
 // All of them are pure and cheap enough to run on every redraw.
-import { upperCaseFirst } from '../lib/upper-case-first';
-import { displayRow } from './display-row';
-import type { ApplicationGroup, DisplayGroup, ProcessInfo, SessionApplicationGroup, StoredProcessEntry } from './process';
+import {
+  type ApplicationGroup,
+  type DisplayGroup,
+  displayRow,
+  type ProcessInfo,
+  type SessionApplicationGroup,
+  type StoredProcessEntry,
+  upperCaseFirst,
+} from './process';
 import { ruleSet, type RuleSet } from './rule-set';
 import { groupSessionApplications, isSessionApplicationName } from './session-applications';
 import { countTextsContainingAny } from './substring-counts';

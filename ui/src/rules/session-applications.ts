@@ -1,6 +1,4 @@
-import { upperCaseFirst } from '../lib/upper-case-first';
-import { displayRow } from './display-row';
-import type { ProcessInfo, SessionApplicationGroup } from './process';
+import { displayRow, type ProcessInfo, type SessionApplicationGroup, upperCaseFirst } from './process';
 import { countTextsContainingAny } from './substring-counts';
 
 // How the session monitors name an application: from its bundle, its

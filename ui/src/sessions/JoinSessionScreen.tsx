@@ -2,12 +2,13 @@
 // view, and the form it shares with "Join Video Session": the two joins
 // differ in their texts and their variant of the join, nothing else.
 import { LogIn, Users, type LucideIcon } from 'lucide-react';
-import { useState, type KeyboardEvent } from 'react';
+import type { KeyboardEvent } from 'react';
 import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import { JoinSessionModel } from './join-session-model';
 import { MONITORING_JOIN, type JoinVariant } from './join-variant';
-import { SessionFormCard } from './SessionFormCard';
+import { SessionFormCard } from './SessionForm';
 import { type SessionScreenProps, useSessionServices } from './session-services';
 
 export interface JoinFormTexts {
@@ -43,8 +44,8 @@ export function JoinSessionForm({
   texts,
   variant,
 }: SessionScreenProps & { texts: JoinFormTexts; variant: JoinVariant }) {
-  const { documents, invoke, console, clock } = useSessionServices(services);
-  const [model] = useState(() => new JoinSessionModel({ user, documents, invoke, navigate, console, clock, variant }));
+  const { records, invoke, console, clock } = useSessionServices(services);
+  const model = useScreenModel(() => new JoinSessionModel({ user, records, invoke, navigate, console, clock, variant }));
   const { sessionId, password, message, joining } = useStoreState(model);
   const ButtonIcon = texts.buttonIcon;
 

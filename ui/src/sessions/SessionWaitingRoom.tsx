@@ -1,13 +1,13 @@
 // The waiting room at "/session-waiting/:sessionId"; the video feature draws
 // the same room with its own variant.
 import { ArrowLeft, Check, Clock, Copy, Play, UserCheck, Video } from 'lucide-react';
-import { useEffect, useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { Alert, Badge, Button, Card, CardContent, CardHeader, CardTitle, Spinner } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import { type SessionScreenProps, useSessionServices } from './session-services';
 import { WaitingRoomModel } from './waiting-room-model';
-import { waitingRoomTexts } from './waiting-room-texts';
-import { MONITORING_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';
+import { MONITORING_WAITING_ROOM, waitingRoomTexts, type WaitingRoomVariant } from './waiting-room-texts';
 
 export interface SessionWaitingRoomProps extends Omit<SessionScreenProps, 'embedded'> {
   params: { readonly [name: string]: string };
@@ -21,7 +21,7 @@ function Page({ children }: { children: ReactNode }) {
 export function SessionWaitingRoom({ params, navigate, services, variant = MONITORING_WAITING_ROOM }: SessionWaitingRoomProps) {
   const sessionId = params.sessionId ?? '';
   const { records, notify, console, timers, clock, copyText } = useSessionServices(services);
-  const [model] = useState(
+  const model = useScreenModel(
     () =>
       new WaitingRoomModel({
         sessionId,
@@ -35,10 +35,6 @@ export function SessionWaitingRoom({ params, navigate, services, variant = MONIT
         copyText,
       }),
   );
-  useEffect(() => {
-    model.open();
-    return () => model.close();
-  }, [model]);
   const state = useStoreState(model);
   const { record, loading, error, copied, counting, countdown, starting } = state;
 

@@ -1,14 +1,12 @@
 // The "Create Monitoring Session" screen: checks the inputs, stores the new
 // session record, e-mails the invitation and opens the waiting room.
 import type { Invoke } from '../bridge/invoke';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
-import { defaultSessionName, newSessionRecord } from './new-session-record';
-import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './random-string';
-import type { SessionDocuments } from './session-documents';
-import { waitingRoomPath } from '../lib/paths';
-import { hashSessionPassword, type HashPassword } from './session-password';
-import type { Navigate } from '../lib/navigation';
+import { defaultSessionName, newSessionRecord } from './session-record';
+import { type HashPassword, hashSessionPassword, randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from './session-secrets';
+import type { SessionRecordStore } from './session-record-store';
+import { type Navigate, waitingRoomPath } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 
@@ -29,7 +27,7 @@ export interface Inviter {
 
 export interface CreateSessionDependencies {
   user: Inviter;
-  documents: Pick<SessionDocuments, 'create'>;
+  records: Pick<SessionRecordStore, 'create'>;
   invoke: Invoke;
   notify: Notify;
   navigate: Navigate;
@@ -86,7 +84,7 @@ export class CreateSessionModel implements ReadableStore<CreateSessionState> {
 
   async create(): Promise<void> {
     const { sessionName, candidateEmail, password, creating } = this.getState();
-    const { user, documents, invoke, notify, navigate, console, clock } = this.deps;
+    const { user, records, invoke, notify, navigate, console, clock } = this.deps;
     if (creating) return;
     if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
       notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
@@ -103,7 +101,7 @@ export class CreateSessionModel implements ReadableStore<CreateSessionState> {
       const name = sessionName || defaultSessionName('Session', new Date(clock.now()));
       try {
         const passwordHash = await this.hashPassword(password);
-        await documents.create(sessionId, {
+        await records.create(sessionId, {
           ...newSessionRecord({ name, passwordHash, ownerId: user.uid }),
           expectedCandidateEmail: candidateEmail.toLowerCase(),
         });

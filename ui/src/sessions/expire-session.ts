@@ -1,9 +1,11 @@
 // The one way a session ends, whoever ends it (a monitor's end button, its
-// countdown, the dashboard), and the time limit that makes the countdown.
+// countdown, the dashboard), the time limit that makes the countdown, and
+// the clean-up that removes ended records a day later.
 import { Timestamp } from '../documents/document-client';
 import type { RecordUpdate } from './session-record';
 import type { Clock } from '../lib/timers';
 import type { SessionRecordStore } from './session-record-store';
+import type { Logger } from '../lib/logger';
 
 export const SESSION_TIME_LIMIT_SECONDS = 60 * 60;
 
@@ -73,5 +75,34 @@ export class ExpireGuard {
       throw error;
     }
     return true;
+  }
+}
+
+// The 24-hour clean-up the dashboard runs whenever it opens: the owner's
+// expired records whose expiry lies a calendar day back go, all at once.
+// Failures only reach the console; the records wait for the next opening.
+/** The same local clock time on the previous calendar day: 24 hours back, or 23 or 25 across a daylight-saving change. */
+export function sameTimeDayBefore(now: Date): Date {
+  const day = new Date(now);
+  day.setDate(day.getDate() - 1);
+  return day;
+}
+
+/** Resolves with how many records went; never rejects. */
+export async function cleanUpExpiredSessions(
+  store: Pick<SessionRecordStore, 'expiredSessionsOf' | 'remove'>,
+  ownerId: string,
+  clock: Clock,
+  console: Pick<Logger, 'log' | 'error'>,
+): Promise<number> {
+  try {
+    const cutoff = sameTimeDayBefore(new Date(clock.now())).getTime();
+    const old = (await store.expiredSessionsOf(ownerId)).filter((record) => record.expiredAt !== undefined && record.expiredAt.toMillis() < cutoff);
+    await Promise.all(old.map((record) => store.remove(record.id)));
+    if (old.length > 0) console.log('Auto-deleted ' + old.length + ' expired sessions');
+    return old.length;
+  } catch (error) {
+    console.error('Error during auto-cleanup:', error);
+    return 0;
   }
 }

@@ -4,9 +4,8 @@
 // owner's day-old expired record goes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createFirestore, doc, getDoc, setDoc } from '../documents/document-client';
-import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
-import { expireSession } from './expire-session';
-import { cleanUpExpiredSessions, cloudExpiredSessions } from './expired-session-cleanup';
+import { cloudBinary, CloudProcess, PROJECT_ID } from '../../testing/cloud-process.mjs';
+import { cleanUpExpiredSessions, expireSession } from './expire-session';
 import { cloudSessionRecords } from './session-record-store';
 
 const DAY = 24 * 3600_000;
@@ -32,7 +31,7 @@ describe.skipIf(!cloudBinary)('the clean-up of expired sessions against tavrel-c
 
     const lines: unknown[][] = [];
     const console = { log: (...a: unknown[]) => void lines.push(a), error: (...a: unknown[]) => void lines.push(a) };
-    expect(await cleanUpExpiredSessions(cloudExpiredSessions(owner), 'owner', { now: () => Date.now() }, console)).toBe(1);
+    expect(await cleanUpExpiredSessions(cloudSessionRecords(owner), 'owner', { now: () => Date.now() }, console)).toBe(1);
     expect(lines).toEqual([['Auto-deleted 1 expired sessions']]);
     const exists = async (db: typeof owner, id: string) => (await getDoc(doc(db, 'sessionJoins', id))).exists();
     expect(await exists(owner, 'OldExpired01')).toBe(false);

@@ -1,20 +1,17 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { Timestamp } from '../documents/document-client';
-import { cleanUpExpiredSessions, sameTimeDayBefore, type ExpiredRecord, type ExpiredSessionStore } from './expired-session-cleanup';
+import { cleanUpExpiredSessions, sameTimeDayBefore } from './expire-session';
+import { FakeSessionRecords } from './fake-session-records';
+import type { ListedSession } from './session-record';
 
 const HOUR = 3600_000;
 const NOW = Date.UTC(2025, 2, 4, 10);
 
-function storeOf(records: ExpiredRecord[], failing = false) {
-  const removed: string[] = [];
-  const store: ExpiredSessionStore = {
-    expiredSessionsOf: async () => {
-      if (failing) throw new Error('offline');
-      return records;
-    },
-    remove: async (id) => void removed.push(id),
-  };
-  return { store, removed };
+/** The owner's expired records, as the store lists them. */
+function storeOf(expired: Omit<ListedSession, 'userId' | 'status'>[], failing = false) {
+  const store = new FakeSessionRecords(expired.map((record) => ({ ...record, userId: 'owner', status: 'expired' })));
+  if (failing) store.failures.set('expiredSessionsOf', new Error('offline'));
+  return { store, removed: store.removed };
 }
 
 function consoleLog() {
@@ -33,19 +30,19 @@ describe('the 24-hour clean-up of expired sessions', () => {
     ]);
     const { lines, console } = consoleLog();
     expect(await cleanUpExpiredSessions(store, 'owner', { now: () => NOW }, console)).toBe(2);
-    expect(removed).toEqual(['two-days', 'a-day-and-a-minute']);
+    expect(removed).toEqual(['a-day-and-a-minute', 'two-days']);
     expect(lines).toEqual([['Auto-deleted 2 expired sessions']]);
   });
 
   it('logs nothing when nothing is old enough, and only logs a failure', async () => {
     const quiet = consoleLog();
-    expect(await cleanUpExpiredSessions(storeOf([{ id: 'fresh', expiredAt: Timestamp.fromMillis(NOW) }]).store, 'o', { now: () => NOW }, quiet.console)).toBe(
-      0,
-    );
+    expect(
+      await cleanUpExpiredSessions(storeOf([{ id: 'fresh', expiredAt: Timestamp.fromMillis(NOW) }]).store, 'owner', { now: () => NOW }, quiet.console),
+    ).toBe(0);
     expect(quiet.lines).toEqual([]);
 
     const failed = consoleLog();
-    expect(await cleanUpExpiredSessions(storeOf([], true).store, 'o', { now: () => NOW }, failed.console)).toBe(0);
+    expect(await cleanUpExpiredSessions(storeOf([], true).store, 'owner', { now: () => NOW }, failed.console)).toBe(0);
     expect(failed.lines[0][0]).toBe('Error during auto-cleanup:');
   });
 

@@ -3,4 +3,4 @@ export { CreateSessionScreen } from './CreateSessionScreen';
 export { JoinSessionScreen } from './JoinSessionScreen';
 export { SessionWaitingRoom, type SessionWaitingRoomProps } from './SessionWaitingRoom';
 export type { SessionScreenProps } from './session-services';
-export { MONITORING_WAITING_ROOM, VIDEO_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-variant';
+export { MONITORING_WAITING_ROOM, VIDEO_WAITING_ROOM, type WaitingRoomVariant } from './waiting-room-texts';

@@ -1,7 +1,7 @@
 import { hashSync } from 'bcryptjs';
 import { describe, expect, it } from 'vitest';
 import { Timestamp } from '../documents/document-client';
-import { FakeSessionDocuments } from './fake-session-documents';
+import { FakeSessionRecords } from './fake-session-records';
 import { joinDay, JOIN_MESSAGES, JoinSessionModel, type JoiningUser } from './join-session-model';
 import type { SessionRecord } from './session-record';
 
@@ -32,13 +32,13 @@ interface JoinScreenOptions {
 }
 
 function joinScreen({ record = waitingRecord(), user = CANDIDATE, nativeFails = false }: JoinScreenOptions = {}) {
-  const documents = new FakeSessionDocuments();
-  if (record) documents.records.set('AbCdEfGhIjKl', { ...record });
+  const records = new FakeSessionRecords();
+  if (record) records.records.set('AbCdEfGhIjKl', { ...record });
   const clock = { now: () => MARCH_4 };
   const events: string[] = [];
   const model = new JoinSessionModel({
     user,
-    documents,
+    records,
     invoke: (async (command: string, args: unknown) => {
       events.push(`invoke ${command} ${JSON.stringify(args)}`);
       if (nativeFails) throw 'Failed to join session: connection refused';
@@ -54,7 +54,7 @@ function joinScreen({ record = waitingRecord(), user = CANDIDATE, nativeFails = 
     await model.join();
     return model.getState().message;
   };
-  return { model, documents, events, clock, join };
+  return { model, records, events, clock, join };
 }
 
 describe('the join checks', () => {
@@ -83,7 +83,7 @@ describe('the join checks', () => {
   ])('refuse %s', async (_, { record, user, id = 'AbCdEfGhIjKl', password }, message) => {
     const screen = joinScreen({ record, user });
     expect(await screen.join(id, password)).toBe(message);
-    expect(screen.documents.writes).toEqual([]);
+    expect(screen.records.writes).toEqual([]);
     expect(screen.events).toEqual([]);
     expect(screen.model.getState().joining).toBe(false);
   });
@@ -104,10 +104,10 @@ describe('the join checks', () => {
 
 describe('a join', () => {
   it('records the day, starts the native uplink, marks the record joined and opens the monitor', async () => {
-    const { join, documents, events } = joinScreen();
+    const { join, records, events } = joinScreen();
     expect(await join('  AbCdEfGhIjKl \t', 'secret1')).toBeNull();
     const now = Timestamp.fromMillis(MARCH_4);
-    expect(documents.writes).toEqual([
+    expect(records.writes).toEqual([
       {
         kind: 'join record',
         sessionId: 'AbCdEfGhIjKl',
@@ -134,11 +134,11 @@ describe('a join', () => {
   it('writes back what the record holds, or the defaults for what it lacks', async () => {
     const active = joinScreen({ record: waitingRecord({ status: 'active', sessionStarted: true }) });
     await active.join('AbCdEfGhIjKl', 'secret1');
-    expect(active.documents.writes.at(-1)?.fields).toMatchObject({ status: 'active', sessionStarted: true, name: 'Frontend' });
+    expect(active.records.writes.at(-1)?.fields).toMatchObject({ status: 'active', sessionStarted: true, name: 'Frontend' });
 
     const bare = joinScreen({ record: waitingRecord({ status: undefined, sessionStarted: undefined, name: undefined }) });
     await bare.join('AbCdEfGhIjKl', 'secret1');
-    expect(bare.documents.writes.at(-1)?.fields).toMatchObject({ status: 'waiting', sessionStarted: false, name: 'Untitled Session' });
+    expect(bare.records.writes.at(-1)?.fields).toMatchObject({ status: 'waiting', sessionStarted: false, name: 'Untitled Session' });
   });
 
   it('keeps one join record per day and renews candidateJoinedAt on a second join', async () => {
@@ -148,19 +148,19 @@ describe('a join', () => {
     await screen.join('AbCdEfGhIjKl', 'secret1');
     screen.clock.now = () => MARCH_4 + 86_400_000;
     await screen.join('AbCdEfGhIjKl', 'secret1');
-    expect([...screen.documents.joinRecords.keys()]).toEqual([
+    expect([...screen.records.joinRecords.keys()]).toEqual([
       'AbCdEfGhIjKl/cand_AbCdEfGhIjKl_Tue Mar 04 2025',
       'AbCdEfGhIjKl/cand_AbCdEfGhIjKl_Wed Mar 05 2025',
     ]);
-    const updates = screen.documents.writes.filter((w) => w.kind === 'update');
+    const updates = screen.records.writes.filter((w) => w.kind === 'update');
     expect(updates.map((w) => (w.fields.candidateJoinedAt as Timestamp).toMillis())).toEqual([MARCH_4, MARCH_4 + 3_600_000, MARCH_4 + 86_400_000]);
   });
 
   it('only warns when the native join fails, and goes on', async () => {
-    const { join, documents, events } = joinScreen({ nativeFails: true });
+    const { join, records, events } = joinScreen({ nativeFails: true });
     expect(await join('AbCdEfGhIjKl', 'secret1')).toBeNull();
     expect(events.slice(1)).toEqual(['console.warn Native join invocation failed:', 'navigate /monitor/AbCdEfGhIjKl']);
-    expect(documents.records.get('AbCdEfGhIjKl')).toMatchObject({ candidateJoined: true, candidateUserId: 'cand' });
+    expect(records.records.get('AbCdEfGhIjKl')).toMatchObject({ candidateJoined: true, candidateUserId: 'cand' });
   });
 
   it.each([
@@ -169,7 +169,7 @@ describe('a join', () => {
     ['a bare text', JOIN_MESSAGES.failed],
   ])('logs a store failure and shows its own message: %s', async (failure, message) => {
     const screen = joinScreen();
-    screen.documents.failures.set('update', failure);
+    screen.records.failures.set('update', failure);
     expect(await screen.join('AbCdEfGhIjKl', 'secret1')).toBe(message);
     expect(screen.events.slice(1)).toEqual(['console.error Join session error:']);
     expect(screen.model.getState().joining).toBe(false);
@@ -183,7 +183,7 @@ describe('a join', () => {
     expect(screen.model.canJoin()).toBe(false);
     await screen.model.join();
     await first;
-    expect(screen.documents.writes.filter((w) => w.kind === 'update')).toHaveLength(1);
+    expect(screen.records.writes.filter((w) => w.kind === 'update')).toHaveLength(1);
   });
 });
 

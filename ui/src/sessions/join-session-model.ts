@@ -4,11 +4,11 @@
 // steps with the differences its variant names.
 import type { Invoke } from '../bridge/invoke';
 import { Timestamp } from '../documents/document-client';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { CandidateEntry, SessionRecord } from './session-record';
-import type { SessionDocuments } from './session-documents';
-import { JOIN_MESSAGES, MONITORING_JOIN, type JoinVariant } from './join-variant';
-import { verifySessionPassword, type VerifyPassword } from './session-password';
+import type { SessionRecordStore } from './session-record-store';
+import { JOIN_MESSAGES, type JoinVariant, MONITORING_JOIN } from './join-variant';
+import { type VerifyPassword, verifySessionPassword } from './session-secrets';
 import type { Navigate } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
@@ -29,7 +29,7 @@ export interface JoiningUser {
 
 export interface JoinSessionDependencies {
   user: JoiningUser;
-  documents: Pick<SessionDocuments, 'read' | 'update' | 'rewrite' | 'hasJoinRecord' | 'createJoinRecord'>;
+  records: Pick<SessionRecordStore, 'read' | 'update' | 'rewrite' | 'hasJoinRecord' | 'createJoinRecord'>;
   invoke: Invoke;
   navigate: Navigate;
   console: Pick<Logger, 'error' | 'warn'>;
@@ -100,7 +100,7 @@ export class JoinSessionModel implements ReadableStore<JoinSessionState> {
 
     this.store.update({ joining: true, message: null });
     try {
-      const record = await this.deps.documents.read(sessionId);
+      const record = await this.deps.records.read(sessionId);
       const refusal = await this.refusal(record, password);
       if (refusal !== null || record === null) {
         this.store.update({ message: refusal });
@@ -131,12 +131,12 @@ export class JoinSessionModel implements ReadableStore<JoinSessionState> {
   }
 
   private async recordJoin(sessionId: string, record: SessionRecord): Promise<void> {
-    const { user, documents, invoke, console, clock } = this.deps;
+    const { user, records, invoke, console, clock } = this.deps;
     const day = joinDay(new Date(clock.now()));
     const joinId = joinRecordId(user.uid, sessionId, day);
-    if (!(await documents.hasJoinRecord(sessionId, joinId))) {
+    if (!(await records.hasJoinRecord(sessionId, joinId))) {
       const joinedAt = Timestamp.fromMillis(clock.now());
-      await documents.createJoinRecord(sessionId, joinId, { userId: user.uid, sessionId, joinedAt, date: day });
+      await records.createJoinRecord(sessionId, joinId, { userId: user.uid, sessionId, joinedAt, date: day });
     }
 
     // The native side only adds this machine's list; the monitor page uploads it too.
@@ -150,7 +150,7 @@ export class JoinSessionModel implements ReadableStore<JoinSessionState> {
 
     const now = Timestamp.fromMillis(clock.now());
     // status, sessionStarted and name go back unchanged: a join never moves the session on.
-    await documents.update(sessionId, {
+    await records.update(sessionId, {
       candidateJoined: true,
       candidateUserId: user.uid,
       candidateJoinedAt: now,
@@ -161,7 +161,7 @@ export class JoinSessionModel implements ReadableStore<JoinSessionState> {
     });
     // Rewritten from the record as it is now, not as read above, so that a
     // candidate joining at the same moment keeps their entry.
-    if (this.variant.listsCandidate) await documents.rewrite(sessionId, (fresh) => ({ candidates: joinedCandidates(fresh, user) }));
+    if (this.variant.listsCandidate) await records.rewrite(sessionId, (fresh) => ({ candidates: joinedCandidates(fresh, user) }));
   }
 }
 

@@ -1,5 +1,5 @@
 // Where the monitoring and the video joins differ; every other step they share.
-import { monitorPath, videoMonitorPath } from '../lib/paths';
+import { monitorPath, videoMonitorPath } from '../lib/navigation';
 import type { SessionRecord } from './session-record';
 
 export const JOIN_MESSAGES = {

@@ -1,18 +1,32 @@
-// What the session screens need from the document store, as one small port:
-// the monitors take it as a dependency so their tests can run against an
-// in-memory record, while the app passes the cloud-backed one below.
+// The one port onto the session records (the `sessionJoins` collection and
+// the join records beneath them): every screen and model takes it as a
+// dependency, so their tests run against the in-memory stand-in
+// (fake-session-records.ts) while the app passes the cloud-backed one below.
 import {
+  collection,
+  deleteDoc,
   doc,
   DocumentSnapshot,
   FirestoreError,
+  getDoc,
+  getDocs,
+  limit,
   onSnapshot,
+  query,
   runTransaction,
+  setDoc,
   updateDoc,
+  where,
+  type DocumentData,
   type DocumentReference,
   type Firestore,
+  type QueryConstraint,
+  type WithFieldValue,
 } from '../documents/document-client';
 import type { HeardRecord } from './heard-record';
-import { SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './session-record';
+import { JOINS_COLLECTION, SESSIONS_COLLECTION, type ListedSession, type RecordUpdate, type SessionRecord } from './session-record';
+
+export const RECENT_SESSIONS_LIMIT = 10;
 
 /**
  * Which stored version a listened record is, as the store that delivered it
@@ -20,7 +34,19 @@ import { SESSIONS_COLLECTION, type RecordUpdate, type SessionRecord } from './se
  */
 export type RecordVersion = object;
 
+/** A whole new document; placeholders such as serverTimestamp() may stand for values. */
+export type NewDocument = WithFieldValue<DocumentData>;
+
+export interface Rewritten {
+  /** Attempts that found the record changed under them before one went through. */
+  lostRaces: number;
+}
+
 export interface SessionRecordStore {
+  /** Writes a new session record, whole, in one write. */
+  create(sessionId: string, record: RecordUpdate): Promise<void>;
+  /** The record, or null when there is none. */
+  read(sessionId: string): Promise<SessionRecord | null>;
   /** The record now and after every change (with its version); null while it does not exist. */
   listen(sessionId: string, onRecord: (record: SessionRecord | null, version?: RecordVersion) => void, onError: (error: unknown) => void): () => void;
   /** Changes only the named fields; fails when the record does not exist. */
@@ -38,24 +64,40 @@ export interface SessionRecordStore {
    * more than the write. Only a listener that falls silent makes it read.
    */
   rewrite(sessionId: string, change: (fresh: SessionRecord) => RecordUpdate | null, heard?: HeardRecord): Promise<Rewritten>;
+  remove(sessionId: string): Promise<void>;
+  /** The owner's first ten records in the store's own order, ascending record id: not the newest ten. */
+  recentSessionsOf(ownerId: string): Promise<ListedSession[]>;
+  /** The owner's records whose status is "expired", without limit. */
+  expiredSessionsOf(ownerId: string): Promise<ListedSession[]>;
+  hasJoinRecord(sessionId: string, joinId: string): Promise<boolean>;
+  createJoinRecord(sessionId: string, joinId: string, record: NewDocument): Promise<void>;
 }
 
-export interface Rewritten {
-  /** Attempts that found the record changed under them before one went through. */
-  lostRaces: number;
-}
-
-function recordRef(db: Firestore, sessionId: string): DocumentReference<SessionRecord> {
-  return doc(db, SESSIONS_COLLECTION, sessionId) as DocumentReference<SessionRecord>;
+// A typed id holding "/" would address some other document (a join record,
+// say) rather than a session; such an id names no session at all.
+function namesOneDocument(id: string): boolean {
+  return id !== '' && id !== '.' && id !== '..' && !id.includes('/');
 }
 
 export function cloudSessionRecords(db: Firestore): SessionRecordStore {
+  const recordRef = (sessionId: string) => doc(db, SESSIONS_COLLECTION, sessionId) as DocumentReference<SessionRecord>;
+  const joinRef = (sessionId: string, joinId: string) => doc(db, SESSIONS_COLLECTION, sessionId, JOINS_COLLECTION, joinId);
+  const listed = async (...constraints: QueryConstraint[]): Promise<ListedSession[]> => {
+    const snapshot = await getDocs(query(collection(db, SESSIONS_COLLECTION), ...constraints));
+    return snapshot.docs.map((d) => ({ ...(d.data() as SessionRecord), id: d.id }));
+  };
   return {
+    create: (sessionId, record) => setDoc(recordRef(sessionId), record),
+    read: async (sessionId) => {
+      if (!namesOneDocument(sessionId)) return null;
+      const snapshot = await getDoc(recordRef(sessionId));
+      return snapshot.exists() ? snapshot.data() : null;
+    },
     listen: (sessionId, onRecord, onError) =>
-      onSnapshot(recordRef(db, sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError),
-    update: (sessionId, fields) => updateDoc(recordRef(db, sessionId), fields),
+      onSnapshot(recordRef(sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError),
+    update: (sessionId, fields) => updateDoc(recordRef(sessionId), fields),
     rewrite: async (sessionId, change, heard) => {
-      const ref = recordRef(db, sessionId);
+      const ref = recordRef(sessionId);
       let attempts = 0;
       let tried: RecordVersion | undefined;
       await runTransaction(db, async (transaction) => {
@@ -70,5 +112,10 @@ export function cloudSessionRecords(db: Firestore): SessionRecordStore {
       });
       return { lostRaces: attempts - 1 };
     },
+    remove: (sessionId) => deleteDoc(recordRef(sessionId)),
+    recentSessionsOf: (ownerId) => listed(where('userId', '==', ownerId), limit(RECENT_SESSIONS_LIMIT)),
+    expiredSessionsOf: (ownerId) => listed(where('userId', '==', ownerId), where('status', '==', 'expired')),
+    hasJoinRecord: async (sessionId, joinId) => (await getDoc(joinRef(sessionId, joinId))).exists(),
+    createJoinRecord: (sessionId, joinId, record) => setDoc(joinRef(sessionId, joinId), record),
   };
 }

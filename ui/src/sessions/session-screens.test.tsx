@@ -5,9 +5,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../auth/auth-client';
 import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateSessionScreen } from './CreateSessionScreen';
-import { FakeSessionDocuments } from './fake-session-documents';
+import { FakeSessionRecords } from './fake-session-records';
 import { JoinSessionScreen } from './JoinSessionScreen';
-import type { SessionRecord } from './session-record';
 import type { SessionServices } from './session-services';
 import { SessionWaitingRoom } from './SessionWaitingRoom';
 
@@ -21,7 +20,7 @@ function inShell(children: ReactNode, notify = vi.fn()) {
 }
 
 const services = (given: Partial<SessionServices> = {}): Partial<SessionServices> => ({
-  documents: new FakeSessionDocuments(),
+  records: new FakeSessionRecords(),
   invoke: vi.fn(async () => 'ok') as never,
   console: { error: vi.fn(), warn: vi.fn() },
   ...given,
@@ -50,22 +49,17 @@ describe('the join screen', () => {
 
 describe('the waiting room', () => {
   it('shows the share panel while waiting, and the countdown with Cancel once the candidate is in', async () => {
-    let report: (record: SessionRecord | null) => void = () => undefined;
-    const records = {
-      listen: (_: string, onRecord: typeof report) => ((report = onRecord), () => undefined),
-      update: vi.fn(async () => undefined),
-      rewrite: vi.fn(),
-    };
+    const records = new FakeSessionRecords([{ id: 'AbCdEfGhIjKl', name: 'Frontend', candidateJoined: false }]);
     inShell(<SessionWaitingRoom user={user} params={{ sessionId: 'AbCdEfGhIjKl' }} navigate={vi.fn()} services={services({ records })} />);
     expect(screen.getByText('Loading session...')).toBeTruthy();
 
-    act(() => report({ name: 'Frontend', candidateJoined: false }));
+    await act(() => Promise.resolve());
     expect(screen.getByText('Waiting for Candidate')).toBeTruthy();
     expect(screen.getByText('Share with candidate:')).toBeTruthy();
     expect(screen.getByText('• Have them go to the "Join Session" page')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Start Without Candidate' })).toBeTruthy();
 
-    act(() => report({ name: 'Frontend', candidateJoined: true }));
+    await act(async () => records.put('AbCdEfGhIjKl', { name: 'Frontend', candidateJoined: true }));
     expect(screen.getByText('Candidate Connected')).toBeTruthy();
     expect(screen.getByText('Auto-starting in 5 seconds...')).toBeTruthy();
     expect(screen.getByText('Auto-starting in 5s')).toBeTruthy();

@@ -7,14 +7,12 @@ import type { Notify } from '../lib/notify';
 import { consoleLogger, type Logger } from '../lib/logger';
 import { globalTimers, type Timers, type Clock, systemClock } from '../lib/timers';
 import { copyText, type CopyText } from '../lib/copy-text';
-import { cloudSessionDocuments, type SessionDocuments } from './session-documents';
 import { cloudSessionRecords, type SessionRecordStore } from './session-record-store';
 import type { GuardedScreenProps } from '../app/screen-props';
 import { useState } from 'react';
 import { useShell } from '../app/shell-services';
 
 export interface SessionServices {
-  documents: SessionDocuments;
   records: SessionRecordStore;
   invoke: Invoke;
   notify: Notify;
@@ -27,7 +25,6 @@ export interface SessionServices {
 /** The shell's database and notify, the page's bridge, clock, timers and clipboard, unless given others. */
 export function sessionServices(shell: { db: Firestore; notify: Notify }, given: Partial<SessionServices> = {}): SessionServices {
   return {
-    documents: given.documents ?? cloudSessionDocuments(shell.db),
     records: given.records ?? cloudSessionRecords(shell.db),
     invoke: given.invoke ?? invoke,
     notify: given.notify ?? shell.notify,

@@ -8,7 +8,6 @@ import { createFirestore, doc, getDoc, Timestamp } from '../documents/document-c
 import { CloudProcess, cloudBinary, PROJECT_ID } from '../../testing/cloud-process.mjs';
 import { CreateSessionModel } from './create-session-model';
 import { joinDay, JoinSessionModel } from './join-session-model';
-import { cloudSessionDocuments } from './session-documents';
 import { cloudSessionRecords } from './session-record-store';
 import type { Timers } from '../lib/timers';
 import { consoleLogger } from '../lib/logger';
@@ -35,7 +34,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
 
     const create = new CreateSessionModel({
       user: { uid: 'owner', displayName: 'Olga' },
-      documents: cloudSessionDocuments(ownerDb),
+      records: cloudSessionRecords(ownerDb),
       invoke: (async (_: string, args: unknown) => void invites.push(args)) as never,
       notify,
       navigate,
@@ -70,7 +69,7 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
     const candidateDb = as('cand');
     const join = new JoinSessionModel({
       user: { uid: 'cand', email: 'cand@example.test' },
-      documents: cloudSessionDocuments(candidateDb),
+      records: cloudSessionRecords(candidateDb),
       invoke: (async () => Promise.reject('the native side is not running here')) as never,
       navigate,
       console: { error: consoleLogger.error, warn: () => undefined },

@@ -1,27 +1,38 @@
 // "Create Video Session", at "/create-video-session" or as the dashboard's
 // view of the same name.
 import { Plus, Video } from 'lucide-react';
-import { useState } from 'react';
-import { functionsClient, type CallFunction } from './functions-client';
-import { SessionFormCard } from '../sessions/SessionFormCard';
-import { CreateSessionButton, Required, SessionNameField, SessionPasswordField } from '../sessions/SessionFormFields';
+import { type CallFunction, functionsClient } from './video-room';
+import { type CreateFormTexts, CreateSessionForm, Required } from '../sessions/SessionForm';
 import { type SessionScreenProps, useSessionServices } from '../sessions/session-services';
 import { settings } from '../lib/settings';
 import { Button, Input, Label } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
 import { CreateVideoSessionModel } from './create-video-session-model';
+
+const TEXTS: CreateFormTexts = {
+  icon: Video,
+  buttonIcon: Video,
+  title: 'Create Video Session',
+  subtitle: 'Set up a new video interview with monitoring',
+  namePlaceholder: 'e.g., Frontend Developer Video Interview',
+  passwordHint: 'Minimum 6 characters. Share with candidates to join.',
+  buttonLabel: 'Create Video Session',
+  inputId: 'create-video-session',
+  wide: true,
+};
 
 export interface CreateVideoSessionScreenProps extends SessionScreenProps {
   callFunction?: CallFunction;
 }
 
 export function CreateVideoSessionScreen({ user, navigate, embedded = false, services, callFunction }: CreateVideoSessionScreenProps) {
-  const { documents, invoke, notify, console, clock } = useSessionServices(services);
-  const [model] = useState(
+  const { records, invoke, notify, console, clock } = useSessionServices(services);
+  const model = useScreenModel(
     () =>
       new CreateVideoSessionModel({
         user,
-        documents,
+        records,
         callFunction: callFunction ?? functionsClient({ idToken: () => user.getIdToken() }),
         roomPrefix: settings.dailyRoomPrefix,
         invoke,
@@ -31,17 +42,11 @@ export function CreateVideoSessionScreen({ user, navigate, embedded = false, ser
         clock,
       }),
   );
-  const { sessionName, candidateEmail, candidates, password, creating } = useStoreState(model);
+  const state = useStoreState(model);
+  const { candidateEmail, candidates, creating } = state;
 
   return (
-    <SessionFormCard icon={Video} title="Create Video Session" subtitle="Set up a new video interview with monitoring" embedded={embedded} wide>
-      <SessionNameField
-        id="create-video-session-name"
-        placeholder="e.g., Frontend Developer Video Interview"
-        value={sessionName}
-        disabled={creating}
-        onChange={(value) => model.setSessionName(value)}
-      />
+    <CreateSessionForm texts={TEXTS} model={model} state={state} embedded={embedded}>
       <div className="space-y-2">
         <Label htmlFor="create-video-session-email">
           Candidate Emails <Required />
@@ -84,14 +89,6 @@ export function CreateVideoSessionScreen({ user, navigate, embedded = false, ser
           </ul>
         )}
       </div>
-      <SessionPasswordField
-        id="create-video-session-password"
-        hint="Minimum 6 characters. Share with candidates to join."
-        value={password}
-        disabled={creating}
-        onChange={(value) => model.setPassword(value)}
-      />
-      <CreateSessionButton icon={Video} label="Create Video Session" creating={creating} disabled={!model.canCreate()} onClick={() => void model.create()} />
-    </SessionFormCard>
+    </CreateSessionForm>
   );
 }

@@ -1,7 +1,7 @@
 // The video column: the call card and, when something is embedded, the
 // embedded content card below it.
-import { ExternalLink, Trash2, Users } from 'lucide-react';
-import { frameableAddress, openableAddress } from '../monitor/embedded-link';
+import { Trash2, Users } from 'lucide-react';
+import { EmbeddedFrame, OpenInNewWindowButton, type FramePolicy } from '../monitor/EmbeddedFrame';
 import type { ShownEmbed } from '../monitor/session-monitor-state';
 import type { CandidateEntry } from '../sessions/session-record';
 import { Badge, Button, Card } from '../lib/ui';
@@ -9,8 +9,10 @@ import type { RoomAccess } from './own-room';
 import { VideoCallFrame } from './VideoCallFrame';
 
 // What the interview's shared content may use, and the sandbox it runs in.
-export const VIDEO_EMBED_PERMISSIONS = 'camera; microphone; fullscreen; clipboard-read; clipboard-write';
-export const VIDEO_EMBED_SANDBOX = 'allow-same-origin allow-scripts allow-forms allow-popups allow-presentation';
+const FRAME_POLICY: FramePolicy = {
+  allow: 'camera; microphone; fullscreen; clipboard-read; clipboard-write',
+  sandbox: 'allow-same-origin allow-scripts allow-forms allow-popups allow-presentation',
+};
 
 function CardTitleRow({ children }: { children: React.ReactNode }) {
   return <div className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3">{children}</div>;
@@ -62,37 +64,19 @@ interface EmbeddedContentCardProps {
 }
 
 export function EmbeddedContentCard({ content, expanded, onRemove }: EmbeddedContentCardProps) {
-  // Addresses come from the record, which any participant may write: only
-  // web addresses are opened, and none of this page's own origin is framed.
-  const frameable = frameableAddress(content.url, window.location.origin);
-  const openable = openableAddress(content.url);
   return (
     <Card className="overflow-hidden">
       <CardTitleRow>
         <h2 className="truncate font-semibold text-slate-900">Embedded: {content.title}</h2>
         <div className="flex gap-1">
-          {openable && (
-            <Button
-              variant="ghost"
-              size="icon"
-              aria-label="Open in new window"
-              title="Open in new window"
-              onClick={() => window.open(openable, '_blank', 'noopener,noreferrer')}
-            >
-              <ExternalLink aria-hidden className="h-4 w-4" />
-            </Button>
-          )}
+          <OpenInNewWindowButton address={content.url} />
           <Button variant="ghost" size="icon" aria-label="Remove embedded content" title="Remove embedded content" onClick={onRemove}>
             <Trash2 aria-hidden className="h-4 w-4" />
           </Button>
         </div>
       </CardTitleRow>
       <div className={expanded ? 'h-[50vh]' : 'aspect-video'}>
-        {frameable ? (
-          <iframe src={frameable} title={content.title} allow={VIDEO_EMBED_PERMISSIONS} sandbox={VIDEO_EMBED_SANDBOX} className="h-full w-full border-0" />
-        ) : (
-          <p className="flex h-full items-center justify-center p-6 text-center text-sm text-slate-500">This address cannot be shown here.</p>
-        )}
+        <EmbeddedFrame address={content.url} title={content.title} policy={FRAME_POLICY} />
       </div>
     </Card>
   );

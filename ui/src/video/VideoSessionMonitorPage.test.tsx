@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
-import { CANDIDATE, OWNER, recordsWith, sessionRecord, settle, T0 } from '../monitor/fake-session-monitor';
-import type { FakeSessionRecords } from '../monitor/fake-session-records';
+import { CANDIDATE, monitorPageHooks, OWNER, recordsWith, sessionRecord, settle, showMonitorPage, T0 } from '../monitor/fake-session-monitor';
+import type { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { MonitorViewer } from '../monitor/session-monitor-services';
 import type { SessionRecord } from '../sessions/session-record';
 import { FakeQnaLog } from './fake-qna-log';
@@ -14,10 +14,8 @@ const ROOM = 'https://tavrel.daily.co/pairing-abc';
 const ann = { userId: CANDIDATE.uid, email: CANDIDATE.email!, joined: true, processes: [] };
 const bob = { userId: 'bob', email: 'bob@example.test', joined: false, processes: [] };
 
-let opened: VideoMonitorModel[] = [];
-
 async function show(viewer: MonitorViewer, recordOrStore: SessionRecord | FakeSessionRecords) {
-  const records = 'put' in recordOrStore ? recordOrStore : recordsWith(recordOrStore);
+  const records = recordsWith(recordOrStore);
   const invoke = vi.fn(async (command: string): Promise<unknown> => (command === 'list_processes' ? [] : undefined));
   const model = new VideoMonitorModel({
     sessionId: 'S',
@@ -31,22 +29,13 @@ async function show(viewer: MonitorViewer, recordOrStore: SessionRecord | FakeSe
     showMessageBox: vi.fn(),
     console: { log: () => {}, error: () => {} },
   });
-  render(<VideoSessionMonitorPage model={model} />);
-  act(() => model.open());
-  opened.push(model);
-  await act(settle);
+  await showMonitorPage(model, <VideoSessionMonitorPage model={model} />);
   return { model, invoke };
 }
 
 const buttonTexts = () => screen.queryAllByRole('button').map((button) => button.textContent || button.getAttribute('aria-label'));
 
-beforeEach(() => vi.useFakeTimers({ now: T0 }));
-afterEach(() => {
-  cleanup();
-  for (const model of opened) model.close();
-  opened = [];
-  vi.useRealTimers();
-});
+monitorPageHooks();
 
 describe('the video session monitor', () => {
   it.each([

@@ -1,23 +1,25 @@
 // The video session monitor as drawn from its model: the engine's state and
 // view beside the call, the shared content and the Ask-AI box.
-import { Clock } from 'lucide-react';
 import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
-import { hostNameOf } from '../monitor/embedded-link';
-import { clockText, flaggedTotalText, monitorFooter } from '../monitor/session-monitor-texts';
-import { SessionMonitorError, SessionMonitorLoading } from '../monitor/SessionMonitorStatus';
-import { StalledCandidatesAlert } from '../monitor/StalledCandidatesAlert';
-import { SuspiciousAlert } from '../local-pages/SuspiciousAlert';
-import { useCandidateLiveness } from '../monitor/use-candidate-liveness';
-import { isFinished } from '../sessions/session-record';
-import { Alert, Button } from '../lib/ui';
-import { useStoreState } from '../lib/state-store';
+import { monitorFooter } from '../monitor/session-monitor-texts';
+import { SessionMonitorError, SessionMonitorLoading, SessionMonitorWarnings, StalledCandidatesAlert } from '../monitor/SessionMonitorStatus';
+import { useMonitorPage } from '../monitor/use-monitor-page';
+import { Button } from '../lib/ui';
 import { AskAiBox } from './AskAiBox';
 import { EmbedContentDialog } from './EmbedContentDialog';
 import { EmbeddedContentCard, VideoCallCard } from './VideoCards';
 import { VideoMonitorHeader } from './VideoMonitorHeader';
 import { VideoMonitorSidePanel } from './VideoMonitorSidePanel';
 import type { RoomAccess } from './own-room';
-import type { VideoMonitorModel } from './video-monitor-model';
+import { VideoMonitorModel } from './video-monitor-model';
+import { useState } from 'react';
+import { invoke } from '../bridge/invoke';
+import { functionsClient } from './video-room';
+import { useScreenModel } from '../lib/use-screen-model';
+import { cloudSessionRecords } from '../sessions/session-record-store';
+import type { GuardedScreenProps } from '../app/screen-props';
+import { useShell } from '../app/shell-services';
+import { cloudQnaLog } from './qna-log';
 
 const CUSTOM_APPS_TEXTS = {
   title: 'Custom Suspicious Apps',
@@ -27,26 +29,13 @@ const CUSTOM_APPS_TEXTS = {
 };
 
 export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitorModel; access?: RoomAccess }) {
-  const { engine } = model;
-  const state = useStoreState(engine);
-  const screen = useStoreState(model);
-  const view = engine.view();
-  const candidates = state.session?.candidates ?? [];
-  // Only a running session has pages that should still be sending.
-  const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
+  const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
 
   if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
 
   const content = state.embeddedContent;
-  const footer = monitorFooter({
-    filteredCount: view.filtered.length,
-    shownCount: state.shownProcesses.length,
-    searchText: state.searchText,
-    viewingEmail: state.monitoredCandidate?.email ?? null,
-    candidateCount: state.session.candidates?.length ?? null,
-    contentHost: content === null ? null : hostNameOf(content.url),
-  });
+  const footer = monitorFooter(state, view, content?.url ?? null);
 
   return (
     <div className="min-h-screen bg-slate-50">
@@ -63,13 +52,7 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
             onClose={() => model.closeCustomPanel()}
           />
         )}
-        {view.showsEndingWarning && (
-          <Alert tone="warning" className="flex items-center gap-2 font-medium">
-            <Clock aria-hidden className="h-4 w-4 shrink-0" />
-            <span>Session ends in {clockText(state.remainingSeconds)}</span>
-          </Alert>
-        )}
-        {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
+        <SessionMonitorWarnings state={state} view={view} />
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
         {/* The lists come first in reading order: on a narrow window they
             are what the interviewer is here for. The expanded layout puts
@@ -99,4 +82,27 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
       {screen.embedDialogOpen && <EmbedContentDialog screen={screen} model={model} />}
     </div>
   );
+}
+
+// The video session monitor at "/video-session-monitor/:sessionId", for the
+// owner and the candidates alike, wired to the shell's store client, the
+// hosted functions (as the signed-in user) and the native bridge.
+export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScreenProps) {
+  const { db, notify, showMessageBox } = useShell();
+  const [access] = useState(() => ({ idToken: () => user.getIdToken(), callFunction: functionsClient({ idToken: () => user.getIdToken() }) }));
+  const model = useScreenModel(
+    () =>
+      new VideoMonitorModel({
+        sessionId: params.sessionId ?? '',
+        viewer: { uid: user.uid, email: user.email },
+        records: cloudSessionRecords(db),
+        qna: cloudQnaLog(db),
+        callFunction: access.callFunction,
+        invoke,
+        notify,
+        navigate,
+        showMessageBox,
+      }),
+  );
+  return <VideoSessionMonitorPage model={model} access={access} />;
 }

@@ -2,6 +2,7 @@
 // frame after the frame is shown, left and destroyed when it is taken down.
 // The provider's library is loaded only then, so screens without a call
 // never parse it.
+import type { Logger } from '../lib/logger';
 
 export const CALL_FRAME_PROPERTIES = {
   showLeaveButton: true,
@@ -30,61 +31,61 @@ export interface CallFrameDependencies {
   load: LoadCallFrameLibrary;
   requestAnimationFrame(callback: () => void): number;
   cancelAnimationFrame(handle: number): void;
-  console: Pick<Console, 'log' | 'warn' | 'error'>;
+  console: Logger;
   /** The library refused to make a call here (an unsupported web view, say). */
   onUnavailable?(): void;
 }
 
 export class CallFrame {
-  readonly #deps: CallFrameDependencies;
-  #call: CallObject | null = null;
-  #scheduled: number | null = null;
+  private readonly deps: CallFrameDependencies;
+  private call: CallObject | null = null;
+  private scheduled: number | null = null;
   /** Raised by every take-down, so a creation still on its way sees that it was abandoned. */
-  #generation = 0;
+  private generation = 0;
   /** The last call's leave and destroy; the provider allows one call at a time, so a new one waits for it. */
-  #teardown: Promise<void> = Promise.resolve();
+  private teardown: Promise<void> = Promise.resolve();
 
   constructor(deps: CallFrameDependencies) {
-    this.#deps = deps;
+    this.deps = deps;
   }
 
   show(container: HTMLElement | null, roomUrl: string): void {
-    const { console } = this.#deps;
+    const { console } = this.deps;
     if (!container || !roomUrl) {
       console.warn('VideoCall: Ref not ready or missing roomUrl');
       return;
     }
-    if (this.#call || this.#scheduled !== null) {
+    if (this.call || this.scheduled !== null) {
       console.warn('VideoCall: Daily call already initialized');
       return;
     }
     console.log('VideoCall: Joining Daily room:', roomUrl);
-    const generation = this.#generation;
-    this.#scheduled = this.#deps.requestAnimationFrame(() => void this.#create(container, roomUrl, generation));
+    const generation = this.generation;
+    this.scheduled = this.deps.requestAnimationFrame(() => void this.create(container, roomUrl, generation));
   }
 
   takeDown(): void {
-    this.#generation += 1;
-    if (this.#scheduled !== null) this.#deps.cancelAnimationFrame(this.#scheduled);
-    this.#scheduled = null;
-    const call = this.#call;
+    this.generation += 1;
+    if (this.scheduled !== null) this.deps.cancelAnimationFrame(this.scheduled);
+    this.scheduled = null;
+    const call = this.call;
     if (!call) return;
-    this.#call = null;
-    this.#deps.console.log('VideoCall: Leaving and destroying Daily call');
-    this.#teardown = this.#leaveAndDestroy(call);
+    this.call = null;
+    this.deps.console.log('VideoCall: Leaving and destroying Daily call');
+    this.teardown = this.leaveAndDestroy(call);
   }
 
-  async #create(container: HTMLElement, roomUrl: string, generation: number): Promise<void> {
+  private async create(container: HTMLElement, roomUrl: string, generation: number): Promise<void> {
     let library: CallFrameLibrary | null = null;
     let failure: unknown;
     try {
-      [library] = await Promise.all([this.#deps.load(), this.#teardown]);
+      [library] = await Promise.all([this.deps.load(), this.teardown]);
     } catch (error) {
       failure = error;
     }
-    if (generation !== this.#generation) return;
-    this.#scheduled = null;
-    const { console } = this.#deps;
+    if (generation !== this.generation) return;
+    this.scheduled = null;
+    const { console } = this.deps;
     if (!library) {
       console.error('VideoCall: the call library did not load:', failure);
       return;
@@ -94,16 +95,16 @@ export class CallFrame {
       call = library.createFrame(container, CALL_FRAME_PROPERTIES);
     } catch (error) {
       console.error('Daily iframe error:', error);
-      this.#deps.onUnavailable?.();
+      this.deps.onUnavailable?.();
       return;
     }
     call.on('error', (event) => console.error('Daily iframe error:', event));
-    this.#call = call;
+    this.call = call;
     // The provider's own frame shows how the join went.
     call.join({ url: roomUrl }).catch(() => undefined);
   }
 
-  async #leaveAndDestroy(call: CallObject): Promise<void> {
+  private async leaveAndDestroy(call: CallObject): Promise<void> {
     try {
       await call.leave();
     } catch {
@@ -112,7 +113,7 @@ export class CallFrame {
     try {
       await call.destroy();
     } catch (error) {
-      this.#deps.console.error('VideoCall: destroying the call failed:', error);
+      this.deps.console.error('VideoCall: destroying the call failed:', error);
     }
   }
 }

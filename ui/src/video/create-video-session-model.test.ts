@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { serverTimestamp } from '../documents/document-client';
-import { FakeSessionDocuments } from '../sessions/fake-session-documents';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { NotificationKind } from '../lib/notify';
 import { CreateVideoSessionModel } from './create-video-session-model';
 
@@ -16,13 +16,13 @@ interface Options {
 
 /** The screen with its inputs filled; `events` keeps room requests, notifications, console lines and navigation in order. */
 function createScreen(inputs: { name?: string; emails: string[]; password?: string }, options: Options = {}) {
-  const documents = new FakeSessionDocuments();
+  const records = new FakeSessionRecords();
   const events: string[] = [];
   const invites: unknown[] = [];
   const draws = ['Suggested123', 'SessionId123'];
   const model = new CreateVideoSessionModel({
     user: { uid: 'owner', displayName: options.displayName === undefined ? 'Olga Owner' : options.displayName },
-    documents,
+    records,
     callFunction: async (path, body) => {
       events.push(`POST ${path} ${JSON.stringify(body)}`);
       return options.room ? options.room() : new Response(JSON.stringify({ room: { url: `${PREFIX}room-1` } }));
@@ -46,14 +46,14 @@ function createScreen(inputs: { name?: string; emails: string[]; password?: stri
     model.addCandidate();
   }
   if (inputs.password !== undefined) model.setPassword(inputs.password);
-  return { model, documents, events, invites };
+  return { model, records, events, invites };
 }
 
 describe('creating a video session', () => {
   it('makes the room, stores exactly the video record, invites each candidate in order and opens the video waiting room', async () => {
-    const { model, documents, events, invites } = createScreen({ emails: ['Ann@Example.test ', 'bob@example.test'], password: '123456' });
+    const { model, records, events, invites } = createScreen({ emails: ['Ann@Example.test ', 'bob@example.test'], password: '123456' });
     await model.create();
-    expect(documents.writes).toEqual([
+    expect(records.writes).toEqual([
       {
         kind: 'create',
         sessionId: 'SessionId123',
@@ -113,10 +113,10 @@ describe('creating a video session', () => {
       'destructive: Invalid Email / Please add at least one valid candidate email address.',
     ],
   ])('refuses %s before asking for a room', async (_, inputs, refusal) => {
-    const { model, documents, events } = createScreen(inputs);
+    const { model, records, events } = createScreen(inputs);
     await model.create();
     expect(events).toEqual([refusal]);
-    expect(documents.writes).toEqual([]);
+    expect(records.writes).toEqual([]);
   });
 
   it.each([
@@ -141,17 +141,17 @@ describe('creating a video session', () => {
       'Could not create the video call link.',
     ],
   ])('stores nothing and invites nobody after %s', async (_, room, description) => {
-    const { model, documents, events, invites } = createScreen({ emails: ['ann@example.test'], password: '123456' }, { room });
+    const { model, records, events, invites } = createScreen({ emails: ['ann@example.test'], password: '123456' }, { room });
     await model.create();
     expect(events.slice(1)).toEqual([`destructive: Video Room Error / ${description}`]);
-    expect(documents.writes).toEqual([]);
+    expect(records.writes).toEqual([]);
     expect(invites).toEqual([]);
     expect(model.getState().creating).toBe(false);
   });
 
   it('reports a failed record write and stays on the screen', async () => {
-    const { model, documents, events, invites } = createScreen({ emails: ['ann@example.test'], password: '123456' });
-    documents.failures.set('create', new Error('permission-denied'));
+    const { model, records, events, invites } = createScreen({ emails: ['ann@example.test'], password: '123456' });
+    records.failures.set('create', new Error('permission-denied'));
     await model.create();
     expect(events.slice(1)).toEqual(['console.error Error creating session:', 'destructive: Error / Failed to create session. Please try again.']);
     expect(invites).toEqual([]);

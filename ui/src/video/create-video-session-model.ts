@@ -2,18 +2,15 @@
 // the session record, invites every candidate in turn and opens the video
 // waiting room. Nothing is stored when the room cannot be made.
 import type { Invoke } from '../bridge/invoke';
-import type { CallFunction } from './functions-client';
-import { FALLBACK_INVITER_NAME, MIN_SESSION_PASSWORD_LENGTH, type EmailPayload, type Inviter } from '../sessions/create-session-model';
-import { defaultSessionName, newSessionRecord } from '../sessions/new-session-record';
-import { randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/random-string';
-import type { SessionDocuments } from '../sessions/session-documents';
-import { hashSessionPassword, type HashPassword } from '../sessions/session-password';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type CallFunction, requestVideoRoom, roomIdOf } from './video-room';
+import { type EmailPayload, FALLBACK_INVITER_NAME, type Inviter, MIN_SESSION_PASSWORD_LENGTH } from '../sessions/create-session-model';
+import { defaultSessionName, newSessionRecord } from '../sessions/session-record';
+import { type HashPassword, hashSessionPassword, randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/session-secrets';
+import type { SessionRecordStore } from '../sessions/session-record-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
-import { videoWaitingRoomPath } from '../lib/paths';
-import { requestVideoRoom, roomIdOf } from './video-room';
-import type { Navigate } from '../lib/navigation';
+import { type Navigate, videoWaitingRoomPath } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 
@@ -27,7 +24,7 @@ export interface CreateVideoSessionState {
 
 export interface CreateVideoSessionDependencies {
   user: Inviter;
-  documents: Pick<SessionDocuments, 'create'>;
+  records: Pick<SessionRecordStore, 'create'>;
   callFunction: CallFunction;
   roomPrefix: string;
   invoke: Invoke;
@@ -101,7 +98,7 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
 
   async create(): Promise<void> {
     const { sessionName, candidates, password, creating } = this.getState();
-    const { user, documents, callFunction, roomPrefix, notify, navigate, console, clock } = this.deps;
+    const { user, records, callFunction, roomPrefix, notify, navigate, console, clock } = this.deps;
     if (creating) return;
     if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
       notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
@@ -136,7 +133,7 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
       }
 
       try {
-        await documents.create(sessionId, {
+        await records.create(sessionId, {
           ...newSessionRecord({ name: recordName, passwordHash, ownerId: user.uid }),
           expectedCandidateEmails: [...candidates],
           videoUrl,

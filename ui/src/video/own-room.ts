@@ -2,7 +2,7 @@
 // opposed to the hosted provider's: the call frame embeds the cloud's room
 // page and hands it the signed-in user's ID token, or, where the window
 // cannot hold a call, opens it in the browser through a single-use join link.
-import type { CallFunction } from './functions-client';
+import type { CallFunction } from './video-room';
 import { settings } from '../lib/settings';
 
 /** What the call frame needs to let the signed-in user into an own room. */

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Timestamp } from '../documents/document-client';
 import { CANDIDATE, OWNER, recordsWith, sessionRecord, settle, T0 } from '../monitor/fake-session-monitor';
-import type { FakeSessionRecords } from '../monitor/fake-session-records';
+import type { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { MonitorViewer } from '../monitor/session-monitor-services';
 import { FakeQnaLog } from './fake-qna-log';
 import { VideoMonitorModel } from './video-monitor-model';

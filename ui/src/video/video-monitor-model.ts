@@ -3,15 +3,15 @@
 // session's Q&A log, the export of that log as a PDF report, and the
 // owner's evidence report of the session.
 import { Timestamp } from '../documents/document-client';
-import type { CallFunction } from './functions-client';
+import type { CallFunction } from './video-room';
 import type { ShowMessageBox } from '../lib/notify';
-import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
+import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import { embeddableAddress } from '../monitor/embedded-link';
 import { SessionMonitorEngine } from '../monitor/session-monitor-engine';
 import type { MonitorEngineDependencies, MonitorViewer } from '../monitor/session-monitor-services';
 import { SessionReportExport } from '../monitor/session-report-export';
 import type { EmbedPreset } from './embed-presets';
-import { reportEntry, type QnaLog, type QnaRecord } from './qna-log';
+import { type QnaLog, type QnaRecord, reportEntry } from './qna-log';
 import type { Logger } from '../lib/logger';
 import { type Clock, systemClock } from '../lib/timers';
 

@@ -1,8 +1,9 @@
-// A new video room for a session: /createVideoRoom's answer is read as text
-// whatever its status, and only a room under the deployment's room prefix
-// is taken, so a misconfigured or hostile function cannot point every
-// participant's call frame at some other site.
-import type { CallFunction } from './functions-client';
+// A new video room for a session, asked of the deployment's hosted
+// functions: /createVideoRoom's answer is read as text whatever its status,
+// and only a room under the deployment's room prefix is taken, so a
+// misconfigured or hostile function cannot point every participant's call
+// frame at some other site.
+import { settings } from '../lib/settings';
 
 export const INVALID_ROOM_JSON = 'Daily API returned invalid JSON.';
 
@@ -38,4 +39,25 @@ export function roomIdOf(url: string): string {
 export async function requestVideoRoom(call: CallFunction, sessionName: string, roomPrefix: string): Promise<string> {
   const response = await call('/createVideoRoom', { sessionName });
   return roomUrlFromAnswer(await response.text(), roomPrefix);
+}
+
+// The deployment's hosted functions: a JSON body POSTed to the functions
+// base URL followed by the function's path. The answer is handed back
+// whatever its status, since each caller reads it in its own way.
+export type CallFunction = (path: string, body: Record<string, unknown>) => Promise<Response>;
+
+export interface FunctionsClientOptions {
+  baseUrl?: string;
+  fetch?: typeof fetch;
+  /** The signed-in user's ID token, for functions that act as that user. */
+  idToken?: () => Promise<string>;
+}
+
+export function functionsClient({ baseUrl = settings.functionsBaseUrl, fetch: send = fetch, idToken }: FunctionsClientOptions = {}): CallFunction {
+  const base = baseUrl.replace(/\/+$/, '');
+  return async (path, body) => {
+    const headers: Record<string, string> = { 'Content-Type': 'application/json' };
+    if (idToken) headers.Authorization = `Bearer ${await idToken()}`;
+    return send(`${base}${path}`, { method: 'POST', headers, body: JSON.stringify(body) });
+  };
 }

@@ -3,11 +3,11 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../auth/auth-client';
-import { FakeSessionDocuments } from '../sessions/fake-session-documents';
+import { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { SessionServices } from '../sessions/session-services';
 import { ShellContext, type ShellContextValue } from '../app/shell-services';
 import { CreateVideoSessionScreen } from './CreateVideoSessionScreen';
-import { VideoSessionWaitingRoom } from './VideoSessionWaitingRoom';
+import { VideoSessionWaitingRoom } from './VideoSessionVariants';
 
 afterEach(cleanup);
 
@@ -19,7 +19,7 @@ function inShell(children: ReactNode) {
 }
 
 const services = (): Partial<SessionServices> => ({
-  documents: new FakeSessionDocuments(),
+  records: new FakeSessionRecords(),
   invoke: vi.fn(async () => 'ok') as never,
   console: { error: vi.fn(), warn: vi.fn() },
 });
@@ -49,9 +49,10 @@ describe('the create video session screen', () => {
 
 describe('the video waiting room', () => {
   it('without a session id shows its loading line and listens to nothing', () => {
-    const records = { listen: vi.fn(), update: vi.fn(), rewrite: vi.fn() };
+    const records = new FakeSessionRecords();
+    const listen = vi.spyOn(records, 'listen');
     inShell(<VideoSessionWaitingRoom user={user} params={{}} navigate={vi.fn()} services={{ ...services(), records }} />);
     expect(screen.getByText('Loading session...')).toBeTruthy();
-    expect(records.listen).not.toHaveBeenCalled();
+    expect(listen).not.toHaveBeenCalled();
   });
 });

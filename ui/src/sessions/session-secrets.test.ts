@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { RANDOM_STRING_ALPHABET, randomString, type RandomBytes } from './random-string';
+import { RANDOM_STRING_ALPHABET, randomString, type RandomBytes } from './session-secrets';
 
 /** Hands out the given bytes in order, as a random source would. */
 function scriptedBytes(script: number[]): RandomBytes {

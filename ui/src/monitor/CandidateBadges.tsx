@@ -1,6 +1,6 @@
+// How a candidate is named and how fresh their list is, as badges and chips.
 import { Badge } from '../lib/ui';
-import type { Liveness } from './candidate-liveness';
-import { LivenessBadge } from './LivenessBadge';
+import { type Liveness, livenessText } from './candidate-liveness';
 
 interface MonitoringChipProps {
   email: string;
@@ -24,5 +24,25 @@ export function MonitoringChip({ email, processCount, liveness }: MonitoringChip
       )}
       <LivenessBadge liveness={liveness} />
     </span>
+  );
+}
+
+/** The candidate's e-mail as a badge that shortens to fit its header, with the whole address as its tooltip. */
+export function EmailBadge({ email }: { email: string }) {
+  return (
+    <Badge tone="blue" className="min-w-0 max-w-full" title={email}>
+      <span className="truncate">{email}</span>
+    </Badge>
+  );
+}
+
+/** "Live" while the candidate's page sends, how long it has been silent (amber) once it stops. */
+export function LivenessBadge({ liveness }: { liveness: Liveness | null }) {
+  if (liveness === null) return null;
+  const live = liveness.state === 'live';
+  return (
+    <Badge tone={live ? 'green' : 'amber'} className="shrink-0 whitespace-nowrap" data-liveness={liveness.state}>
+      {livenessText(liveness)}
+    </Badge>
   );
 }

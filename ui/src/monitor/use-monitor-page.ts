@@ -1,0 +1,33 @@
+import type { ReadableStore } from '../lib/state-store';
+import { useStoreState } from '../lib/state-store';
+import { useScreenModel } from '../lib/use-screen-model';
+import { isFinished } from '../sessions/session-record';
+import { CandidateLiveness, type Liveness, type LivenessDependencies, type UpdatingEntry } from './candidate-liveness';
+import type { SessionMonitorEngine } from './session-monitor-engine';
+
+/**
+ * The liveness of the session's candidates, redrawn every second while
+ * `watching`; null when the screen should show none (an ended session).
+ */
+export function useCandidateLiveness(
+  entries: readonly UpdatingEntry[],
+  watching: boolean,
+  deps?: LivenessDependencies,
+): ((entry: UpdatingEntry) => Liveness | null) | null {
+  const tracker = useScreenModel(() => new CandidateLiveness(deps), watching);
+  useStoreState(tracker);
+  tracker.observe(entries);
+  return watching ? (entry) => tracker.of(entry) : null;
+}
+
+/** What both monitor pages draw from: the engine's state and view, the screen's own state, and the candidates' liveness. */
+export function useMonitorPage<S>(model: ReadableStore<S> & { engine: SessionMonitorEngine }) {
+  const { engine } = model;
+  const state = useStoreState(engine);
+  const screen = useStoreState(model);
+  const view = engine.view();
+  const candidates = state.session?.candidates ?? [];
+  // Only a running session has pages that should still be sending.
+  const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
+  return { engine, state, screen, view, candidates, livenessOf };
+}

@@ -1,5 +1,7 @@
 #include "server/api/document_body.h"
 
+#include <simdjson.h>
+
 #include "server/api/endpoints.h"
 #include "server/api/write_json.h"
 #include "server/base/json_text.h"

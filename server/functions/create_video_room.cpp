@@ -4,6 +4,7 @@
 
 #include "common/http/http_client.h"
 #include "common/time/clock.h"
+#include "server/rooms/video_rooms.h"
 
 namespace tavrel::cloud::functions {
 namespace {

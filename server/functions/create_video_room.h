@@ -5,11 +5,19 @@
 #include <string>
 
 #include "server/functions/function_gate.h"
-#include "server/rooms/video_rooms.h"
+
+namespace tavrel::cloud::rooms {
+class VideoRooms;
+}
 
 namespace tavrel::cloud::functions {
 
-using rooms::VideoOptions;
+// Who makes the rooms; with Daily, its REST API and key (never logged).
+struct VideoOptions {
+  std::string provider;  // empty: no video rooms; "daily" or "janus"
+  std::string api_base = "https://api.daily.co/v1";
+  std::string api_key;
+};
 
 // What Daily accepts as a room name (letters, digits, "-" and "_", at most
 // 41 characters), made from the session's name, with a random tail so that

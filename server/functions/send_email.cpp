@@ -1,12 +1,12 @@
 #include "server/functions/send_email.h"
 
-#include "common/text/ascii.h"
-
 #include <regex>
 
+#include "common/text/ascii.h"
 #include "common/time/clock.h"
 #include "server/base/json_text.h"
 #include "server/rules/field_access.h"
+#include "tavrel/session_record_fields.h"
 
 namespace tavrel::cloud::functions {
 namespace {
@@ -31,9 +31,11 @@ bool SendEmail::invited_recently(const std::string& address) {
     // The store's own creation time: the record's createdAt is whatever its
     // writer sent, and a date in the future would invite for ever.
     if (record->create_time.seconds < since) continue;
-    if (tavrel::text::ascii_lower(rules::string_field(record->fields, "expectedCandidateEmail")) == address)
+    if (tavrel::text::ascii_lower(
+            rules::string_field(record->fields, session_record::fields::expected_candidate_email)) == address)
       return true;
-    for (const auto& v : rules::array_values(rules::field(record->fields, "expectedCandidateEmails")))
+    for (const auto& v :
+         rules::array_values(rules::field(record->fields, session_record::fields::expected_candidate_emails)))
       if (v.contains("stringValue") && tavrel::text::ascii_lower(v["stringValue"].get<std::string>()) == address)
         return true;
   }

@@ -113,25 +113,25 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
   } else if (name == "daily-api-key-file") {
     if (auto s = read_secret(value, c.video.api_key); !s) return s;
   } else if (name == "janus-url") {
-    c.video.janus_url = value;
+    c.janus.endpoint.url = value;
   } else if (name == "janus-api-secret") {
-    c.video.janus_api_secret = value;
+    c.janus.endpoint.api_secret = value;
   } else if (name == "janus-api-secret-file") {
-    if (auto s = read_secret(value, c.video.janus_api_secret); !s) return s;
+    if (auto s = read_secret(value, c.janus.endpoint.api_secret); !s) return s;
   } else if (name == "janus-admin-key") {
-    c.video.janus_admin_key = value;
+    c.janus.endpoint.admin_key = value;
   } else if (name == "janus-admin-key-file") {
-    if (auto s = read_secret(value, c.video.janus_admin_key); !s) return s;
+    if (auto s = read_secret(value, c.janus.endpoint.admin_key); !s) return s;
   } else if (name == "turn-url") {
-    c.video.turn_url = value;
+    c.janus.turn_url = value;
   } else if (name == "turn-username") {
-    c.video.turn_username = value;
+    c.janus.turn_username = value;
   } else if (name == "turn-credential") {
-    c.video.turn_credential = value;
+    c.janus.turn_credential = value;
   } else if (name == "turn-credential-file") {
-    if (auto s = read_secret(value, c.video.turn_credential); !s) return s;
+    if (auto s = read_secret(value, c.janus.turn_credential); !s) return s;
   } else if (name == "room-page-dir") {
-    c.video.room_page_dir = value;
+    c.janus.room_page_dir = value;
   } else {
     return Error{"unknown option --" + name};
   }
@@ -310,10 +310,11 @@ Result<Config> Config::from_args(int argc, char** argv) {
     if (c.ai.model.empty()) return Error{"--ai-provider openai needs --ai-model"};
     if (c.ai.base_url.empty()) c.ai.base_url = "https://api.openai.com/v1";
   }
-  if (c.video.janus_api_secret.empty())
-    if (const char* key = std::getenv("TAVREL_JANUS_API_SECRET")) c.video.janus_api_secret = key;
-  if (c.video.janus_admin_key.empty())
-    if (const char* key = std::getenv("TAVREL_JANUS_ADMIN_KEY")) c.video.janus_admin_key = key;
+  if (c.janus.endpoint.api_secret.empty())
+    if (const char* key = std::getenv("TAVREL_JANUS_API_SECRET")) c.janus.endpoint.api_secret = key;
+  if (c.janus.endpoint.admin_key.empty())
+    if (const char* key = std::getenv("TAVREL_JANUS_ADMIN_KEY")) c.janus.endpoint.admin_key = key;
+  if (c.janus.room_page_dir.empty()) c.janus.room_page_dir = TAVREL_ROOM_PAGE_DIR;
   if (c.video.provider == "daily" && c.video.api_key.empty()) return Error{"--video-provider daily needs an API key"};
   if (c.mail_transport == "smtp") {
     if (c.smtp_url.empty()) return Error{"--mail-transport smtp needs --smtp-url"};

@@ -9,6 +9,7 @@
 #include "server/functions/ai_model.h"
 #include "server/functions/create_video_room.h"
 #include "server/net/http_server.h"
+#include "server/rooms/video_rooms.h"
 #include "server/store/engine/store_options.h"
 
 namespace tavrel::cloud {
@@ -30,6 +31,7 @@ struct Config {
   size_t sign_ups_per_hour = 20;  // per client address
   functions::AiOptions ai;
   functions::VideoOptions video;
+  rooms::JanusOptions janus;  // when the video provider is "janus"
   bool show_help = false;
 
   // Reads argv; defaults for the project id and API key come from the

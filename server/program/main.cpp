@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
   if (c.video.provider == "janus") {
     std::vector<std::string> parents = c.server.allowed_origins;
     parents.push_back(c.public_origin);
-    rooms::RoomSettings settings{c.video, c.public_origin + "/rooms/", std::move(parents),
-                                 c.video.room_page_dir.empty() ? TAVREL_ROOM_PAGE_DIR : c.video.room_page_dir};
+    rooms::RoomSettings settings{c.janus, c.public_origin + "/rooms/", std::move(parents)};
     auto opened = rooms::VideoRooms::open(
         std::filesystem::path(c.data_dir) / "rooms.sqlite3", *store.value(),
         [&services](const net::Request& r) { return api::caller_of(services, r); }, std::move(settings));

@@ -12,7 +12,7 @@
 namespace tavrel::cloud::rooms {
 
 struct JanusEndpoint {
-  std::string url;         // "http://127.0.0.1:8088/janus"
+  std::string url = "http://127.0.0.1:8088/janus";
   std::string api_secret;  // may be empty when Janus has none
   std::string admin_key;   // the VideoRoom plugin's, needed to create rooms
 };

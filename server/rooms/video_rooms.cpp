@@ -65,7 +65,7 @@ VideoRooms::VideoRooms(std::unique_ptr<RoomTable> table, store::DocumentStore& s
       store_(store),
       identify_(std::move(identify)),
       settings_(std::move(settings)),
-      janus_{settings_.video.janus_url, settings_.video.janus_api_secret, settings_.video.janus_admin_key} {}
+      janus_(settings_.janus.endpoint) {}
 
 net::Reply VideoRooms::create(const net::Request& request, const std::string& room_name) {
   auto caller = identify_(request);
@@ -98,13 +98,14 @@ net::Reply VideoRooms::handle(const net::Request& request) {
   std::string_view rest = std::string_view(request.path).substr(std::string_view("/rooms/").size());
   if (rest.starts_with("assets/")) {
     if (request.method != "GET") return net::Response::error(ApiError::not_found("No such resource."));
-    return room_asset(settings_.page_folder, rest.substr(7), settings_.parent_origins);
+    return room_asset(settings_.janus.room_page_dir, rest.substr(7), settings_.parent_origins);
   }
   const size_t slash = rest.find('/');
   const std::string name(rest.substr(0, slash));
   const std::string_view after = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
   if (!plain_room_name(name) || !table_->find(name)) return net::Response::error(ApiError::not_found("No such room."));
-  if (after.empty() && request.method == "GET") return room_page(settings_.page_folder, settings_.parent_origins);
+  if (after.empty() && request.method == "GET")
+    return room_page(settings_.janus.room_page_dir, settings_.parent_origins);
   if (after == "/enter" && request.method == "POST") return enter(request, name);
   if (after.starts_with("/janus/")) return relay(request, name, after.substr(7));
   return net::Response::error(ApiError::not_found("No such resource."));
@@ -141,10 +142,10 @@ net::Reply VideoRooms::enter(const net::Request& request, const std::string& nam
   auto who = participant(request, *room);
   if (!who) return net::Response::error(who.failure());
   Json ice_servers = Json::array();
-  if (!settings_.video.turn_url.empty())
-    ice_servers.push_back({{"urls", settings_.video.turn_url},
-                           {"username", settings_.video.turn_username},
-                           {"credential", settings_.video.turn_credential}});
+  if (!settings_.janus.turn_url.empty())
+    ice_servers.push_back({{"urls", settings_.janus.turn_url},
+                           {"username", settings_.janus.turn_username},
+                           {"credential", settings_.janus.turn_credential}});
   Json answer = {{"janusPath", "/rooms/" + name + "/janus/" + passes_.issue_ticket(name, who.value().uid)},
                  {"room", room->keys.janus_id},
                  {"pin", room->keys.pin},

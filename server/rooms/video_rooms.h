@@ -11,6 +11,7 @@
 
 #include "server/net/http.h"
 #include "server/net/work_pool.h"
+#include "server/rooms/janus_api.h"
 #include "server/rooms/room_passes.h"
 #include "server/rooms/room_table.h"
 #include "server/rules/caller.h"
@@ -18,30 +19,23 @@
 
 namespace tavrel::cloud::rooms {
 
-// Who makes /createVideoRoom's rooms. Keys and secrets come from the
-// configuration or the environment and are never logged.
-struct VideoOptions {
-  std::string provider;  // empty: no video rooms; "daily" or "janus"
-  std::string api_base = "https://api.daily.co/v1";
-  std::string api_key;
-  // janus: its HTTP API on this machine, whose secrets never leave the
-  // server, and the TURN server handed to the room page.
-  std::string janus_url = "http://127.0.0.1:8088/janus";
-  std::string janus_api_secret;
-  std::string janus_admin_key;
-  std::string turn_url;
+// How tavrel-cloud reaches its Janus, whose secrets never leave the server,
+// and what the room page is handed. Secrets come from the configuration or
+// the environment and are never logged.
+struct JanusOptions {
+  JanusEndpoint endpoint;
+  std::string turn_url;  // a TURN server the room page may use
   std::string turn_username;
   std::string turn_credential;
-  std::string room_page_dir;  // the built room page; empty: the build's own
+  std::string room_page_dir;  // the built room page
 };
 
 using Identify = std::function<ApiResult<rules::Caller>(const net::Request&)>;
 
 struct RoomSettings {
-  VideoOptions video;
+  JanusOptions janus;
   std::string room_prefix;                  // "<public origin>/rooms/"
   std::vector<std::string> parent_origins;  // the interface's, which may frame the page
-  std::filesystem::path page_folder;
 };
 
 class VideoRooms {

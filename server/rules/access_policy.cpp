@@ -4,6 +4,7 @@
 
 #include "server/rules/field_access.h"
 #include "server/rules/session_update_rule.h"
+#include "tavrel/session_record_fields.h"
 
 namespace tavrel::cloud::rules {
 namespace {
@@ -11,6 +12,8 @@ namespace {
 using store::Document;
 using store::DocumentPath;
 using store::Json;
+namespace record = session_record::fields;
+namespace candidate_entry = session_record::candidate_entry;
 
 // What each rule sees of the request.
 struct Access {
@@ -35,7 +38,7 @@ ApiStatus nobody(const Access&) { return ApiError::permission_denied(); }
 ApiStatus signed_in(const Access& a) { return allow(a.caller.signed_in()); }
 
 ApiStatus owner(const Access& a) {
-  return allow(a.caller.signed_in() && a.before && string_field(a.before->fields, "userId") == a.caller.uid());
+  return allow(a.caller.signed_in() && a.before && string_field(a.before->fields, record::user_id) == a.caller.uid());
 }
 
 // The 12-character session id is the capability to read a record; listing
@@ -43,14 +46,14 @@ ApiStatus owner(const Access& a) {
 ApiStatus filtered_by_own_user_id(const Access& a) {
   if (!a.caller.signed_in()) return ApiError::permission_denied();
   for (const auto& [field, value] : a.query->equal_filters)
-    if (field == store::FieldPath{"userId"} && value == Json{{"stringValue", a.caller.uid()}}) return Done{};
+    if (field == store::FieldPath{record::user_id} && value == Json{{"stringValue", a.caller.uid()}}) return Done{};
   return ApiError::permission_denied();
 }
 
 ApiStatus create_own_waiting_session(const Access& a) {
   const auto& fields = a.after->fields;
-  return allow(a.caller.signed_in() && string_field(fields, "userId") == a.caller.uid() &&
-               string_field(fields, "status") == "waiting");
+  return allow(a.caller.signed_in() && string_field(fields, record::user_id) == a.caller.uid() &&
+               string_field(fields, record::status) == "waiting");
 }
 
 ApiStatus update_session(const Access& a) {
@@ -58,17 +61,18 @@ ApiStatus update_session(const Access& a) {
                               [&](const std::string& uid) { return a.accounts.by_uid(uid).has_value(); });
 }
 
-// A join record names its user; its id starts with that user's id, which
-// lets the user look for a record that does not exist yet.
+// A join record names its user in the field the session record names its
+// owner in; its id starts with that user's id, which lets the user look for
+// a record that does not exist yet.
 ApiStatus read_own_join(const Access& a) {
   if (!a.caller.signed_in()) return ApiError::permission_denied();
-  if (a.before) return allow(string_field(a.before->fields, "userId") == a.caller.uid());
+  if (a.before) return allow(string_field(a.before->fields, record::user_id) == a.caller.uid());
   return allow(a.path->id().starts_with(a.caller.uid() + "_"));
 }
 
 // The id too: a record under another user's id would stand in for theirs.
 ApiStatus create_own_join(const Access& a) {
-  return allow(a.caller.signed_in() && string_field(a.after->fields, "userId") == a.caller.uid() &&
+  return allow(a.caller.signed_in() && string_field(a.after->fields, record::user_id) == a.caller.uid() &&
                a.path->id().starts_with(a.caller.uid() + "_"));
 }
 
@@ -139,9 +143,10 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
 }
 
 bool takes_part_in_session(const store::Fields& session, const std::string& uid) {
-  if (string_field(session, "userId") == uid || string_field(session, "candidateUserId") == uid) return true;
-  for (const auto& entry : elements_of(session, "candidates"))
-    if (string_of(entry.member("userId")) == uid) return true;
+  if (string_field(session, record::user_id) == uid || string_field(session, record::candidate_user_id) == uid)
+    return true;
+  for (const auto& entry : elements_of(session, record::candidates))
+    if (string_of(entry.member(candidate_entry::user_id)) == uid) return true;
   return false;
 }
 

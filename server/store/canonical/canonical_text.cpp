@@ -1,5 +1,7 @@
 #include "server/store/canonical/canonical_text.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <map>

@@ -22,13 +22,17 @@
 // JSON the server reads or writes on the wire.
 #pragma once
 
-#include <simdjson.h>
-
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The reader's element, declared only: the parser stays with the few files
+// that read request text.
+namespace simdjson::dom {
+class element;
+}
 
 namespace tavrel::cloud::store {
 

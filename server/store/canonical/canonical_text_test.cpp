@@ -1,6 +1,7 @@
 #include "server/store/canonical/canonical_text.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include <random>
 

@@ -1,8 +1,11 @@
 #include "server/store/engine/document_store.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <chrono>
 
+#include "server/base/json_text.h"
 #include "server/base/schema_steps.h"
 #include "server/base/sqlite_statement.h"
 #include "server/store/canonical/canonical_text.h"

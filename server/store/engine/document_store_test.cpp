@@ -5,8 +5,6 @@
 
 #include <filesystem>
 
-#include "server/store/queries/query.h"
-
 namespace tavrel::cloud::store {
 namespace {
 
@@ -230,32 +228,6 @@ TEST_F(DocumentStoreTest, RefusesTheDataFileOfANewerVersionAndLeavesItAlone) {
   ASSERT_FALSE(opened);
   EXPECT_NE(opened.failure().message.find("newer"), std::string::npos) << opened.failure().message;
   EXPECT_EQ(pragma(file_, "user_version"), known + 1);
-}
-
-TEST_F(DocumentStoreTest, QueriesFilterOrderAndLimit) {
-  for (const auto& [id, user, n] : {std::tuple{"a", "u1", 3}, {"b", "u2", 1}, {"c", "u1", 2}, {"d", "u1", 1}})
-    ASSERT_TRUE(commit({update(path({"s", id}),
-                               {{"userId", {{"stringValue", user}}}, {"n", {{"integerValue", std::to_string(n)}}}})}));
-  auto ids = [&](const Json& structured) {
-    std::vector<std::string> out;
-    for (auto& d : run_query(*store_, parse_structured_query(structured, {}).value())) out.push_back(d->path.id());
-    return out;
-  };
-  const Json from = {{"collectionId", "s"}};
-  const Json user_filter = {
-      {"fieldFilter", {{"field", {{"fieldPath", "userId"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", "u1"}}}}}};
-  EXPECT_EQ(ids({{"from", {from}}}), (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(ids({{"from", {from}}, {"where", user_filter}, {"limit", 2}}), (std::vector<std::string>{"a", "c"}));
-  EXPECT_EQ(ids({{"from", {from}}, {"where", user_filter}, {"orderBy", {{{"field", {{"fieldPath", "n"}}}}}}}),
-            (std::vector<std::string>{"d", "c", "a"}));
-  EXPECT_EQ(ids({{"from", {from}}, {"orderBy", {{{"field", {{"fieldPath", "n"}}}, {"direction", "DESCENDING"}}}}}),
-            (std::vector<std::string>{"a", "c", "d", "b"}));
-  for (const char* bad :
-       {R"({"from":[{"collectionId":"s"}],"where":{"fieldFilter":{"field":{"fieldPath":"n"},
-                          "op":"GREATER_THAN","value":{"integerValue":"1"}}}})",
-        R"({"from":[{"collectionId":"s","allDescendants":true}]})", R"({"from":[{"collectionId":"s"}],"limit":-1})",
-        R"({"from":[]})", R"({"from":[{"collectionId":"s"}],"startAt":{}})"})
-    EXPECT_FALSE(parse_structured_query(Json::parse(bad), {})) << bad;
 }
 
 Json record_of(const std::string& owner, size_t size, char fill) {

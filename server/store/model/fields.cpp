@@ -1,6 +1,7 @@
 #include "server/store/model/fields.h"
 
 #include "server/base/background_release.h"
+#include "server/base/json_text.h"
 
 namespace tavrel::cloud::store {
 namespace {

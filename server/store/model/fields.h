@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "server/base/json_text.h"
 #include "server/store/canonical/canonical_text.h"
 #include "server/store/canonical/element_outline.h"
 #include "server/store/model/field_path.h"

@@ -1,18 +1,12 @@
 #include "server/rooms/room_passes.h"
 
-#include <sodium.h>
-
 #include <iterator>
+
+#include "server/auth/password_hash.h"
 
 namespace tavrel::cloud::rooms {
 
-std::string random_token() {
-  unsigned char bytes[32];
-  randombytes_buf(bytes, sizeof bytes);
-  char text[sodium_base64_ENCODED_LEN(sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-  sodium_bin2base64(text, sizeof text, bytes, sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-  return text;
-}
+using auth::random_token;
 
 // Finding the participant's oldest ticket scans them all: tickets are few
 // (participants times kTicketsPerParticipant) and entering is rare.

@@ -12,9 +12,6 @@
 
 namespace tavrel::cloud::rooms {
 
-// Random, 32 bytes as base64url: safe in a path and a URL fragment.
-std::string random_token();
-
 struct Ticket {
   std::string room;
   std::string uid;

@@ -1,9 +1,19 @@
 #include "server/rooms/room_table.h"
 
+#include "server/base/schema_steps.h"
 #include "server/base/sqlite_statement.h"
 
 namespace tavrel::cloud::rooms {
 namespace {
+
+// The layout as numbered steps (see schema_steps.h). The first step is
+// written so that files made before the numbering, at version 0 with the
+// table already there, go through it unharmed.
+const SchemaStep kLayoutSteps[] = {
+    {{"CREATE TABLE IF NOT EXISTS rooms (name TEXT PRIMARY KEY, janus_id INTEGER NOT NULL UNIQUE, "
+      "secret TEXT NOT NULL, pin TEXT NOT NULL, creator TEXT NOT NULL, "
+      "session_id TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL)"}},
+};
 
 constexpr const char* kSelect = "SELECT name, janus_id, secret, pin, creator, session_id, created_at FROM rooms";
 
@@ -20,13 +30,11 @@ ApiResult<std::unique_ptr<RoomTable>> RoomTable::open(const std::filesystem::pat
     return ApiError::internal("cannot open " + file.string());
   }
   std::unique_ptr<RoomTable> table(new RoomTable(db));
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                          "CREATE TABLE IF NOT EXISTS rooms (name TEXT PRIMARY KEY, janus_id INTEGER NOT NULL UNIQUE, "
-                          "secret TEXT NOT NULL, pin TEXT NOT NULL, creator TEXT NOT NULL, "
-                          "session_id TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL)"}) {
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
       return ApiError::internal(std::string("cannot prepare the rooms database: ") + sqlite3_errmsg(db));
   }
+  if (auto upgraded = upgrade_schema(db, file.string(), kLayoutSteps); !upgraded) return upgraded.failure();
   return table;
 }
 

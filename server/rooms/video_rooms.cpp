@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <unordered_map>
 
+#include "common/time/clock.h"
+#include "server/auth/password_hash.h"
 #include "server/base/json_text.h"
 #include "server/rooms/janus_relay.h"
 #include "server/rooms/room_page.h"
 #include "server/rules/access_policy.h"
 #include "server/rules/field_access.h"
+#include "tavrel/session_record_fields.h"
 
 namespace tavrel::cloud::rooms {
 namespace {
@@ -23,9 +25,9 @@ using Json = nlohmann::json;
 // interface writes it right after the room is made.
 constexpr int64_t kUnclaimedRoomGrace = 600;
 
-int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+namespace record = session_record::fields;
+using auth::random_token;
+using tavrel::time::now_seconds;
 
 ApiError not_a_participant() { return ApiError::permission_denied("You are not a participant of this session."); }
 
@@ -40,7 +42,7 @@ bool is_session(const store::DocumentPath& path) {
   return path.segments().size() == 2 && path.collection_id() == "sessionJoins";
 }
 
-bool expired(const store::Document& session) { return rules::string_field(session.fields, "status") == "expired"; }
+bool expired(const store::Document& session) { return rules::string_field(session.fields, record::status) == "expired"; }
 
 // What Daily and we accept in a room name; anything else names no room.
 bool plain_room_name(std::string_view name) {
@@ -204,8 +206,8 @@ net::Reply VideoRooms::mint_join_link(const net::Request& request, const Json& b
 store::DocumentRef VideoRooms::session_of(Room& room) {
   const std::string url = settings_.room_prefix + room.name;
   const auto holds_room = [&](const store::DocumentRef& session) {
-    return session && rules::string_field(session->fields, "videoUrl") == url &&
-           rules::string_field(session->fields, "userId") == room.creator;
+    return session && rules::string_field(session->fields, record::video_url) == url &&
+           rules::string_field(session->fields, record::user_id) == room.creator;
   };
   if (!room.session_id.empty()) {
     auto path = store::DocumentPath::from_segments({"sessionJoins", room.session_id});
@@ -228,10 +230,10 @@ void VideoRooms::follow(const store::CommitResult& commit) {
     if (!is_session(change.path)) continue;
     const store::DocumentRef& record = change.after ? change.after : change.before;
     if (!record) continue;
-    const std::string url = rules::string_field(record->fields, "videoUrl");
+    const std::string url = rules::string_field(record->fields, record::video_url);
     if (!url.starts_with(settings_.room_prefix)) continue;
     auto room = table_->find(url.substr(settings_.room_prefix.size()));
-    if (!room || rules::string_field(record->fields, "userId") != room->creator) continue;
+    if (!room || rules::string_field(record->fields, record::user_id) != room->creator) continue;
     const std::string& id = change.path.id();
     if (!room->session_id.empty() && room->session_id != id) continue;
     if (!change.after || expired(*change.after))
@@ -244,12 +246,12 @@ void VideoRooms::follow(const store::CommitResult& commit) {
 void VideoRooms::remove_orphans() {
   std::unordered_map<std::string, std::vector<store::DocumentRef>> by_url;
   for (auto& session : store_.list({}, "sessionJoins"))
-    by_url[rules::string_field(session->fields, "videoUrl")].push_back(std::move(session));
+    by_url[rules::string_field(session->fields, record::video_url)].push_back(std::move(session));
   const int64_t now = now_seconds();
   for (auto& room : table_->all()) {
     const store::DocumentRef* session = nullptr;
     for (const auto& candidate : by_url[settings_.room_prefix + room.name])
-      if (rules::string_field(candidate->fields, "userId") == room.creator &&
+      if (rules::string_field(candidate->fields, record::user_id) == room.creator &&
           (room.session_id.empty() || room.session_id == candidate->path.id()))
         session = &candidate;
     if (session && !expired(**session)) {

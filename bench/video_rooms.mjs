@@ -16,6 +16,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
+import { API_KEY } from '../ui/testing/cloud-process.mjs';
 import { startJanus } from '../ui/e2e/janus.mjs';
 import { acceptMessageBoxes, createVideoSession, invitationIn, joinVideoSession, signedInUser } from '../ui/e2e/journeys.mjs';
 
@@ -43,8 +44,8 @@ function janusUsage(pid) {
 // A fresh single-use join link for the user of `page` (signed in on the cloud's origin).
 function mintJoinLink(page, origin, email, roomUrl) {
   return page.evaluate(
-    async ({ origin, email, roomUrl }) => {
-      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=tavrel-local-api-key`, {
+    async ({ origin, email, roomUrl, apiKey }) => {
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${apiKey}`, {
         method: 'POST',
         body: JSON.stringify({ email, password: 'secret1', returnSecureToken: true }),
       }).then((reply) => reply.json());
@@ -55,7 +56,7 @@ function mintJoinLink(page, origin, email, roomUrl) {
       }).then((reply) => reply.json());
       return minted.url;
     },
-    { origin, email, roomUrl },
+    { origin, email, roomUrl, apiKey: API_KEY },
   );
 }
 

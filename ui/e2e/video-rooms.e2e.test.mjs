@@ -7,6 +7,7 @@ import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { API_KEY } from '../testing/cloud-process.mjs';
 import { useStage } from './harness.mjs';
 import { janusInstalled, startJanus } from './janus.mjs';
 import { acceptMessageBoxes, createVideoSession, invitationIn, joinVideoSession, messageBox, signedInUser } from './journeys.mjs';
@@ -69,16 +70,16 @@ async function showsPlaying(call, names) {
 // What /enter answers the signed-in user of `page` for the room.
 async function enterAs(page, roomUrl, email) {
   return page.evaluate(
-    async ({ roomUrl, email }) => {
+    async ({ roomUrl, email, apiKey }) => {
       const origin = new URL(roomUrl).origin;
-      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=tavrel-local-api-key`, {
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${apiKey}`, {
         method: 'POST',
         body: JSON.stringify({ email, password: 'secret1', returnSecureToken: true }),
       }).then((reply) => reply.json());
       const reply = await fetch(`${roomUrl}/enter`, { method: 'POST', headers: { Authorization: `Bearer ${signIn.idToken}` }, body: '{}' });
       return { status: reply.status, body: await reply.json().catch(() => null) };
     },
-    { roomUrl, email },
+    { roomUrl, email, apiKey: API_KEY },
   );
 }
 

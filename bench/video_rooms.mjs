@@ -28,6 +28,10 @@ const PEOPLE = [
   ['Bob Candidate', 'bob@example.test'],
 ];
 const STEADY_SECONDS = 10;
+// Entering a room and minting join links are each limited per client
+// address (30 a minute), and all three participants come from this
+// machine's: three of each per trial, so trials start at least 8 s apart.
+const TRIAL_SPACING_MS = 8000;
 const TICKS_PER_SECOND = 100;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
@@ -72,7 +76,7 @@ const FIRST_REMOTE_FRAME = () =>
         video.requestVideoFrameCallback(() => resolve({ ms: performance.now(), width: video.videoWidth, height: video.videoHeight }));
       }
     };
-    new MutationObserver(watch).observe(document.body, { childList: true, subtree: true });
+    new MutationObserver(watch).observe(document, { childList: true, subtree: true });
     watch();
   });
 
@@ -98,7 +102,9 @@ try {
   const slowest = [];
   const all = [];
   let load = null;
-  for (let trial = 0; trial < trials; trial += 1) {
+  for (let trial = 0, start = 0; trial < trials; trial += 1) {
+    await new Promise((resolve) => setTimeout(resolve, start + TRIAL_SPACING_MS - Date.now()));
+    start = Date.now();
     const links = [];
     for (const [index, [, email]] of PEOPLE.entries()) {
       await pages[index].goto(`${cloud.origin}/healthz`);

@@ -122,7 +122,10 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
     handle.createOffer({
       tracks: tracks.map((track) => ({ type: track.kind as 'audio' | 'video', capture: track, recv: false })),
       success: (jsep) => handle.send({ message: { request: 'configure', ...sending }, jsep }),
-      error: (failure) => events.mediaRefused(failure, { audio: false, video: false }),
+      error: (failure) => {
+        tracks.forEach((track) => track.stop());
+        events.mediaRefused(failure, { audio: false, video: false });
+      },
     });
   };
 

@@ -32,6 +32,8 @@ const STEADY_SECONDS = 10;
 // address (30 a minute), and all three participants come from this
 // machine's: three of each per trial, so trials start at least 8 s apart.
 const TRIAL_SPACING_MS = 8000;
+// A page that shows no remote frame by then ends the run, saying what it shows.
+const FIRST_FRAME_LIMIT_MS = 60_000;
 const TICKS_PER_SECOND = 100;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
@@ -80,6 +82,16 @@ const FIRST_REMOTE_FRAME = () =>
     watch();
   });
 
+async function firstRemoteFrame(room) {
+  const errors = [];
+  room.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  try {
+    return await (await room.waitForFunction(() => window.__firstRemoteFrame, undefined, { timeout: FIRST_FRAME_LIMIT_MS })).jsonValue();
+  } catch (error) {
+    throw new Error(`no remote frame on ${room.url()} (${error.message}); the page shows: ${await room.locator('body').innerText()}; its errors: ${errors.join(' | ')}`);
+  }
+}
+
 const janus = await startJanus();
 const cloud = await startCloud(['--video-provider', 'janus', '--janus-url', janus.url, '--janus-api-secret-file', janus.apiSecretFile, '--janus-admin-key-file', janus.adminKeyFile, '--room-page-dir', ROOM_PAGE]);
 const devhost = await startDevhost();
@@ -102,18 +114,19 @@ try {
   const slowest = [];
   const all = [];
   let load = null;
-  for (let trial = 0, start = 0; trial < trials; trial += 1) {
-    await new Promise((resolve) => setTimeout(resolve, start + TRIAL_SPACING_MS - Date.now()));
-    start = Date.now();
+  for (let trial = 0, trialStart = 0; trial < trials; trial += 1) {
+    await new Promise((resolve) => setTimeout(resolve, trialStart + TRIAL_SPACING_MS - Date.now()));
+    trialStart = Date.now();
+    console.error(`trial ${trial + 1} of ${trials}`);
     const links = [];
     for (const [index, [, email]] of PEOPLE.entries()) {
       await pages[index].goto(`${cloud.origin}/healthz`);
       links.push(await mintJoinLink(pages[index], cloud.origin, email, roomUrl));
     }
     const rooms = await Promise.all(contexts.map((context) => context.newPage()));
-    for (const room of rooms) await room.addInitScript(`window.__firstRemoteFrame = (${FIRST_REMOTE_FRAME})();`);
+    for (const room of rooms) await room.addInitScript(`(${FIRST_REMOTE_FRAME})().then((first) => (window.__firstRemoteFrame = first));`);
     await Promise.all(rooms.map((room, index) => room.goto(links[index])));
-    const firsts = await Promise.all(rooms.map((room) => room.evaluate(() => window.__firstRemoteFrame)));
+    const firsts = await Promise.all(rooms.map(firstRemoteFrame));
     slowest.push(Math.max(...firsts.map((first) => first.ms)));
     all.push(...firsts.map((first) => first.ms));
     if (trial === 0) {

@@ -69,6 +69,11 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
     const follow = trackSet();
     const feed: { handle: JanusJS.PluginHandle | null } = { handle: null };
     const current = () => subscribers.get(id) === feed;
+    // A feed that stopped while it was being set up (a participant who just
+    // closed their page) fails on its detached handle: that ends nothing.
+    const failed = (error: unknown) => {
+      if (current()) lost(error);
+    };
     subscribers.set(id, feed);
     events.remote(String(id), name, null);
     janus.attach({
@@ -78,7 +83,7 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
         feed.handle = attached;
         attached.send({ message: { request: 'join', ptype: 'subscriber', room: ticket.room, pin: ticket.pin, streams: [{ feed: id }] } });
       },
-      error: lost,
+      error: failed,
       onmessage: (_message, jsep) => {
         const subscriber = feed.handle;
         if (!jsep || !subscriber) return;
@@ -87,7 +92,7 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
           jsep,
           tracks: [{ type: 'data', capture: false }],
           success: (answer) => subscriber.send({ message: { request: 'start', room: ticket.room }, jsep: answer }),
-          error: lost,
+          error: failed,
         });
       },
       onremotetrack: (track, _mid, on) => {

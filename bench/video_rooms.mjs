@@ -137,7 +137,11 @@ try {
       const end = janusUsage(janus.pid);
       load = { cpu: (end.cpu - start.cpu) / STEADY_SECONDS, rss: end.rss, size: `${firsts[0].width}x${firsts[0].height}` };
     }
-    for (const room of rooms) await room.close();
+    // Leaving as a person does, so the next trial's room holds only the three.
+    for (const room of rooms) {
+      await room.getByRole('button', { name: 'Leave' }).click();
+      await room.close();
+    }
     await new Promise((resolve) => setTimeout(resolve, 1000));
   }
   const people = PEOPLE.length;

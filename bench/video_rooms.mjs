@@ -16,6 +16,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, startCloud, startDevhost } from '../ui/e2e/harness.mjs';
+import { API_KEY } from '../ui/testing/cloud-process.mjs';
 import { startJanus } from '../ui/e2e/janus.mjs';
 import { acceptMessageBoxes, createVideoSession, invitationIn, joinVideoSession, signedInUser } from '../ui/e2e/journeys.mjs';
 
@@ -27,6 +28,12 @@ const PEOPLE = [
   ['Bob Candidate', 'bob@example.test'],
 ];
 const STEADY_SECONDS = 10;
+// Entering a room and minting join links are each limited per client
+// address (30 a minute), and all three participants come from this
+// machine's: three of each per trial, so trials start at least 8 s apart.
+const TRIAL_SPACING_MS = 8000;
+// A page that shows no remote frame by then ends the run, saying what it shows.
+const FIRST_FRAME_LIMIT_MS = 60_000;
 const TICKS_PER_SECOND = 100;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
@@ -43,8 +50,8 @@ function janusUsage(pid) {
 // A fresh single-use join link for the user of `page` (signed in on the cloud's origin).
 function mintJoinLink(page, origin, email, roomUrl) {
   return page.evaluate(
-    async ({ origin, email, roomUrl }) => {
-      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=tavrel-local-api-key`, {
+    async ({ origin, email, roomUrl, apiKey }) => {
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${apiKey}`, {
         method: 'POST',
         body: JSON.stringify({ email, password: 'secret1', returnSecureToken: true }),
       }).then((reply) => reply.json());
@@ -55,7 +62,7 @@ function mintJoinLink(page, origin, email, roomUrl) {
       }).then((reply) => reply.json());
       return minted.url;
     },
-    { origin, email, roomUrl },
+    { origin, email, roomUrl, apiKey: API_KEY },
   );
 }
 
@@ -71,9 +78,19 @@ const FIRST_REMOTE_FRAME = () =>
         video.requestVideoFrameCallback(() => resolve({ ms: performance.now(), width: video.videoWidth, height: video.videoHeight }));
       }
     };
-    new MutationObserver(watch).observe(document.body, { childList: true, subtree: true });
+    new MutationObserver(watch).observe(document, { childList: true, subtree: true });
     watch();
   });
+
+async function firstRemoteFrame(room) {
+  const errors = [];
+  room.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  try {
+    return await (await room.waitForFunction(() => window.__firstRemoteFrame, undefined, { timeout: FIRST_FRAME_LIMIT_MS })).jsonValue();
+  } catch (error) {
+    throw new Error(`no remote frame on ${room.url()} (${error.message}); the page shows: ${await room.locator('body').innerText()}; its errors: ${errors.join(' | ')}`);
+  }
+}
 
 const janus = await startJanus();
 const cloud = await startCloud(['--video-provider', 'janus', '--janus-url', janus.url, '--janus-api-secret-file', janus.apiSecretFile, '--janus-admin-key-file', janus.adminKeyFile, '--room-page-dir', ROOM_PAGE]);
@@ -97,16 +114,19 @@ try {
   const slowest = [];
   const all = [];
   let load = null;
-  for (let trial = 0; trial < trials; trial += 1) {
+  for (let trial = 0, trialStart = 0; trial < trials; trial += 1) {
+    await new Promise((resolve) => setTimeout(resolve, trialStart + TRIAL_SPACING_MS - Date.now()));
+    trialStart = Date.now();
+    console.error(`trial ${trial + 1} of ${trials}`);
     const links = [];
     for (const [index, [, email]] of PEOPLE.entries()) {
       await pages[index].goto(`${cloud.origin}/healthz`);
       links.push(await mintJoinLink(pages[index], cloud.origin, email, roomUrl));
     }
     const rooms = await Promise.all(contexts.map((context) => context.newPage()));
-    for (const room of rooms) await room.addInitScript(`window.__firstRemoteFrame = (${FIRST_REMOTE_FRAME})();`);
+    for (const room of rooms) await room.addInitScript(`(${FIRST_REMOTE_FRAME})().then((first) => (window.__firstRemoteFrame = first));`);
     await Promise.all(rooms.map((room, index) => room.goto(links[index])));
-    const firsts = await Promise.all(rooms.map((room) => room.evaluate(() => window.__firstRemoteFrame)));
+    const firsts = await Promise.all(rooms.map(firstRemoteFrame));
     slowest.push(Math.max(...firsts.map((first) => first.ms)));
     all.push(...firsts.map((first) => first.ms));
     if (trial === 0) {
@@ -117,7 +137,11 @@ try {
       const end = janusUsage(janus.pid);
       load = { cpu: (end.cpu - start.cpu) / STEADY_SECONDS, rss: end.rss, size: `${firsts[0].width}x${firsts[0].height}` };
     }
-    for (const room of rooms) await room.close();
+    // Leaving as a person does, so the next trial's room holds only the three.
+    for (const room of rooms) {
+      await room.getByRole('button', { name: 'Leave' }).click();
+      await room.close();
+    }
     await new Promise((resolve) => setTimeout(resolve, 1000));
   }
   const people = PEOPLE.length;

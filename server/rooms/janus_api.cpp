@@ -76,8 +76,10 @@ Status plugin_status(const Result<Json>& answer, int tolerated) {
 }  // namespace
 
 Status create_janus_room(const JanusEndpoint& janus, const RoomKeys& room) {
+  // notify_joining: everyone is announced, not only those who publish, so
+  // a participant without camera or microphone is still seen by name.
   Json body = {{"request", "create"}, {"room", room.janus_id}, {"secret", room.secret}, {"pin", room.pin},
-               {"publishers", 16},    {"is_private", true},    {"permanent", false}};
+               {"publishers", 16},    {"is_private", true},    {"permanent", false},    {"notify_joining", true}};
   if (!janus.admin_key.empty()) body["admin_key"] = janus.admin_key;
   return plugin_status(videoroom_request(janus, body), kRoomExists);
 }

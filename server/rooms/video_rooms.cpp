@@ -140,6 +140,10 @@ ApiResult<VideoRooms::Participant> VideoRooms::participant(const net::Request& r
 }
 
 net::Reply VideoRooms::enter(const net::Request& request, const std::string& name) {
+  const int64_t now = now_seconds();
+  if (entries_by_client_.blocked(request.client_address, now))
+    return net::Response::error(ApiError::resource_exhausted("Too many requests; try again in a minute."));
+  entries_by_client_.record(request.client_address, now);
   auto room = table_->find(name);
   auto who = participant(request, *room);
   if (!who) return net::Response::error(who.failure());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/auth/attempt_limiter.h"
 #include "server/net/http.h"
 #include "server/net/work_pool.h"
 #include "server/rooms/janus_api.h"
@@ -79,6 +80,9 @@ class VideoRooms {
   RoomSettings settings_;
   JanusEndpoint janus_;
   RoomPasses passes_;
+  // Each entry costs a request to Janus: a limit per client address, loose
+  // enough for a whole room entering from one office's address.
+  auth::AttemptLimiter entries_by_client_{30, 60};
   // Removals call Janus: off the handlers' thread, one at a time.
   net::WorkPool removals_{1, 1024};
 };

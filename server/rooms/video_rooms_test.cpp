@@ -172,6 +172,19 @@ TEST_F(VideoRooms, OnlyTheOwnerAndJoinedCandidatesEnterAndPinsStayOutOfAnswersAn
   EXPECT_EQ(log.find(ticket), std::string::npos);
 }
 
+// Each entry costs a request to Janus: a caller who keeps entering is stopped
+// for a while, whoever they are.
+TEST_F(VideoRooms, EnteringIsLimitedPerClient) {
+  const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
+  int entered = 0;
+  http::Response last;
+  while (entered <= 100 && (last = enter(room, cloud->token("owner"))).status == 200) ++entered;
+  EXPECT_EQ(last.status, 429) << last.body;
+  EXPECT_NE(last.body.find("Too many requests; try again in a minute."), std::string::npos) << last.body;
+  EXPECT_GE(entered, 16) << "a room's participants entering from one address (an office) all get in";
+  EXPECT_EQ(enter(room, cloud->token("stranger")).status, 429);
+}
+
 TEST_F(VideoRooms, TheRelayReachesOnlyTheTicketsOwnRoomAndSessions) {
   const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
   const std::string other_room = room_with_session("other-owner", "sessionBBBBB", "other-candidate");

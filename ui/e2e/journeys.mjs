@@ -1,6 +1,7 @@
 // Steps a person takes again and again in the journeys.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { API_KEY } from '../testing/cloud-process.mjs';
 
 export async function signUp(page, devhostUrl, name, email, password) {
   await page.goto(devhostUrl);
@@ -97,15 +98,15 @@ function plainFields(fields = {}) {
 // `email` (made by signedInUser), as plain values; timestamps stay text.
 export async function storedSession(page, cloudOrigin, email, sessionId) {
   const document = await page.evaluate(
-    async ({ origin, email, sessionId }) => {
-      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=tavrel-local-api-key`, {
+    async ({ origin, email, sessionId, apiKey }) => {
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${apiKey}`, {
         method: 'POST',
         body: JSON.stringify({ email, password: 'secret1', returnSecureToken: true }),
       }).then((reply) => reply.json());
       const address = `${origin}/v1/projects/tavrel-local/databases/(default)/documents/sessionJoins/${sessionId}`;
       return fetch(address, { headers: { Authorization: `Bearer ${signIn.idToken}` } }).then((reply) => reply.json());
     },
-    { origin: cloudOrigin, email, sessionId },
+    { origin: cloudOrigin, email, sessionId, apiKey: API_KEY },
   );
   if (!document.fields) throw new Error(`no session record ${sessionId}: ${JSON.stringify(document)}`);
   return plainFields(document.fields);

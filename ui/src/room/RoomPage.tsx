@@ -1,18 +1,28 @@
 // The call as drawn from its model: a grid of tiles (this participant's
 // own, muted, first), the camera, microphone and leave buttons, and the
 // reason whenever the page is not in the call.
-import { Mic, MicOff, PhoneOff, RotateCcw, Video, VideoOff, Volume2 } from 'lucide-react';
+import { Mic, MicOff, PhoneOff, RotateCcw, UserRound, Video, VideoOff, Volume2, type LucideIcon } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { Alert, Button, Spinner } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
-import type { RoomModel } from './room-model';
+import type { DeviceState, RoomModel } from './room-model';
 
 /** Columns for `count` tiles: a square grid, as wide as it is tall or one wider. */
 export function gridColumns(count: number): number {
   return Math.max(1, Math.ceil(Math.sqrt(count)));
 }
 
-function Tile({ name, stream, own }: { name: string; stream: MediaStream | null; own: boolean }) {
+interface TileProps {
+  name: string;
+  stream: MediaStream | null;
+  /** Media on its way: a spinner until it comes. */
+  connecting: boolean;
+  /** Whether the picture is shown; otherwise the name stands alone (the sound, if any, still plays). */
+  picture: boolean;
+  own: boolean;
+}
+
+function Tile({ name, stream, connecting, picture, own }: TileProps) {
   const video = useRef<HTMLVideoElement>(null);
   const [silenced, setSilenced] = useState(false);
   useEffect(() => {
@@ -44,8 +54,18 @@ function Tile({ name, stream, own }: { name: string; stream: MediaStream | null;
       data-participant={name}
       className="relative flex min-h-0 flex-col overflow-hidden rounded-lg bg-slate-800"
     >
-      <video ref={video} autoPlay playsInline muted={own} className={`min-h-0 flex-1 object-cover ${own ? '-scale-x-100' : ''}`} />
-      {!stream && <Spinner className="absolute inset-0 m-auto h-8 w-8 text-slate-400" />}
+      <video
+        ref={video}
+        autoPlay
+        playsInline
+        muted={own}
+        className={`min-h-0 flex-1 object-cover ${own ? '-scale-x-100' : ''} ${picture ? '' : 'invisible'}`}
+      />
+      {connecting ? (
+        <Spinner className="absolute inset-0 m-auto h-8 w-8 text-slate-400" />
+      ) : (
+        !picture && <UserRound data-testid="no-picture" aria-hidden className="absolute inset-0 m-auto h-12 w-12 text-slate-500" />
+      )}
       {silenced && (
         <Button variant="outline" size="small" className="absolute right-2 top-2" onClick={hear}>
           <Volume2 aria-hidden className="h-4 w-4" />
@@ -55,6 +75,37 @@ function Tile({ name, stream, own }: { name: string; stream: MediaStream | null;
       <figcaption className="truncate px-2 py-1 text-center text-sm text-white">{own ? `${name} (you)` : name}</figcaption>
     </figure>
   );
+}
+
+/** How a device's switch looks and what it says in each state. */
+interface Device {
+  on: LucideIcon;
+  off: LucideIcon;
+  labels: Record<DeviceState, string>;
+}
+
+const CAMERA: Device = { on: Video, off: VideoOff, labels: { on: 'Turn camera off', off: 'Turn camera on', unavailable: 'No camera' } };
+const MICROPHONE: Device = { on: Mic, off: MicOff, labels: { on: 'Mute microphone', off: 'Unmute microphone', unavailable: 'No microphone' } };
+
+/** The switch of a device: red when it sends nothing, disabled when it is not there. */
+function DeviceToggle({ device, state, onToggle }: { device: Device; state: DeviceState; onToggle: () => void }) {
+  const Icon = state === 'on' ? device.on : device.off;
+  return (
+    <Button
+      variant={state === 'on' ? 'outline' : 'destructive'}
+      size="icon"
+      aria-label={device.labels[state]}
+      disabled={state === 'unavailable'}
+      onClick={onToggle}
+    >
+      <Icon aria-hidden className="h-4 w-4" />
+    </Button>
+  );
+}
+
+/** Whether `stream` carries a picture. */
+function hasPicture(stream: MediaStream | null): boolean {
+  return (stream?.getVideoTracks().length ?? 0) > 0;
 }
 
 export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean }) {
@@ -92,28 +143,20 @@ export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean 
         className="grid min-h-0 flex-1 gap-2"
         style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gridTemplateRows: `repeat(${Math.ceil(count / columns)}, minmax(0, 1fr))` }}
       >
-        <Tile name={state.displayName} stream={state.local} own />
+        <Tile
+          name={state.displayName}
+          stream={state.local}
+          connecting={!state.local && (state.camera !== 'unavailable' || state.microphone !== 'unavailable')}
+          picture={state.camera === 'on' && hasPicture(state.local)}
+          own
+        />
         {state.remotes.map((tile) => (
-          <Tile key={tile.id} name={tile.name} stream={tile.stream} own={false} />
+          <Tile key={tile.id} name={tile.name} stream={tile.stream} connecting={tile.connecting} picture={hasPicture(tile.stream)} own={false} />
         ))}
       </section>
       <nav className="flex justify-center gap-2">
-        <Button
-          variant={state.camera ? 'outline' : 'destructive'}
-          size="icon"
-          aria-label={state.camera ? 'Turn camera off' : 'Turn camera on'}
-          onClick={() => model.toggleCamera()}
-        >
-          {state.camera ? <Video aria-hidden className="h-4 w-4" /> : <VideoOff aria-hidden className="h-4 w-4" />}
-        </Button>
-        <Button
-          variant={state.microphone ? 'outline' : 'destructive'}
-          size="icon"
-          aria-label={state.microphone ? 'Mute microphone' : 'Unmute microphone'}
-          onClick={() => model.toggleMicrophone()}
-        >
-          {state.microphone ? <Mic aria-hidden className="h-4 w-4" /> : <MicOff aria-hidden className="h-4 w-4" />}
-        </Button>
+        <DeviceToggle device={CAMERA} state={state.camera} onToggle={() => model.toggleCamera()} />
+        <DeviceToggle device={MICROPHONE} state={state.microphone} onToggle={() => model.toggleMicrophone()} />
         <Button variant="destructive" onClick={() => model.leave()}>
           <PhoneOff aria-hidden className="h-4 w-4" />
           Leave

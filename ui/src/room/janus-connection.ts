@@ -1,9 +1,11 @@
 // The call on Janus's VideoRoom through its own client library: one handle
-// publishing this participant's camera and microphone, and one handle per
-// remote publisher. A handle per feed costs a peer connection each, but
-// keeps every tile's life independent; a room holds at most 16.
+// publishing this participant's camera and microphone (whichever open), and
+// one handle per remote publisher. A handle per feed costs a peer connection
+// each, but keeps every tile's life independent; a room holds at most 16.
+// Rooms announce everyone who joins, so those who send nothing are shown too.
 import Janus, { type JanusJS } from 'janus-gateway';
 import adapter from 'webrtc-adapter';
+import { openDevices } from './local-devices';
 import type { ConnectMedia, MediaConnection } from './media-connection';
 
 const VIDEO_ROOM = 'janus.plugin.videoroom';
@@ -14,10 +16,14 @@ function initialiseJanus(): Promise<void> {
   return initialised;
 }
 
-interface Publisher {
+/** Another participant, as the room's lists and events name them. */
+interface Participant {
   id: number;
   display?: string;
 }
+
+// The VideoRoom's error when the room already has its most publishers.
+const ROOM_FULL = 432;
 
 /**
  * One stream per handle that follows its tracks as they come and go: the
@@ -36,65 +42,97 @@ function trackSet() {
 export const connectJanus: ConnectMedia = (ticket, events) => {
   let janus: Janus | null = null;
   let publisher: JanusJS.PluginHandle | null = null;
+  // What this participant opened itself; stopped on leaving.
+  let opened: MediaStream | null = null;
+  // The other participants in the room, by id, with their names.
+  const names = new Map<number, string>();
   // Every remote feed subscribed to, with its handle once attached. A feed
-  // leaves this map when it leaves the room: later news of it (its tracks
-  // ending) must not bring its tile back.
-  const subscribers = new Map<number, JanusJS.PluginHandle | null>();
+  // leaves this map when it stops: later news of it (its tracks ending)
+  // must not bring its media back.
+  const subscribers = new Map<number, { handle: JanusJS.PluginHandle | null }>();
   let left = false;
   const lost = (error: unknown) => {
     if (!left) events.unreachable(error);
   };
 
-  const subscribe = ({ id, display }: Publisher) => {
+  // Someone in the room who sends nothing: a tile with their name.
+  const attend = ({ id, display }: Participant) => {
+    if (left || subscribers.has(id)) return;
+    names.set(id, display || 'Participant');
+    events.attendee(String(id), names.get(id)!);
+  };
+
+  const subscribe = ({ id, display }: Participant) => {
     if (left || !janus || subscribers.has(id)) return;
-    const name = display || 'Participant';
+    const name = display || names.get(id) || 'Participant';
+    names.set(id, name);
     const follow = trackSet();
-    let handle: JanusJS.PluginHandle | null = null;
-    subscribers.set(id, null);
+    const feed: { handle: JanusJS.PluginHandle | null } = { handle: null };
+    const current = () => subscribers.get(id) === feed;
+    // A feed that stopped while it was being set up (a participant who just
+    // closed their page) fails on its detached handle: that ends nothing.
+    const failed = (error: unknown) => {
+      if (current()) lost(error);
+    };
+    subscribers.set(id, feed);
     events.remote(String(id), name, null);
     janus.attach({
       plugin: VIDEO_ROOM,
       success: (attached) => {
-        handle = attached;
-        if (!subscribers.has(id)) return void attached.detach();
-        subscribers.set(id, attached);
+        if (!current()) return void attached.detach();
+        feed.handle = attached;
         attached.send({ message: { request: 'join', ptype: 'subscriber', room: ticket.room, pin: ticket.pin, streams: [{ feed: id }] } });
       },
-      error: lost,
+      error: failed,
       onmessage: (_message, jsep) => {
-        if (!jsep || !handle) return;
-        const subscriber = handle;
+        const subscriber = feed.handle;
+        if (!jsep || !subscriber) return;
         // Naming no audio or video here takes what the publisher offers, receive-only.
         subscriber.createAnswer({
           jsep,
           tracks: [{ type: 'data', capture: false }],
           success: (answer) => subscriber.send({ message: { request: 'start', room: ticket.room }, jsep: answer }),
-          error: lost,
+          error: failed,
         });
       },
       onremotetrack: (track, _mid, on) => {
         const stream = follow(track, on);
-        if (subscribers.has(id)) events.remote(String(id), name, stream);
+        if (current()) events.remote(String(id), name, stream);
       },
     });
   };
 
-  const unsubscribe = (id: unknown) => {
-    if (typeof id !== 'number' || !subscribers.has(id)) return;
-    subscribers.get(id)?.detach();
-    subscribers.delete(id);
-    events.remoteLeft(String(id));
+  // A feed that stopped: its owner stays in the room, sending nothing.
+  const unsubscribe = (id: number) => {
+    subscribers.get(id)?.handle?.detach();
+    if (subscribers.delete(id)) attend({ id, display: names.get(id) });
   };
 
-  const publish = (handle: JanusJS.PluginHandle) =>
+  const gone = (id: number) => {
+    subscribers.get(id)?.handle?.detach();
+    subscribers.delete(id);
+    if (names.delete(id)) events.remoteLeft(String(id));
+  };
+
+  const publish = async (handle: JanusJS.PluginHandle) => {
+    const { stream, error } = await openDevices((constraints) => navigator.mediaDevices.getUserMedia(constraints));
+    if (left) return stream?.getTracks().forEach((track) => track.stop());
+    opened = stream;
+    const tracks = stream?.getTracks() ?? [];
+    const sending = { audio: tracks.some((track) => track.kind === 'audio'), video: tracks.some((track) => track.kind === 'video') };
+    if (error) events.mediaRefused(error, sending);
+    // Sending nothing, this participant stays in the room as an attendee,
+    // whom the others see by name.
+    if (tracks.length === 0) return;
     handle.createOffer({
-      tracks: [
-        { type: 'audio', capture: true, recv: false },
-        { type: 'video', capture: true, recv: false },
-      ],
-      success: (jsep) => handle.send({ message: { request: 'configure', audio: true, video: true }, jsep }),
-      error: (error) => events.mediaRefused(error),
+      tracks: tracks.map((track) => ({ type: track.kind as 'audio' | 'video', capture: track, recv: false })),
+      success: (jsep) => handle.send({ message: { request: 'configure', ...sending }, jsep }),
+      error: (failure) => {
+        tracks.forEach((track) => track.stop());
+        events.mediaRefused(failure, { audio: false, video: false });
+      },
     });
+  };
 
   const followLocal = trackSet();
   const attachPublisher = () =>
@@ -106,15 +144,20 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
       },
       error: lost,
       onmessage: (message, jsep) => {
-        const others = (message.publishers ?? []) as Publisher[];
-        if (message.videoroom === 'joined' && publisher) publish(publisher);
-        if (message.videoroom === 'joined' || message.videoroom === 'event') others.forEach(subscribe);
-        if (message.videoroom === 'event') {
-          unsubscribe(message.leaving);
-          unsubscribe(message.unpublished);
+        if (message.videoroom === 'joined' && publisher) void publish(publisher);
+        if (message.videoroom === 'joined' || message.videoroom === 'event') {
+          ((message.attendees ?? []) as Participant[]).forEach(attend);
+          if (message.joining) attend(message.joining as Participant);
+          ((message.publishers ?? []) as Participant[]).forEach(subscribe);
+          if (typeof message.unpublished === 'number') unsubscribe(message.unpublished);
+          if (typeof message.leaving === 'number') gone(message.leaving);
         }
         if (message.videoroom === 'destroyed') {
           if (!left) events.closed();
+          return;
+        }
+        if (message.error_code === ROOM_FULL) {
+          if (!left) events.full();
           return;
         }
         if (message.error) lost(new Error(String(message.error)));
@@ -136,6 +179,7 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
       left = true;
       // Destroying the session detaches every handle: Janus tells the others this participant left.
       janus?.destroy({ cleanupHandles: true });
+      opened?.getTracks().forEach((track) => track.stop());
       events.localStream(null);
     },
   };

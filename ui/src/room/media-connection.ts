@@ -2,14 +2,24 @@
 // without one and the Janus glue stays the only code that knows Janus.
 import type { RoomTicket } from './room-entry';
 
+/** What this participant sends once the camera and microphone were asked for. */
+export interface Sending {
+  audio: boolean;
+  video: boolean;
+}
+
 export interface MediaEvents {
   /** This participant's own camera and microphone, or null once they stop. */
   localStream(stream: MediaStream | null): void;
-  /** A remote participant appeared or their media changed (null: no media yet). */
+  /** A remote participant who sends media appeared or their media changed (null: still connecting). */
   remote(id: string, name: string, stream: MediaStream | null): void;
+  /** A remote participant who is in the room but sends nothing (no camera or microphone). */
+  attendee(id: string, name: string): void;
   remoteLeft(id: string): void;
-  /** The camera or microphone could not be opened; the call goes on without them. */
-  mediaRefused(error: unknown): void;
+  /** The camera or microphone (or both) could not be opened; the call goes on with what is `sending`. */
+  mediaRefused(error: unknown, sending: Sending): void;
+  /** The room already holds as many participants as it takes. */
+  full(): void;
   /** The room itself was closed (its session ended). */
   closed(): void;
   /** The media server cannot be reached, or the call was lost. */

@@ -1,5 +1,15 @@
 import { describe, expect, it, vi } from 'vitest';
-import { CLOUD_UNREACHABLE, enterRoom, NOT_A_PARTICIPANT, originAllowed, SIGNED_OUT, takeJoinToken, tokenFromParent, UNKNOWN_ROOM } from './room-entry';
+import {
+  CLOUD_UNREACHABLE,
+  enterRoom,
+  NOT_A_PARTICIPANT,
+  originAllowed,
+  SIGNED_OUT,
+  takeJoinToken,
+  tokenFromParent,
+  TOO_MANY_ENTRIES,
+  UNKNOWN_ROOM,
+} from './room-entry';
 
 const TICKET = { janusPath: '/rooms/r1/janus/t1', room: 1234, pin: 'p1n', displayName: 'Ann', iceServers: [{ urls: 'turn:turn.example.test' }] };
 
@@ -22,6 +32,7 @@ describe('entering a room', () => {
     [401, { error: { message: 'INVALID_ID_TOKEN' } }, SIGNED_OUT],
     [403, { error: { message: NOT_A_PARTICIPANT } }, NOT_A_PARTICIPANT],
     [404, {}, UNKNOWN_ROOM],
+    [429, { error: { message: 'Too many requests; try again in a minute.' } }, TOO_MANY_ENTRIES],
     [502, {}, CLOUD_UNREACHABLE],
     [200, 'not json', CLOUD_UNREACHABLE],
     [200, { ...TICKET, janusPath: 'https://elsewhere.example.test/janus' }, CLOUD_UNREACHABLE],

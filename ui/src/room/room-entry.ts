@@ -7,6 +7,7 @@ export const NOT_A_PARTICIPANT = 'You are not a participant of this session.';
 export const SIGNED_OUT = 'Sign in to Tavrel and open the call from the session again.';
 export const UNKNOWN_ROOM = 'This video room does not exist or has ended.';
 export const CLOUD_UNREACHABLE = 'The video service cannot be reached. Check your connection and try again.';
+export const TOO_MANY_ENTRIES = 'Too many attempts to enter this call. Wait a minute, then join again.';
 
 export interface RoomTicket {
   janusPath: string;
@@ -49,6 +50,7 @@ export async function enterRoom(send: typeof fetch, roomPath: string, credential
   if (response.status === 401) return { ok: false, message: SIGNED_OUT };
   if (response.status === 403) return { ok: false, message: NOT_A_PARTICIPANT };
   if (response.status === 404) return { ok: false, message: UNKNOWN_ROOM };
+  if (response.status === 429) return { ok: false, message: TOO_MANY_ENTRIES };
   const answer: unknown = response.ok ? await response.json().catch(() => null) : null;
   if (!isTicket(answer)) return { ok: false, message: CLOUD_UNREACHABLE };
   return { ok: true, ticket: { ...answer, iceServers: answer.iceServers ?? [] } };

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { MediaEvents } from './media-connection';
 import { NOT_A_PARTICIPANT } from './room-entry';
-import { CLOSED, LEFT, MAX_REMOTE_TILES, MEDIA_REFUSED, MEDIA_UNREACHABLE, OPEN_FROM_SESSION, RoomModel } from './room-model';
+import { CLOSED, LEFT, MAX_REMOTE_TILES, MEDIA_REFUSED, MEDIA_UNREACHABLE, OPEN_FROM_SESSION, ROOM_FULL, RoomModel } from './room-model';
 
 const TICKET = { janusPath: '/rooms/r1/janus/t1', room: 1234, pin: 'p1n', displayName: 'Ann', iceServers: [] };
 const stream = (id: string) => ({ id }) as unknown as MediaStream;
@@ -20,7 +20,7 @@ function stage(status = 200, body: unknown = TICKET) {
 }
 
 describe('the room', () => {
-  it('joins with the ticket and keeps one tile per remote participant until they leave', async () => {
+  it('joins with the ticket and keeps one tile per remote participant until they leave, sending or not', async () => {
     const { model, connect, events } = stage();
     await model.enter(Promise.resolve({ idToken: 'id-1' }));
     expect(connect).toHaveBeenCalledWith(TICKET, expect.anything());
@@ -28,10 +28,23 @@ describe('the room', () => {
     events().localStream(stream('own'));
     events().remote('7', 'Bob', null);
     events().remote('8', 'Ian', stream('ian'));
+    events().attendee('9', 'Cam');
+    events().attendee('10', 'Dee');
+    expect(model.getState().remotes.map(({ id, connecting }) => [id, connecting])).toEqual([
+      ['7', true],
+      ['8', false],
+      ['9', false],
+      ['10', false],
+    ]);
     events().remote('7', 'Bob', stream('bob'));
     events().remoteLeft('8');
+    events().remote('10', 'Dee', null);
     expect(model.getState().local).toEqual(stream('own'));
-    expect(model.getState().remotes).toEqual([{ id: '7', name: 'Bob', stream: stream('bob') }]);
+    expect(model.getState().remotes).toEqual([
+      { id: '7', name: 'Bob', stream: stream('bob'), connecting: false },
+      { id: '9', name: 'Cam', stream: null, connecting: false },
+      { id: '10', name: 'Dee', stream: null, connecting: true },
+    ]);
   });
 
   it('shows no more than the room holds', async () => {
@@ -50,17 +63,24 @@ describe('the room', () => {
     expect(model.getState()).toMatchObject({ phase: 'ended', message });
   });
 
-  it('goes on without camera and microphone when they are refused', async () => {
-    const { model, events } = stage();
+  it.each([
+    ['both refused', { audio: false, video: false }, 'unavailable', 'unavailable'],
+    ['no camera', { audio: true, video: false }, 'unavailable', 'on'],
+  ])('goes on with what opens when camera or microphone do not (%s), and cannot switch on what is not there', async (_case, sending, camera, microphone) => {
+    const { model, events, connection } = stage();
     await model.enter(Promise.resolve({ joinToken: 'j' }));
-    events().mediaRefused(new DOMException('Permission denied', 'NotAllowedError'));
-    expect(model.getState()).toMatchObject({ phase: 'in-call', notice: MEDIA_REFUSED, camera: false, microphone: false });
+    events().mediaRefused(new DOMException('Permission denied', 'NotAllowedError'), sending);
+    expect(model.getState()).toMatchObject({ phase: 'in-call', notice: MEDIA_REFUSED, camera, microphone });
+    model.toggleCamera();
+    expect(connection.setCamera).not.toHaveBeenCalled();
+    expect(model.getState().camera).toBe('unavailable');
   });
 
   it.each([
     ['leaving', (model: RoomModel) => model.leave(), LEFT],
     ['the room closing', (_model: RoomModel, events: MediaEvents) => events.closed(), CLOSED],
     ['losing the media server', (_model: RoomModel, events: MediaEvents) => events.unreachable(new Error('lost')), MEDIA_UNREACHABLE],
+    ['finding the room full', (_model: RoomModel, events: MediaEvents) => events.full(), ROOM_FULL],
   ])('ends the call on %s, and later news brings no tile back', async (_what, end, message) => {
     const { model, connection, events } = stage();
     await model.enter(Promise.resolve({ idToken: 'id-1' }));
@@ -79,6 +99,6 @@ describe('the room', () => {
     model.toggleMicrophone();
     expect(connection.setCamera.mock.calls).toEqual([[false]]);
     expect(connection.setMicrophone.mock.calls).toEqual([[false], [true]]);
-    expect(model.getState()).toMatchObject({ camera: false, microphone: true });
+    expect(model.getState()).toMatchObject({ camera: 'off', microphone: 'on' });
   });
 });

@@ -13,11 +13,17 @@ export const MEDIA_UNREACHABLE = 'The media server cannot be reached. Check your
 export const LEFT = 'You left the call.';
 export const CLOSED = 'The call has ended.';
 export const OPEN_FROM_SESSION = 'Open this call from your session in Tavrel.';
+export const ROOM_FULL = `This call is full (${MAX_REMOTE_TILES + 1} participants).`;
+
+/** A device this participant sends from: on, switched off, or not there (refused or missing). */
+export type DeviceState = 'on' | 'off' | 'unavailable';
 
 export interface RemoteTile {
   id: string;
   name: string;
+  /** What they send; null while it is being connected, or when they send nothing. */
   stream: MediaStream | null;
+  connecting: boolean;
 }
 
 export interface RoomState {
@@ -29,8 +35,8 @@ export interface RoomState {
   displayName: string;
   local: MediaStream | null;
   remotes: RemoteTile[];
-  camera: boolean;
-  microphone: boolean;
+  camera: DeviceState;
+  microphone: DeviceState;
 }
 
 export interface RoomDependencies {
@@ -46,7 +52,7 @@ export class RoomModel extends StateStore<RoomState> {
   #connection: MediaConnection | null = null;
 
   constructor(deps: RoomDependencies) {
-    super({ phase: 'entering', message: null, notice: null, displayName: '', local: null, remotes: [], camera: true, microphone: true });
+    super({ phase: 'entering', message: null, notice: null, displayName: '', local: null, remotes: [], camera: 'on', microphone: 'on' });
     this.#deps = deps;
   }
 
@@ -61,13 +67,15 @@ export class RoomModel extends StateStore<RoomState> {
     this.update({ phase: 'in-call', displayName: entry.ticket.displayName });
     this.#connection = this.#deps.connect(entry.ticket, {
       localStream: (local) => this.#whileInCall(() => this.update({ local })),
-      remote: (id, name, stream) => this.#whileInCall(() => this.update({ remotes: withTile(this.getState().remotes, { id, name, stream }) })),
+      remote: (id, name, stream) => this.#showTile({ id, name, stream, connecting: stream === null }),
+      attendee: (id, name) => this.#showTile({ id, name, stream: null, connecting: false }),
       remoteLeft: (id) => this.#whileInCall(() => this.update({ remotes: this.getState().remotes.filter((tile) => tile.id !== id) })),
-      mediaRefused: (error) =>
+      mediaRefused: (error, sending) =>
         this.#whileInCall(() => {
           this.#deps.console.error('Room: camera or microphone refused:', error);
-          this.update({ notice: MEDIA_REFUSED, camera: false, microphone: false });
+          this.update({ notice: MEDIA_REFUSED, camera: available(sending.video), microphone: available(sending.audio) });
         }),
+      full: () => this.#whileInCall(() => this.#end(ROOM_FULL)),
       closed: () => this.#whileInCall(() => this.#end(CLOSED)),
       unreachable: (error) =>
         this.#whileInCall(() => {
@@ -78,14 +86,16 @@ export class RoomModel extends StateStore<RoomState> {
   }
 
   toggleCamera(): void {
-    const camera = !this.getState().camera;
-    this.#connection?.setCamera(camera);
+    const camera = toggled(this.getState().camera);
+    if (camera === 'unavailable') return;
+    this.#connection?.setCamera(camera === 'on');
     this.update({ camera });
   }
 
   toggleMicrophone(): void {
-    const microphone = !this.getState().microphone;
-    this.#connection?.setMicrophone(microphone);
+    const microphone = toggled(this.getState().microphone);
+    if (microphone === 'unavailable') return;
+    this.#connection?.setMicrophone(microphone === 'on');
     this.update({ microphone });
   }
 
@@ -100,10 +110,23 @@ export class RoomModel extends StateStore<RoomState> {
     this.update({ phase: 'ended', message, local: null, remotes: [] });
   }
 
+  #showTile(tile: RemoteTile): void {
+    this.#whileInCall(() => this.update({ remotes: withTile(this.getState().remotes, tile) }));
+  }
+
   // Late news from a call already left must not bring tiles back.
   #whileInCall(change: () => void): void {
     if (this.getState().phase === 'in-call') change();
   }
+}
+
+function available(sending: boolean): DeviceState {
+  return sending ? 'on' : 'unavailable';
+}
+
+function toggled(device: DeviceState): DeviceState {
+  if (device === 'unavailable') return device;
+  return device === 'on' ? 'off' : 'on';
 }
 
 function withTile(tiles: readonly RemoteTile[], tile: RemoteTile): RemoteTile[] {

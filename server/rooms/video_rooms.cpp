@@ -42,7 +42,9 @@ bool is_session(const store::DocumentPath& path) {
   return path.segments().size() == 2 && path.collection_id() == "sessionJoins";
 }
 
-bool expired(const store::Document& session) { return rules::string_field(session.fields, record::status) == "expired"; }
+bool expired(const store::Document& session) {
+  return rules::string_field(session.fields, record::status) == "expired";
+}
 
 // What Daily and we accept in a room name; anything else names no room.
 bool plain_room_name(std::string_view name) {

@@ -4,7 +4,7 @@
 // room page opening) to the first frame of a remote participant drawn, and
 // Janus's CPU and memory per participant while the three are in the call.
 //
-//   TAVREL_TLS_DIR=… TAVREL_DEVHOST=build/app/tavrel-devhost \
+//   TAVREL_TLS_DIR=… TAVREL_ROOM_PAGE=build/room-dist TAVREL_DEVHOST=build/app/tavrel-devhost \
 //   TAVREL_CLOUD=build/server/tavrel-cloud node bench/video_rooms.mjs [trials]
 //
 // It binds port 443 for the cloud, as the journeys do (run it under

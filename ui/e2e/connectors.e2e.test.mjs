@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { useStage } from './harness.mjs';
 import { invitationHtml, signedInUser } from './journeys.mjs';
+import { API_KEY } from '../testing/cloud-process.mjs';
 
 const stage = useStage();
 
@@ -16,55 +17,57 @@ test('invitation, join, uplink and analysis go through the native side to the cl
   const page = await context.newPage();
   await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Ian Interviewer', 'ian@example.test');
 
-  const outcome = await page.evaluate(async (origin) => {
-    const key = 'tavrel-local-api-key';
-    const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${key}`, {
-      method: 'POST',
-      body: JSON.stringify({ email: 'ian@example.test', password: 'secret1', returnSecureToken: true }),
-    }).then((r) => r.json());
-    // The native join names an account: the candidate's own.
-    const candidate = await fetch(`${origin}/v1/accounts:signUp?key=${key}`, {
-      method: 'POST',
-      body: JSON.stringify({ email: 'cand@example.test', password: 'secret1', returnSecureToken: true }),
-    }).then((r) => r.json());
-    const documents = `${origin}/v1/projects/tavrel-local/databases/(default)/documents`;
-    const auth = { Authorization: `Bearer ${signIn.idToken}` };
-    await fetch(`${documents}/sessionJoins?documentId=E2eSession01`, {
-      method: 'POST',
-      headers: auth,
-      body: JSON.stringify({
-        fields: {
-          userId: { stringValue: signIn.localId },
-          name: { stringValue: 'Backend' },
-          status: { stringValue: 'waiting' },
-          expectedCandidateEmail: { stringValue: 'cand@example.test' },
-        },
-      }),
-    });
-    const call = async (command, args) => {
-      const reply = await fetch('/__bridge', {
+  const outcome = await page.evaluate(
+    async ({ origin, key }) => {
+      const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${key}`, {
         method: 'POST',
-        body: JSON.stringify({ token: window.__tavrelBridge.token, command, args }),
+        body: JSON.stringify({ email: 'ian@example.test', password: 'secret1', returnSecureToken: true }),
+      }).then((r) => r.json());
+      // The native join names an account: the candidate's own.
+      const candidate = await fetch(`${origin}/v1/accounts:signUp?key=${key}`, {
+        method: 'POST',
+        body: JSON.stringify({ email: 'cand@example.test', password: 'secret1', returnSecureToken: true }),
+      }).then((r) => r.json());
+      const documents = `${origin}/v1/projects/tavrel-local/databases/(default)/documents`;
+      const auth = { Authorization: `Bearer ${signIn.idToken}` };
+      await fetch(`${documents}/sessionJoins?documentId=E2eSession01`, {
+        method: 'POST',
+        headers: auth,
+        body: JSON.stringify({
+          fields: {
+            userId: { stringValue: signIn.localId },
+            name: { stringValue: 'Backend' },
+            status: { stringValue: 'waiting' },
+            expectedCandidateEmail: { stringValue: 'cand@example.test' },
+          },
+        }),
       });
-      return reply.json();
-    };
-    const invite = await call('send_invite_email', {
-      payload: { to: 'cand@example.test', session_id: 'E2eSession01', session_name: 'Backend', inviter_name: 'Ian', session_password: 'Pw12' },
-    });
-    const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: candidate.localId });
-    const uplink = await call('update_candidate_processes', {
-      sessionId: 'E2eSession01',
-      processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' }],
-    });
-    const analysis = await call('analyze_processes_with_ai', {
-      processes: [
-        { pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' },
-        { pid: '7', name: '/bin/zsh' },
-      ],
-    });
-    const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
-    return { invite, join, uplink, analysis, record, candidateId: candidate.localId };
-  }, stage.cloud.origin);
+      const call = async (command, args) => {
+        const reply = await fetch('/__bridge', {
+          method: 'POST',
+          body: JSON.stringify({ token: window.__tavrelBridge.token, command, args }),
+        });
+        return reply.json();
+      };
+      const invite = await call('send_invite_email', {
+        payload: { to: 'cand@example.test', session_id: 'E2eSession01', session_name: 'Backend', inviter_name: 'Ian', session_password: 'Pw12' },
+      });
+      const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: candidate.localId });
+      const uplink = await call('update_candidate_processes', {
+        sessionId: 'E2eSession01',
+        processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' }],
+      });
+      const analysis = await call('analyze_processes_with_ai', {
+        processes: [
+          { pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' },
+          { pid: '7', name: '/bin/zsh' },
+        ],
+      });
+      const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
+      return { invite, join, uplink, analysis, record, candidateId: candidate.localId };
+    },
+    { origin: stage.cloud.origin, key: API_KEY },
+  );
 
   assert.deepEqual(outcome.invite, { ok: true, value: '✅ Email sent successfully' });
   assert.deepEqual(outcome.join, { ok: true, value: 'Session joined and monitoring started' });

@@ -5,7 +5,7 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { CloudProcess } from '../testing/cloud-process.mjs';
@@ -13,7 +13,8 @@ import { CloudProcess } from '../testing/cloud-process.mjs';
 function binary(variable) {
   const path = process.env[variable];
   if (!path) throw new Error(`${variable} must name the built binary`);
-  return path;
+  // Absolute, since the devhost runs in its own reports folder.
+  return resolve(path);
 }
 
 // Starts a program and resolves with the first match of `pattern` in what it

@@ -42,7 +42,7 @@ std::pair<int, std::string> post_from(const CloudProcess& cloud, const std::stri
   EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
   const std::string text = body.dump();
   const std::string request =
-      "POST /v1/" + path + "?key=tavrel-local-api-key HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+      "POST /v1/" + path + "?key=" + testing::kApiKey + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
       "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " + std::to_string(text.size()) +
       "\r\n\r\n" + text;
   EXPECT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
@@ -65,7 +65,7 @@ std::string file_text(const std::string& path) {
 struct Accounts {
   const CloudProcess& cloud;
 
-  http::Response post(const std::string& path, const Json& body, const std::string& key = "tavrel-local-api-key",
+  http::Response post(const std::string& path, const Json& body, const std::string& key = testing::kApiKey,
                       const std::string& prefix = "") const {
     http::Request request;
     request.method = "POST";
@@ -218,7 +218,7 @@ TEST(AccountsApi, RefusesWithThePublicErrorMessages) {
   EXPECT_FALSE(std::filesystem::exists(cloud.data_dir() + "/outbox"));
   // The web SDK's emulator paths reach the same service.
   EXPECT_EQ(api.post("accounts:signInWithPassword", {{"email", "grace@example.test"}, {"password", "secret1"}},
-                     "tavrel-local-api-key", "/identitytoolkit.googleapis.com")
+                     testing::kApiKey, "/identitytoolkit.googleapis.com")
                 .status,
             200);
 }

@@ -113,7 +113,7 @@ TEST_F(Backup, UnderWriteLoadHoldsEveryEarlierWriteAndTheRestoredServerServes) {
             200);
   http::Request sign_in;
   sign_in.method = "POST";
-  sign_in.url = again.base_url() + "/v1/accounts:signInWithPassword?key=tavrel-local-api-key";
+  sign_in.url = again.base_url() + "/v1/accounts:signInWithPassword?key=" + testing::kApiKey;
   sign_in.headers.emplace_back("Content-Type", "application/json");
   sign_in.body = Json{{"email", "kept@example.test"}, {"password", "secret1"}, {"returnSecureToken", true}}.dump();
   auto signed_in = http::send(sign_in);

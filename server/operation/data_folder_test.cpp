@@ -32,7 +32,7 @@ std::vector<std::string> open_to_others(const fs::path& folder) {
 Json post(const CloudProcess& cloud, const std::string& path, const Json& body) {
   http::Request request;
   request.method = "POST";
-  request.url = cloud.base_url() + path + "?key=tavrel-local-api-key";
+  request.url = cloud.base_url() + path + "?key=" + testing::kApiKey;
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = body.dump();
   auto response = http::send(request);

@@ -94,7 +94,7 @@ std::string CloudProcess::document_name(const std::string& path) const {
 std::string CloudProcess::sign_up(const std::string& email) const {
   http::Request request;
   request.method = "POST";
-  request.url = base_url_ + "/v1/accounts:signUp?key=tavrel-local-api-key";
+  request.url = base_url_ + "/v1/accounts:signUp?key=" + kApiKey;
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = Json{{"email", email}, {"password", "secret1"}}.dump();
   auto response = http::send(request);

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "common/http/http_client.h"
+#include "tavrel/settings.h"
 
 namespace tavrel::cloud::testing {
 
 using Json = nlohmann::json;
+
+// The key a started server accepts: the deployment's own, its default.
+inline const std::string kApiKey{settings::api_key};
 
 class CloudProcess {
  public:

@@ -13,19 +13,14 @@ import type { Clock } from '../lib/timers';
 export const MIN_SESSION_PASSWORD_LENGTH = 6;
 export const FALLBACK_INVITER_NAME = 'Someone from Tavrel';
 
-export interface CreateSessionState {
-  sessionName: string;
-  candidateEmail: string;
-  password: string;
-  creating: boolean;
-}
+export type CreateSessionState = SessionDraftState;
 
 export interface Inviter {
   uid: string;
   displayName: string | null;
 }
 
-export interface CreateSessionDependencies {
+export interface CreateSessionDependencies extends SessionDraftDependencies {
   user: Inviter;
   records: Pick<SessionRecordStore, 'create'>;
   invoke: Invoke;
@@ -33,8 +28,6 @@ export interface CreateSessionDependencies {
   navigate: Navigate;
   console: Pick<Logger, 'error' | 'warn'>;
   clock: Clock;
-  hashPassword?: HashPassword;
-  randomString?: (length: number) => string;
 }
 
 /** The one request of `send_invite_email`; its members keep the native side's names. */
@@ -46,34 +39,69 @@ export interface EmailPayload {
   session_password: string;
 }
 
-export class CreateSessionModel implements ReadableStore<CreateSessionState> {
-  private readonly store: StateStore<CreateSessionState>;
-  private readonly deps: CreateSessionDependencies;
-  private readonly hashPassword: HashPassword;
-  private readonly randomString: (length: number) => string;
+/** What both create screens hold and check the same way. */
+export interface SessionDraftState {
+  sessionName: string;
+  candidateEmail: string;
+  password: string;
+  creating: boolean;
+}
 
-  readonly getState = (): CreateSessionState => this.store.getState();
+export interface SessionDraftDependencies {
+  hashPassword?: HashPassword;
+  randomString?: (length: number) => string;
+}
+
+/**
+ * The typed name, candidate address and password of a session about to be
+ * made (the password a fresh suggestion each time the screen opens), and
+ * whether its one create request is out. Each create screen adds its own
+ * candidates and its own create().
+ */
+export abstract class SessionDraft<S extends SessionDraftState> implements ReadableStore<S> {
+  protected readonly store: StateStore<S>;
+  protected readonly hashPassword: HashPassword;
+  protected readonly randomString: (length: number) => string;
+
+  readonly getState = (): S => this.store.getState();
   readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
-  constructor(deps: CreateSessionDependencies) {
-    const draw = deps.randomString ?? randomString;
-    // A fresh suggestion each time the screen opens.
-    this.store = new StateStore<CreateSessionState>({ sessionName: '', candidateEmail: '', password: draw(SUGGESTED_PASSWORD_LENGTH), creating: false });
-    this.deps = deps;
+  protected constructor(deps: SessionDraftDependencies, initial: (suggestedPassword: string) => S) {
+    this.randomString = deps.randomString ?? randomString;
     this.hashPassword = deps.hashPassword ?? hashSessionPassword;
-    this.randomString = draw;
+    this.store = new StateStore<S>(initial(this.randomString(SUGGESTED_PASSWORD_LENGTH)));
   }
 
   setSessionName(sessionName: string): void {
-    this.store.update({ sessionName });
+    this.store.update({ sessionName } as Partial<S>);
   }
 
   setCandidateEmail(candidateEmail: string): void {
-    this.store.update({ candidateEmail });
+    this.store.update({ candidateEmail } as Partial<S>);
   }
 
   setPassword(password: string): void {
-    this.store.update({ password });
+    this.store.update({ password } as Partial<S>);
+  }
+
+  /** False, having said why, when the password is too short to protect a session. */
+  protected passwordAccepted(notify: Notify): boolean {
+    if (this.getState().password.length >= MIN_SESSION_PASSWORD_LENGTH) return true;
+    notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
+    return false;
+  }
+
+  protected setCreating(creating: boolean): void {
+    this.store.update({ creating } as Partial<S>);
+  }
+}
+
+export class CreateSessionModel extends SessionDraft<CreateSessionState> {
+  private readonly deps: CreateSessionDependencies;
+
+  constructor(deps: CreateSessionDependencies) {
+    super(deps, (password) => ({ sessionName: '', candidateEmail: '', password, creating: false }));
+    this.deps = deps;
   }
 
   /** The button's own rule; the checks in create() still hold where it is bypassed. */
@@ -85,17 +113,13 @@ export class CreateSessionModel implements ReadableStore<CreateSessionState> {
   async create(): Promise<void> {
     const { sessionName, candidateEmail, password, creating } = this.getState();
     const { user, records, invoke, notify, navigate, console, clock } = this.deps;
-    if (creating) return;
-    if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
-      notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
-      return;
-    }
+    if (creating || !this.passwordAccepted(notify)) return;
     if (!candidateEmail.includes('@')) {
       notify('Invalid Email', 'Please enter a valid candidate email address.', 'destructive');
       return;
     }
 
-    this.store.update({ creating: true });
+    this.setCreating(true);
     try {
       const sessionId = this.randomString(SESSION_ID_LENGTH);
       const name = sessionName || defaultSessionName('Session', new Date(clock.now()));
@@ -128,7 +152,7 @@ export class CreateSessionModel implements ReadableStore<CreateSessionState> {
       // The session exists either way; its id can be passed on from the waiting room.
       navigate(waitingRoomPath(sessionId));
     } finally {
-      this.store.update({ creating: false });
+      this.setCreating(false);
     }
   }
 }

@@ -3,26 +3,28 @@
 // waiting room. Nothing is stored when the room cannot be made.
 import type { Invoke } from '../bridge/invoke';
 import { type CallFunction, requestVideoRoom, roomIdOf } from './video-room';
-import { type EmailPayload, FALLBACK_INVITER_NAME, type Inviter, MIN_SESSION_PASSWORD_LENGTH } from '../sessions/create-session-model';
+import {
+  type EmailPayload,
+  FALLBACK_INVITER_NAME,
+  type Inviter,
+  SessionDraft,
+  type SessionDraftDependencies,
+  type SessionDraftState,
+} from '../sessions/create-session-model';
 import { defaultSessionName, newSessionRecord } from '../sessions/session-record';
-import { type HashPassword, hashSessionPassword, randomString, SESSION_ID_LENGTH, SUGGESTED_PASSWORD_LENGTH } from '../sessions/session-secrets';
+import { SESSION_ID_LENGTH } from '../sessions/session-secrets';
 import type { SessionRecordStore } from '../sessions/session-record-store';
-import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Notify } from '../lib/notify';
 import { addCandidate, isCandidateEmail, removeCandidate } from './candidate-list';
 import { type Navigate, videoWaitingRoomPath } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
 import type { Clock } from '../lib/timers';
 
-export interface CreateVideoSessionState {
-  sessionName: string;
-  candidateEmail: string;
+export interface CreateVideoSessionState extends SessionDraftState {
   candidates: readonly string[];
-  password: string;
-  creating: boolean;
 }
 
-export interface CreateVideoSessionDependencies {
+export interface CreateVideoSessionDependencies extends SessionDraftDependencies {
   user: Inviter;
   records: Pick<SessionRecordStore, 'create'>;
   callFunction: CallFunction;
@@ -32,8 +34,6 @@ export interface CreateVideoSessionDependencies {
   navigate: Navigate;
   console: Pick<Logger, 'error' | 'warn'>;
   clock: Clock;
-  hashPassword?: HashPassword;
-  randomString?: (length: number) => string;
 }
 
 function messageOf(error: unknown): string {
@@ -41,39 +41,12 @@ function messageOf(error: unknown): string {
   return typeof message === 'string' ? message : String(error ?? '');
 }
 
-export class CreateVideoSessionModel implements ReadableStore<CreateVideoSessionState> {
-  private readonly store: StateStore<CreateVideoSessionState>;
+export class CreateVideoSessionModel extends SessionDraft<CreateVideoSessionState> {
   private readonly deps: CreateVideoSessionDependencies;
-  private readonly hashPassword: HashPassword;
-  private readonly randomString: (length: number) => string;
-
-  readonly getState = (): CreateVideoSessionState => this.store.getState();
-  readonly subscribe = (listener: Listener): (() => void) => this.store.subscribe(listener);
 
   constructor(deps: CreateVideoSessionDependencies) {
-    const draw = deps.randomString ?? randomString;
-    this.store = new StateStore<CreateVideoSessionState>({
-      sessionName: '',
-      candidateEmail: '',
-      candidates: [],
-      password: draw(SUGGESTED_PASSWORD_LENGTH),
-      creating: false,
-    });
+    super(deps, (password) => ({ sessionName: '', candidateEmail: '', candidates: [], password, creating: false }));
     this.deps = deps;
-    this.hashPassword = deps.hashPassword ?? hashSessionPassword;
-    this.randomString = draw;
-  }
-
-  setSessionName(sessionName: string): void {
-    this.store.update({ sessionName });
-  }
-
-  setCandidateEmail(candidateEmail: string): void {
-    this.store.update({ candidateEmail });
-  }
-
-  setPassword(password: string): void {
-    this.store.update({ password });
   }
 
   canAddCandidate(): boolean {
@@ -99,17 +72,13 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
   async create(): Promise<void> {
     const { sessionName, candidates, password, creating } = this.getState();
     const { user, records, callFunction, roomPrefix, notify, navigate, console, clock } = this.deps;
-    if (creating) return;
-    if (password.length < MIN_SESSION_PASSWORD_LENGTH) {
-      notify('Invalid Password', 'Password must be at least 6 characters long.', 'destructive');
-      return;
-    }
+    if (creating || !this.passwordAccepted(notify)) return;
     if (candidates.length === 0 || !candidates.every(isCandidateEmail)) {
       notify('Invalid Email', 'Please add at least one valid candidate email address.', 'destructive');
       return;
     }
 
-    this.store.update({ creating: true });
+    this.setCreating(true);
     try {
       const today = new Date(clock.now());
       const recordName = sessionName || defaultSessionName('Video Session', today);
@@ -156,7 +125,7 @@ export class CreateVideoSessionModel implements ReadableStore<CreateVideoSession
       notify('Session Created', allSent ? 'Invites sent to all candidates.' : 'Some invites may have failed to send.');
       navigate(videoWaitingRoomPath(sessionId));
     } finally {
-      this.store.update({ creating: false });
+      this.setCreating(false);
     }
   }
 

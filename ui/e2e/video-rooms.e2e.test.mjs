@@ -47,11 +47,14 @@ const stage = useStage({
 });
 after(() => janus?.stop());
 
-// The call frame of `page`: the room page in the monitor's iframe.
+// The call frame of `page`: the room page in the monitor's iframe, once
+// it is there (the element comes first, its address a moment later).
 async function callOf(page) {
   const frame = page.locator('iframe[title="Video call"]');
   await frame.waitFor();
-  return (await frame.elementHandle()).contentFrame();
+  const call = await (await frame.elementHandle()).contentFrame();
+  await call.waitForURL(/^https:\/\/127\.0\.0\.1\/rooms\//);
+  return call;
 }
 
 // Waits until the call shows exactly `names` as remote tiles, each playing.

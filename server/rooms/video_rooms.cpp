@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 // interface writes it right after the room is made.
 constexpr int64_t kUnclaimedRoomGrace = 600;
 
-namespace record = session_record::fields;
+namespace record_field = session_record::fields;
 using auth::random_token;
 using tavrel::time::now_seconds;
 
@@ -43,7 +43,7 @@ bool is_session(const store::DocumentPath& path) {
 }
 
 bool expired(const store::Document& session) {
-  return rules::string_field(session.fields, record::status) == "expired";
+  return rules::string_field(session.fields, record_field::status) == "expired";
 }
 
 // What Daily and we accept in a room name; anything else names no room.
@@ -212,8 +212,8 @@ net::Reply VideoRooms::mint_join_link(const net::Request& request, const Json& b
 store::DocumentRef VideoRooms::session_of(Room& room) {
   const std::string url = settings_.room_prefix + room.name;
   const auto holds_room = [&](const store::DocumentRef& session) {
-    return session && rules::string_field(session->fields, record::video_url) == url &&
-           rules::string_field(session->fields, record::user_id) == room.creator;
+    return session && rules::string_field(session->fields, record_field::video_url) == url &&
+           rules::string_field(session->fields, record_field::user_id) == room.creator;
   };
   if (!room.session_id.empty()) {
     auto path = store::DocumentPath::from_segments({"sessionJoins", room.session_id});
@@ -236,10 +236,10 @@ void VideoRooms::follow(const store::CommitResult& commit) {
     if (!is_session(change.path)) continue;
     const store::DocumentRef& record = change.after ? change.after : change.before;
     if (!record) continue;
-    const std::string url = rules::string_field(record->fields, record::video_url);
+    const std::string url = rules::string_field(record->fields, record_field::video_url);
     if (!url.starts_with(settings_.room_prefix)) continue;
     auto room = table_->find(url.substr(settings_.room_prefix.size()));
-    if (!room || rules::string_field(record->fields, record::user_id) != room->creator) continue;
+    if (!room || rules::string_field(record->fields, record_field::user_id) != room->creator) continue;
     const std::string& id = change.path.id();
     if (!room->session_id.empty() && room->session_id != id) continue;
     if (!change.after || expired(*change.after))
@@ -252,12 +252,12 @@ void VideoRooms::follow(const store::CommitResult& commit) {
 void VideoRooms::remove_orphans() {
   std::unordered_map<std::string, std::vector<store::DocumentRef>> by_url;
   for (auto& session : store_.list({}, "sessionJoins"))
-    by_url[rules::string_field(session->fields, record::video_url)].push_back(std::move(session));
+    by_url[rules::string_field(session->fields, record_field::video_url)].push_back(std::move(session));
   const int64_t now = now_seconds();
   for (auto& room : table_->all()) {
     const store::DocumentRef* session = nullptr;
     for (const auto& candidate : by_url[settings_.room_prefix + room.name])
-      if (rules::string_field(candidate->fields, record::user_id) == room.creator &&
+      if (rules::string_field(candidate->fields, record_field::user_id) == room.creator &&
           (room.session_id.empty() || room.session_id == candidate->path.id()))
         session = &candidate;
     if (session && !expired(**session)) {

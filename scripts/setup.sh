@@ -28,12 +28,12 @@ packages=(
 )
 # Testing: the test framework, the browser the journeys drive, the tools the
 # desktop and PDF tests look with, the package checkers, the format check,
-# and sudo for the run script's test.
+# sudo for the run script's test, and python3 for the scripts' tests.
 test_packages=(
   libgtest-dev googletest clang-format
   minisign xdotool qpdf poppler-utils
   chromium
-  lintian systemd file sudo
+  lintian systemd file sudo python3
 )
 [ "$tier" = run ] || packages+=("${test_packages[@]}")
 

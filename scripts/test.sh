@@ -9,6 +9,24 @@ build=$(cd "${1:-$root/build}" && pwd)
 cloud_binary="$build/server/tavrel-cloud"
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# The quick static checks first, so a slip shows in seconds.
+echo "== the paths the docs cite"
+node "$root/scripts/check-doc-paths.mjs"
+
+echo "== format (clang-format)"
+"$root/scripts/check-format.sh"
+
+echo "== interface lint (ESLint) and format (Prettier)"
+# Both print the files at fault; the message after says how to fix them.
+(cd "$root/ui" && npx eslint .) || {
+  echo "ESLint failed on the files above: fix them by hand, or run (cd ui && npx eslint --fix <file>) for the fixable rules" >&2
+  exit 1
+}
+(cd "$root/ui" && npx prettier --check .) || {
+  echo "Prettier: the files above are not formatted; run npm --prefix ui run format" >&2
+  exit 1
+}
+
 if [ "$(id -u)" -ne 0 ]; then
   cat <<'TEXT'
 test: sudo may ask for your password, for three things only: adding this
@@ -45,17 +63,6 @@ fi
 echo "== checked build: outside input under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/checked_tests.sh" "$build"
 
-echo "== interface lint (ESLint) and format (Prettier)"
-# Both print the files at fault; the message after says how to fix them.
-(cd "$root/ui" && npx eslint .) || {
-  echo "ESLint failed on the files above: fix them by hand, or run (cd ui && npx eslint --fix <file>) for the fixable rules" >&2
-  exit 1
-}
-(cd "$root/ui" && npx prettier --check .) || {
-  echo "Prettier: the files above are not formatted; run npm --prefix ui run format" >&2
-  exit 1
-}
-
 echo "== interface tests (Vitest)"
 (cd "$root/ui" && TAVREL_CLOUD="$cloud_binary" npx vitest run)
 
@@ -65,5 +72,3 @@ echo "== end to end (Playwright, Chromium, tavrel-devhost)"
 (cd "$root/ui" && NODE_EXTRA_CA_CERTS="$cloud_tls/ca.pem" TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" \
   TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$cloud_binary" node --test --test-concurrency=1 e2e/)
 
-echo "== format (clang-format)"
-"$root/scripts/check-format.sh"

@@ -88,9 +88,12 @@ inside 'systemctl is-enabled tavrel-cloud-janus' >/dev/null 2>&1 && fail "tavrel
 
 # Video rooms as the README sets them up.
 inside 'systemctl disable --now janus' >/dev/null 2>&1 || fail "disabling Debian's janus"
-inside 'systemctl enable --now tavrel-cloud-janus' >/dev/null 2>&1 || fail "starting tavrel-cloud-janus"
+inside 'echo JANUS_OPTIONS=\"--rtp-port-range=20000-20999\" >/etc/default/tavrel-cloud-janus &&
+  systemctl enable --now tavrel-cloud-janus' >/dev/null 2>&1 || fail "starting tavrel-cloud-janus"
 inside 'for _ in $(seq 100); do curl -sf http://127.0.0.1:8088/janus/info >/dev/null && exit 0; sleep 0.1; done; exit 1' ||
   fail "tavrel-cloud-janus does not answer on 127.0.0.1:8088"
+inside 'tr "\0" " " </proc/$(systemctl show -p MainPID --value tavrel-cloud-janus)/cmdline' | grep -q -- '--rtp-port-range=20000-20999' ||
+  fail "tavrel-cloud-janus does not take JANUS_OPTIONS"
 inside "sed -i 's|\"mail-transport\": \"outbox\"|&,\n  \"video-provider\": \"janus\",\n  \"janus-api-secret-file\": \"/var/lib/tavrel-cloud-janus/api-secret\",\n  \"janus-admin-key-file\": \"/var/lib/tavrel-cloud-janus/admin-key\"|' /etc/tavrel-cloud/config.json &&
   systemctl restart tavrel-cloud"
 serving || fail "the service does not answer with video rooms on Janus"

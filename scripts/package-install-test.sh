@@ -30,11 +30,15 @@ stop_machine() {
 }
 trap 'stop_machine; rm -rf "$work"' EXIT
 
-# The machine's archive and release, as this machine's apt has them.
+# The machine's archive and releases (with their updates), as this
+# machine's apt has them.
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(apt-get indextargets --format '$(REPO_URI)' "Release: $suite" 'Identifier: Packages' | head -1)
+sources=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+  awk -v suite="$suite" '$2 == suite || index($2, suite "-") == 1 { print "deb " $0 }' | sort -u)
+mirror=$(awk -v suite="$suite" '$3 == suite { print $2; exit }' <<<"$sources")
+[ -n "$mirror" ] || fail "this machine's apt has no archive of $suite"
 base="$build/package-root"
-prepared="debootstrap $suite minbase; systemd systemd-sysv dbus sudo curl janus"
+prepared="debootstrap $suite minbase; $sources; systemd systemd-sysv dbus sudo curl janus"
 # Without booting: nspawn as a chroot, with this machine's network.
 run_in() { systemd-nspawn -q --register=no --keep-unit -D "$1" --pipe /bin/sh -c "$2" 2>&1 | grep -v '^Attempted to remove'; }
 if [ "$(cat "$base/.prepared" 2>/dev/null)" != "$prepared" ]; then
@@ -42,6 +46,7 @@ if [ "$(cat "$base/.prepared" 2>/dev/null)" != "$prepared" ]; then
   rm -rf "$base" "$base.new"
   debootstrap --variant=minbase "$suite" "$base.new" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -20 "$work/debootstrap.log"; fail "debootstrap"; }
+  echo "$sources" >"$base.new/etc/apt/sources.list"
   run_in "$base.new" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends systemd systemd-sysv dbus sudo curl janus >/dev/null && echo prepared' |
     grep -q prepared || fail "the tree's packages"
   echo "$prepared" >"$base.new/.prepared"

@@ -99,6 +99,10 @@ inside 'for _ in $(seq 100); do curl -sf http://127.0.0.1:8088/janus/info >/dev/
   fail "tavrel-cloud-janus does not answer on 127.0.0.1:8088"
 inside 'tr "\0" " " </proc/$(systemctl show -p MainPID --value tavrel-cloud-janus)/cmdline' | grep -q -- '--rtp-port-range=20000-20999' ||
   fail "tavrel-cloud-janus does not take JANUS_OPTIONS"
+# The cloud's signing key is there, but not in Janus's view.
+inside 'test -e /var/lib/tavrel-cloud/signing-key.pem' || fail "the service made no signing key"
+inside 'nsenter -t $(systemctl show -p MainPID --value tavrel-cloud-janus) -m test -e /var/lib/tavrel-cloud/signing-key.pem' &&
+  fail "Janus sees the cloud's data folder"
 inside "sed -i 's|\"mail-transport\": \"outbox\"|&,\n  \"video-provider\": \"janus\",\n  \"janus-api-secret-file\": \"/var/lib/tavrel-cloud-janus/api-secret\",\n  \"janus-admin-key-file\": \"/var/lib/tavrel-cloud-janus/admin-key\"|' /etc/tavrel-cloud/config.json &&
   systemctl restart tavrel-cloud"
 serving || fail "the service does not answer with video rooms on Janus"

@@ -173,7 +173,7 @@ TEST(CloudCommands, HungStoreWritesDelayNoOtherCommand) {
   for (auto& write : writes) EXPECT_EQ(write.get().value, "Candidate processes updated successfully");
 }
 
-TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersOnce) {
+TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersItsOwnOutcome) {
   testing::HeldUpstream store(testing::http_answer(200, "application/json", "{}"));
   Dispatcher dispatcher(command_table({{store.origin(), "p"}, "http://127.0.0.1:1"}));
   Calls calls;
@@ -182,17 +182,52 @@ TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersOnce
   store.wait_for_requests(1);
   for (int i = 1; i <= 20; ++i)
     answers.push_back(calls.place(dispatcher, "update_candidate_processes", uplink("s", "call " + std::to_string(i))));
+  // Its arguments are refused before it could take the place of a valid call.
+  auto refused = calls.place(dispatcher, "update_candidate_processes",
+                             {{"sessionId", "s"}, {"processes", Json::parse(R"([{"pid":123,"name":"x"}])")}});
+
+  // While the first write hangs, each replaced call learns at once that a newer list took its place.
+  for (int i = 1; i < 20; ++i) {
+    ASSERT_EQ(answers[i].wait_for(kBound), std::future_status::ready) << "call " << i;
+    Answer replaced = answers[i].get();
+    EXPECT_TRUE(replaced.ok) << replaced.error;
+    EXPECT_EQ(replaced.value, "Candidate processes superseded by a newer list") << "call " << i;
+  }
+  ASSERT_EQ(refused.wait_for(kBound), std::future_status::ready);
+  Answer own_error = refused.get();
+  EXPECT_FALSE(own_error.ok);
+  EXPECT_NE(own_error.error.find("pid"), std::string::npos) << own_error.error;
 
   store.release();
-  for (auto& answer : answers) {
-    ASSERT_EQ(answer.wait_for(kBound), std::future_status::ready);
-    EXPECT_EQ(answer.get().value, "Candidate processes updated successfully");
+  for (int i : {0, 20}) {
+    ASSERT_EQ(answers[i].wait_for(kBound), std::future_status::ready) << "call " << i;
+    EXPECT_EQ(answers[i].get().value, "Candidate processes updated successfully") << "call " << i;
   }
-  // The hung write, then only the newest list.
+  // The hung write, then only the newest valid list.
   const auto sent = store.requests();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_NE(sent[1].find(R"("stringValue":"call 20")"), std::string::npos) << sent[1];
-  EXPECT_EQ(calls.answered, 21);
+  EXPECT_EQ(calls.answered, 22);
+}
+
+TEST(CloudCommands, AHungUplinkWriteHoldsTheSessionsNextOneOnlyUntilItsOwnTimeLimit) {
+  testing::HeldUpstream store(testing::http_answer(200, "application/json", "{}"));
+  Dispatcher dispatcher(command_table({{store.origin(), "p"}, "http://127.0.0.1:1"}));
+  Calls calls;
+  auto hung = calls.place(dispatcher, "update_candidate_processes", uplink("s", "first"));
+  store.wait_for_requests(1);
+  auto next = calls.place(dispatcher, "update_candidate_processes", uplink("s", "second"));
+
+  // Well below the minute a transfer may take elsewhere: the uplink calls every 3 seconds.
+  ASSERT_EQ(hung.wait_for(std::chrono::seconds(40)), std::future_status::ready)
+      << "the hung write held the session's next one for the better part of a minute";
+  Answer timed_out = hung.get();
+  EXPECT_FALSE(timed_out.ok);
+  EXPECT_TRUE(timed_out.error.starts_with("Failed to send request: ")) << timed_out.error;
+  store.wait_for_requests(2);
+  store.release();
+  EXPECT_EQ(next.get().value, "Candidate processes updated successfully");
+  EXPECT_NE(store.requests()[1].find(R"("stringValue":"second")"), std::string::npos);
 }
 
 TEST(CloudCommands, ClosingAbandonsHungCallsAtOnceAndAnswersNothingLate) {

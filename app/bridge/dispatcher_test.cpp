@@ -1,6 +1,10 @@
 #include "app/bridge/dispatcher.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -228,6 +232,99 @@ TEST(CloudCommands, AHungUplinkWriteHoldsTheSessionsNextOneOnlyUntilItsOwnTimeLi
   store.release();
   EXPECT_EQ(next.get().value, "Candidate processes updated successfully");
   EXPECT_NE(store.requests()[1].find(R"("stringValue":"second")"), std::string::npos);
+}
+
+// A peer whose connection breaks while it works on a function call: the
+// store's writes are answered on connections kept open for more, a POST is
+// read and then its connection closed unanswered.
+class DroppingUpstream {
+ public:
+  DroppingUpstream() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 16);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    origin_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    acceptor_ = std::thread([this] {
+      for (int client; (client = accept(listener_, nullptr, nullptr)) >= 0;) {
+        std::lock_guard lock(mutex_);
+        connections_.emplace_back([this, client] { serve(client); });
+      }
+    });
+  }
+  ~DroppingUpstream() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    acceptor_.join();
+    for (auto& connection : connections_) connection.join();
+  }
+
+  const std::string& origin() const { return origin_; }
+  // How many requests arrived whose request line starts so.
+  int arrivals(const std::string& start) {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const auto& line : request_lines_) count += line.starts_with(start);
+    return count;
+  }
+
+ private:
+  void serve(int client) {
+    std::string pending;
+    char chunk[65536];
+    for (ssize_t n; (n = read(client, chunk, sizeof chunk)) > 0;) {
+      pending.append(chunk, static_cast<size_t>(n));
+      const size_t head = pending.find("\r\n\r\n");
+      if (head == std::string::npos) continue;
+      const size_t length_at = pending.find("Content-Length: ");
+      const size_t body = length_at < head ? std::stoul(pending.substr(length_at + 16)) : 0;
+      if (pending.size() < head + 4 + body) continue;
+      const std::string line = pending.substr(0, pending.find("\r\n"));
+      pending.erase(0, head + 4 + body);
+      {
+        std::lock_guard lock(mutex_);
+        request_lines_.push_back(line);
+      }
+      if (line.starts_with("POST ")) break;
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+      (void)send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+    close(client);
+  }
+
+  std::string origin_;
+  int listener_;
+  std::mutex mutex_;
+  std::vector<std::string> request_lines_;
+  std::vector<std::thread> connections_;
+  std::thread acceptor_;
+};
+
+TEST(CloudCommands, CallsThatAreNotSafeToRepeatAreSentOnceAndFailWhenTheirConnectionBreaks) {
+  const struct {
+    const char* command;
+    Json args;
+    const char* request_line;
+  } cases[] = {
+      {"send_invite_email", kInvite, "POST /sendEmail "},
+      {"create_video_room", {{"sessionName", "room"}}, "POST /createVideoRoom "},
+      {"analyze_processes_with_ai", {{"processes", Json::array()}}, "POST /analyzeProcesses "},
+  };
+  DroppingUpstream peer;
+  Dispatcher dispatcher(command_table({{peer.origin(), "p"}, peer.origin()}));
+  Calls calls;
+  for (const auto& c : cases) {
+    // Leaves a connection to the peer open for the next request to take.
+    ASSERT_TRUE(calls.place(dispatcher, "update_candidate_processes", uplink("s", "x")).get().ok);
+    auto answer = calls.place(dispatcher, c.command, c.args);
+    ASSERT_EQ(answer.wait_for(kBound), std::future_status::ready) << c.command;
+    EXPECT_FALSE(answer.get().ok) << c.command;
+    EXPECT_EQ(peer.arrivals(c.request_line), 1) << c.command;
+  }
 }
 
 TEST(CloudCommands, ClosingAbandonsHungCallsAtOnceAndAnswersNothingLate) {

@@ -92,10 +92,14 @@ StoreEndpoint StoreEndpoint::from_settings() {
 
 std::string encode_path_segment(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // A segment "." or ".." would be removed from the path as written
+  // (libcurl, like any URL parser, resolves dot segments); encoded it is
+  // sent as it is.
+  const bool dot_segment = text == "." || text == "..";
   std::string out;
   for (unsigned char c : text) {
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~';
+                       (c == '.' && !dot_segment) || c == '_' || c == '~';
     if (plain) {
       out += static_cast<char>(c);
     } else {

@@ -1,8 +1,6 @@
 #include "app/bridge/dispatcher.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "app/bridge/command_table.h"
 #include "common/testing/fake_upstream.h"
 #include "common/testing/held_upstream.h"
+#include "common/testing/loopback_server.h"
 #include "common/text/utf8.h"
 
 namespace tavrel::bridge {
@@ -239,31 +238,10 @@ TEST(CloudCommands, AHungUplinkWriteHoldsTheSessionsNextOneOnlyUntilItsOwnTimeLi
 // read and then its connection closed unanswered.
 class DroppingUpstream {
  public:
-  DroppingUpstream() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 16);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    origin_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    acceptor_ = std::thread([this] {
-      for (int client; (client = accept(listener_, nullptr, nullptr)) >= 0;) {
-        std::lock_guard lock(mutex_);
-        connections_.emplace_back([this, client] { serve(client); });
-      }
-    });
-  }
-  ~DroppingUpstream() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    acceptor_.join();
-    for (auto& connection : connections_) connection.join();
-  }
+  DroppingUpstream() : server_([this](int client) { serve(client); }) {}
+  ~DroppingUpstream() { server_.stop(); }
 
-  const std::string& origin() const { return origin_; }
+  const std::string& origin() const { return server_.origin(); }
   // How many requests arrived whose request line starts so.
   int arrivals(const std::string& start) {
     std::lock_guard lock(mutex_);
@@ -296,12 +274,9 @@ class DroppingUpstream {
     close(client);
   }
 
-  std::string origin_;
-  int listener_;
   std::mutex mutex_;
   std::vector<std::string> request_lines_;
-  std::vector<std::thread> connections_;
-  std::thread acceptor_;
+  testing::LoopbackServer server_;
 };
 
 TEST(CloudCommands, CallsThatAreNotSafeToRepeatAreSentOnceAndFailWhenTheirConnectionBreaks) {

@@ -84,7 +84,11 @@ Work update_candidate_processes(const CloudEndpoints& endpoints, const Arguments
 }
 
 // The uplink timer calls every 3 seconds whether or not the last call has
-// answered: while a session's write hangs, only its newest list waits.
+// answered: while a session's write is out, only its newest list waits, and
+// a list it replaces is answered as such at once. That answer succeeds: the
+// call did nothing wrong, and a newer list stands in for its own.
+const Answer kSupersededList = Answer::success("Candidate processes superseded by a newer list");
+
 std::optional<std::string> by_session(const Json& args) {
   if (!args.is_object() || !args.contains("sessionId") || !args["sessionId"].is_string()) return std::nullopt;
   return args["sessionId"].get<std::string>();
@@ -133,7 +137,8 @@ std::vector<Command> command_table(const CloudEndpoints& endpoints) {
       {"generate_session_report", CommandKind::Background, generate_session_report},
       {"open_report_folder", CommandKind::Immediate, open_report_folder},
       {"join_session_and_start_monitoring", CommandKind::Background, to(endpoints, join_session_and_start_monitoring)},
-      {"update_candidate_processes", CommandKind::Background, to(endpoints, update_candidate_processes), by_session},
+      {"update_candidate_processes", CommandKind::Background, to(endpoints, update_candidate_processes), by_session,
+       kSupersededList},
       {"analyze_processes_with_ai", CommandKind::Background, to(endpoints, analyze_processes_with_ai)},
       {"send_invite_email", CommandKind::Background, to(endpoints, send_invite_email)},
       {"create_video_room", CommandKind::Background, to(endpoints, create_video_room)},

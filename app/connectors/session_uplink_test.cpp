@@ -122,5 +122,26 @@ TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest
   EXPECT_EQ(failed.error(), "Failed to run ps");  // and no request was sent
 }
 
+TEST(SessionUplink, ADotSegmentIdIsSentEncodedSoTheWriteStillAddressesItsDocument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {".", "%2E"}, {"..", "%2E%2E"}, {"...", "..."}, {".a", ".a"}, {"a..", "a.."}};
+  for (const auto& [id, segment] : cases) {
+    FakeUpstream upstream(http_answer(200, "application/json", "{}"));
+    auto r = perform(update_candidate_processes({upstream.origin(), "p"}, id, {}, fixed({}, {0, 0})));
+    EXPECT_TRUE(r.ok()) << id;
+    EXPECT_TRUE(upstream.request().starts_with("PATCH /v1/projects/p/databases/(default)/documents/sessionJoins/" +
+                                               std::string(segment) + "?updateMask."))
+        << id << ": " << upstream.request();
+  }
+
+  // The store takes the segment for the id it names, and refuses that id.
+  CloudProcess cloud;
+  for (const char* id : {".", ".."}) {
+    auto refused = perform(update_candidate_processes({cloud.base_url(), "tavrel-local"}, id, {}, fixed({}, {0, 0})));
+    ASSERT_FALSE(refused.ok()) << id;
+    EXPECT_NE(refused.error().find(R"(An id may not be \".\" or \"..\".)"), std::string::npos) << refused.error();
+  }
+}
+
 }  // namespace
 }  // namespace tavrel::connectors

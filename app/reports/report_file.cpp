@@ -42,10 +42,42 @@ Result<int> create_temporary(std::string& name, const std::string& path) {
   return os_error(EEXIST);
 }
 
-Status write_and_sync(std::FILE* file, const std::function<Status(std::FILE*)>& write) {
+// The stream writes through here so that the first failed write is kept
+// with its errno: the writers go on after one (qpdf as long as part of a
+// chunk got into the buffer, cairo until the document is finished), and
+// what they report, if anything, is not the system's reason.
+struct Destination {
+  int fd;
+  int first_error = 0;
+};
+
+ssize_t write_to(void* cookie, const char* data, size_t size) {
+  auto* destination = static_cast<Destination*>(cookie);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(destination->fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (destination->first_error == 0) destination->first_error = n < 0 ? errno : EIO;
+      // What did land is counted, so the stream's error flag is what tells.
+      return static_cast<ssize_t>(done);
+    }
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// A failed write outranks the writer's own verdict, which at best echoes it.
+Status write_and_sync(std::FILE* file, const Destination& destination, const std::function<Status(std::FILE*)>& write) {
   Status written = write(file);
+  if (written) std::fflush(file);
+  if (destination.first_error != 0) return os_error(destination.first_error);
   if (!written) return written;
-  if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) return os_error(errno);
+  // Only a failed write sets it, and that one was kept; never pass it by.
+  if (std::ferror(file)) return os_error(EIO);
+  if (fsync(destination.fd) != 0) return os_error(errno);
   return Done{};
 }
 
@@ -60,7 +92,8 @@ Status replace_file(const std::string& path, const std::function<Status(std::FIL
   std::string temporary;
   Result<int> fd = create_temporary(temporary, path);
   if (!fd) return fd.failure();
-  std::FILE* file = fdopen(fd.value(), "wb");
+  Destination destination{fd.value()};
+  std::FILE* file = fopencookie(&destination, "wb", {nullptr, write_to, nullptr, nullptr});
   if (!file) {
     const int error = errno;
     close(fd.value());
@@ -70,8 +103,11 @@ Status replace_file(const std::string& path, const std::function<Status(std::FIL
   char buffer[kWriteBufferSize];
   std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
 
-  Status status = write_and_sync(file, write);
-  if (std::fclose(file) != 0 && status) status = os_error(errno);
+  Status status = write_and_sync(file, destination, write);
+  // Nothing is left unwritten once the sync succeeded; after a failure,
+  // what fclose still writes goes into the file that is then removed.
+  std::fclose(file);
+  if (close(destination.fd) != 0 && status) status = os_error(errno);
   if (status && std::rename(temporary.c_str(), path.c_str()) != 0) status = os_error(errno);
   if (!status) unlink(temporary.c_str());
   return status;

@@ -10,16 +10,18 @@
 
 namespace tavrel::reports {
 
-// Lets `write` fill a new file in the folder of `path` through an 8 KiB
-// stdio buffer, flushes it to disk and renames it over `path`. A failure
-// at any step removes the new file and leaves an earlier `path` untouched;
-// it answers the operating system's error text, or the error `write`
-// returned. The file gets read and write for everyone, less the umask.
 // Whether "<prefix>" + session_id + ".pdf" stays one name in the working
 // directory: a "/" would reach into other folders, and a NUL would cut the
 // name short.
 bool names_a_plain_file(std::string_view session_id);
 
+// Lets `write` fill a new file in the folder of `path` through an 8 KiB
+// stdio buffer, flushes it to disk and renames it over `path`. A failure
+// at any step removes the new file and leaves an earlier `path` untouched;
+// it answers the operating system's error text (that of the first write
+// that failed, even when `write` went on and reported success), or the
+// error `write` returned. The file gets read and write for everyone, less
+// the umask.
 Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write);
 
 }  // namespace tavrel::reports

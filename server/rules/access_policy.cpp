@@ -57,8 +57,10 @@ ApiStatus create_own_waiting_session(const Access& a) {
 }
 
 ApiStatus update_session(const Access& a) {
-  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields,
-                              [&](const std::string& uid) { return a.accounts.by_uid(uid).has_value(); });
+  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields, [&](const std::string& uid) {
+    const auto account = a.accounts.by_uid(uid);
+    return account && account->email_verified && !account->disabled ? account->email : std::string();
+  });
 }
 
 // A join record names its user in the field the session record names its

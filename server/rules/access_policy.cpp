@@ -140,7 +140,10 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
                       nullptr,
                       session_above(store_, write.path.parent_segments()),
                       accounts_};
-  if (!change.after) return change.before ? policy->remove(access) : ApiStatus(Done{});
+  // Deleting nothing is harmless, but its answer must not tell a caller
+  // who may not read the document whether it was there: allowed to those
+  // who may read it, refused as a real delete is to everyone else.
+  if (!change.after) return change.before ? policy->remove(access) : policy->read(access);
   return change.before ? policy->update(access) : policy->create(access);
 }
 

@@ -288,6 +288,11 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
          return Write{Write::Delete, "sessionJoins/" + sid};
        },
        "YNNNN"},
+      {"delete a session record that does not exist", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return Write{Write::Delete, "sessionJoins/missing" + sid};
+       },
+       "YYYNN"},
 
       {"create a join record naming oneself", Record::Held, nullptr,
        [&](auto& sid, auto& c) {

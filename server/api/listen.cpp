@@ -74,6 +74,7 @@ net::Reply Listening::listen(const net::Request& r) {
     if (!parent) return net::Response::error(parent.failure());
     auto query = store::parse_structured_query(q["structuredQuery"], parent.value());
     if (!query) return net::Response::error(query.failure());
+    s.policy.narrow_query(caller.value(), query.value());
     listener->query = std::move(query).value();
     state = store::run_query(s.store, *listener->query);
   } else {

@@ -211,6 +211,92 @@ TEST(AskAiQuestion, OnlyTheSessionsPeopleAskAndEachAnswerIsKept) {
   }
 }
 
+// A video session with two candidates, each with a flagged process.
+Json two_candidate_session() {
+  const auto entry = [](const std::string& uid, const std::string& flagged) {
+    const Json process = {{"mapValue",
+                           {{"fields",
+                             {{"pid", {{"stringValue", "7"}}},
+                              {"name", {{"stringValue", flagged}}},
+                              {"detectedAt", {{"timestampValue", "2026-12-15T05:00:00Z"}}}}}}}};
+    return Json{{"mapValue",
+                 {{"fields",
+                   {{"userId", {{"stringValue", uid}}},
+                    {"email", {{"stringValue", uid + "@example.test"}}},
+                    {"suspiciousProcessHistory", {{"arrayValue", {{"values", {process}}}}}}}}}}};
+  };
+  return {
+      {"fields",
+       {{"userId", {{"stringValue", "owner"}}},
+        {"name", {{"stringValue", "Pairing"}}},
+        {"status", {{"stringValue", "waiting"}}},
+        {"sessionType", {{"stringValue", "video"}}},
+        {"candidates",
+         {{"arrayValue", {{"values", {entry("ann", "/opt/ann-helper --key"), entry("bob", "/opt/bob-helper")}}}}}}}}};
+}
+
+// What a candidate asks, is told and can read back holds nothing of another
+// candidate; the owner is told of all, in entries the candidates cannot read.
+TEST(AskAiQuestion, NoCandidateSeesAnotherCandidatesData) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner"), ann = cloud.token("ann"), bob = cloud.token("bob");
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=V1", two_candidate_session(), owner).status, 200);
+  const auto ask = [&](const std::string& token, const std::string& user, const std::string& question) {
+    auto r = post(cloud, "/askAIQuestion", {{"question", question}, {"sessionId", "V1"}, {"userId", user}}, token);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return Json::parse(r.body);
+  };
+  const Json anns = ask(ann, "ann", "Was anything flagged on my machine?");
+  const std::string anns_answer = anns["answer"];
+  EXPECT_NE(anns_answer.find("/opt/ann-helper --key"), std::string::npos) << anns_answer;
+  EXPECT_EQ(anns_answer.find("bob"), std::string::npos) << anns_answer;
+  const Json owners = ask(owner, "owner", "Which candidates had flagged processes?");
+  for (const char* both : {"ann@example.test", "bob@example.test", "/opt/bob-helper"})
+    EXPECT_NE(owners["answer"].get<std::string>().find(both), std::string::npos) << owners["answer"];
+  ask(bob, "bob", "Anything flagged?");
+
+  // The log as each reads it, by the query the interface lists it with.
+  const Json listing = {{"structuredQuery",
+                         {{"from", {{{"collectionId", "qna"}}}},
+                          {"orderBy", {{{"field", {{"fieldPath", "createdAt"}}}, {"direction", "ASCENDING"}}}}}}};
+  const auto log_of = [&](const std::string& token) {
+    const auto r = cloud.call("POST", "/sessionJoins/V1:runQuery", listing, token);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.body;
+  };
+  const std::string anns_log = log_of(ann);
+  EXPECT_NE(anns_log.find("Was anything flagged on my machine?"), std::string::npos) << anns_log;
+  for (const char* others : {"bob", "Which candidates"})
+    EXPECT_EQ(anns_log.find(others), std::string::npos) << anns_log;
+  EXPECT_EQ(log_of(bob).find("ann"), std::string::npos);
+  const std::string owners_log = log_of(owner);
+  for (const char* all : {"Was anything flagged on my machine?", "Which candidates", "Anything flagged?"})
+    EXPECT_NE(owners_log.find(all), std::string::npos) << owners_log;
+  const std::string owners_entry = "/sessionJoins/V1/qna/" + owners["id"].get<std::string>();
+  EXPECT_EQ(cloud.call("GET", owners_entry, nullptr, ann).status, 403);
+  EXPECT_EQ(cloud.call("GET", owners_entry, nullptr, owner).status, 200);
+
+  // Without a model, what is not about the monitoring gets a plain answer.
+  const std::string off_topic = ask(ann, "ann", "What is the capital of France?")["answer"];
+  EXPECT_EQ(off_topic,
+            "No AI model is configured on this server, so it answers only questions about this session's "
+            "monitoring: its status, its candidates, their processes and what was flagged.");
+}
+
+TEST(AskAiQuestion, TellsAHostedModelOnlyTheAskersView) {
+  FakeUpstream model(
+      http_answer(200, "application/json", Json{{"choices", {{{"message", {{"content", "Yes."}}}}}}}.dump()));
+  CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-base-url", model.origin()});
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=V1", two_candidate_session(), cloud.token("owner")).status,
+            200);
+  auto r = post(cloud, "/askAIQuestion", {{"question", "Flagged?"}, {"sessionId", "V1"}, {"userId", "ann"}},
+                cloud.token("ann"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  const std::string prompt = body_of(model.request());
+  EXPECT_NE(prompt.find("/opt/ann-helper"), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("bob"), std::string::npos) << prompt;
+}
+
 TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
   FakeUpstream model(http_answer(200, "application/json",
                                  Json{{"choices", {{{"message", {{"content", "Cluely was flagged."}}}}}}}.dump()));

@@ -30,6 +30,8 @@ struct Request {
   const std::atomic<bool>* cancelled = nullptr;
   // Trust this certificate authority (a PEM file) instead of the system's.
   std::string ca_file;
+  // Connect from this local address (tests use other loopback addresses).
+  std::string local_address;
 };
 
 struct Response {

@@ -37,6 +37,7 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
     return net::Response::error(ApiError::unauthenticated("Sign in with a verified account to ask questions."));
   if (caller.value().uid() != user_id)
     return net::Response::error(ApiError::permission_denied("userId is not the signed-in user."));
+  if (auto admitted = gate_.admit_account(user_id); !admitted) return net::Response::error(admitted.failure());
 
   auto path = store::DocumentPath::from_segments({"sessionJoins", session_id});
   if (!path) return net::Response::error(path.failure());

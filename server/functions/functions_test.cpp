@@ -370,6 +370,33 @@ TEST(SendEmail, MailsOnlyCandidatesOfARecordTheServerCreatedInTheLastHour) {
   EXPECT_EQ(send("new@example.test"), 200);
 }
 
+// One account calling from many addresses is held to its own limit; the
+// others from those addresses are not.
+TEST(HostedFunctions, LimitCallsPerAccountWhateverTheAddress) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  ASSERT_EQ(
+      cloud
+          .call("POST", "/sessionJoins?documentId=S4",
+                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
+          .status,
+      200);
+  const auto ask_from = [&](const std::string& address, const std::string& user) {
+    http::Request request;
+    request.method = "POST";
+    request.url = cloud.base_url() + "/askAIQuestion";
+    request.local_address = address;
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + cloud.token(user)}};
+    request.body = Json{{"question", "Status?"}, {"sessionId", "S4"}, {"userId", user}}.dump();
+    return http::send(request).value().status;
+  };
+  int answered = 0;
+  for (int i = 0; i < 40 && ask_from("127.0.0." + std::to_string(10 + i), "owner") == 200; ++i) ++answered;
+  EXPECT_EQ(answered, 20);
+  EXPECT_EQ(ask_from("127.0.0.99", "owner"), 429);
+  EXPECT_EQ(ask_from("127.0.0.99", "stranger"), 403);
+}
+
 TEST(HostedFunctions, LimitCallsPerClient) {
   CloudProcess cloud;
   int refused = 0;

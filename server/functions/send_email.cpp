@@ -44,9 +44,9 @@ bool SendEmail::invited_recently(const std::string& address) {
 
 net::Reply SendEmail::handle(const net::Request& request) {
   const int64_t now = time::now_seconds();
-  if (per_client_.blocked(request.client_address, now))
+  if (per_client_.blocked(request.client_network, now))
     return net::Response::error(ApiError::resource_exhausted("Too many requests; try again in a minute."));
-  per_client_.record(request.client_address, now);
+  per_client_.record(request.client_network, now);
   if (request.body.size() > kBodyLimit)
     return net::Response::error(ApiError::invalid_argument("The message is larger than 256 KiB."));
   const store::Json body = read_json(request.body);

@@ -24,6 +24,8 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
   std::string client_address;
+  // What limits count this client's requests under (client_network.h).
+  std::string client_network;
   // A JSON object body, parsed on the connection's thread so that the thread
   // running handlers does not have to; the handler takes it (moves it out).
   mutable std::optional<nlohmann::json> parsed_body;

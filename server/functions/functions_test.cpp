@@ -4,6 +4,11 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/mail/invitation.h"
 #include "common/testing/fake_upstream.h"
 #include "server/functions/create_video_room.h"
 #include "server/functions/process_catalog.h"
@@ -33,6 +38,13 @@ std::string verdict_of(const http::Response& r) {
 }
 
 std::string body_of(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+// The request the app's send_invite_email makes.
+Json invitation_request(const std::string& to, const std::string& session_id, const std::string& password = "pw1234") {
+  return {{"html", invitation::html({"Ada", "Interview", session_id, password})},
+          {"subject", invitation::kSubject},
+          {"to", to}};
+}
 
 TEST(ProcessCatalog, MatchesWholeWordsOfTheCommandLine) {
   struct Case {
@@ -363,11 +375,84 @@ TEST(SendEmail, MailsOnlyCandidatesOfARecordTheServerCreatedInTheLastHour) {
   sqlite3_close(db);
   cloud.start();
 
-  const auto send = [&](const std::string& to) {
-    return post(cloud, "/sendEmail", {{"to", to}, {"subject", "Invitation"}, {"html", "<p>Join</p>"}}).status;
+  const auto send = [&](const std::string& to, const std::string& id) {
+    return post(cloud, "/sendEmail", invitation_request(to, id)).status;
   };
-  EXPECT_EQ(send("old@example.test"), 403);
-  EXPECT_EQ(send("new@example.test"), 200);
+  EXPECT_EQ(send("old@example.test", "Old"), 403);
+  EXPECT_EQ(send("new@example.test", "New"), 200);
+}
+
+std::string outbox_page(const CloudProcess& cloud) {
+  std::ifstream in(cloud.data_dir() + "/outbox-token");
+  std::stringstream token;
+  token << in.rdbuf();
+  http::Request page;
+  page.url = cloud.base_url() + "/__/outbox";
+  page.headers = {{"Cookie", "tavrel-outbox=" + token.str()}};
+  return http::send(page).value().body;
+}
+
+// Any other subject or body is refused; what is sent is made here, with
+// the record's name and the inviter's, and no text of anyone's becomes a
+// link.
+TEST(SendEmail, SendsOnlyTheInvitationMadeFromTheRecord) {
+  CloudProcess cloud;
+  const Json fields = {{"userId", {{"stringValue", "owner"}}},
+                       {"status", {{"stringValue", "waiting"}}},
+                       {"name", {{"stringValue", "Prize at https://evil.example"}}},
+                       {"expectedCandidateEmail", {{"stringValue", "cand@example.test"}}}};
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=S1", {{"fields", fields}}, cloud.token("owner")).status, 200);
+  const Json good = invitation_request("Cand@Example.test", "S1", "visit www.evil.example");
+  struct Case {
+    const char* label;
+    Json request;
+    long status;
+  };
+  const auto with = [&](const char* member, const std::string& value) {
+    Json request = good;
+    request[member] = value;
+    return request;
+  };
+  const Case cases[] = {
+      {"another subject", with("subject", "You won"), 400},
+      {"any HTML", with("html", "<a href=\"https://evil.example\">Claim</a>"), 400},
+      {"the invitation with more after it", with("html", good["html"].get<std::string>() + "<a>x</a>"), 400},
+      {"another session's id", invitation_request("cand@example.test", "S2"), 403},
+      {"an address the record does not invite", invitation_request("other@example.test", "S1"), 403},
+      {"a password of 257 characters", invitation_request("cand@example.test", "S1", std::string(257, 'x')), 400},
+      {"a session id that is a path", invitation_request("cand@example.test", "S1/qna/x"), 403},
+      {"the invitation", good, 200},
+  };
+  for (const auto& c : cases) EXPECT_EQ(post(cloud, "/sendEmail", c.request).status, c.status) << c.label;
+
+  std::vector<std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(cloud.data_dir() + "/outbox")) files.push_back(f.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string page = outbox_page(cloud);
+  EXPECT_NE(page.find("You&#39;re Invited to Join a Session on Tavrel"), std::string::npos) << page;
+  EXPECT_EQ(page.find("evil"), std::string::npos) << "no link came through: " << page;
+}
+
+TEST(SendEmail, LimitsInvitationsPerInvitingAccount) {
+  CloudProcess cloud;
+  Json invited = Json::array();
+  for (int i = 0; i < 40; ++i) invited.push_back({{"stringValue", "c" + std::to_string(i) + "@example.test"}});
+  const Json fields = {{"userId", {{"stringValue", "owner"}}},
+                       {"status", {{"stringValue", "waiting"}}},
+                       {"sessionType", {{"stringValue", "video"}}},
+                       {"expectedCandidateEmails", {{"arrayValue", {{"values", invited}}}}}};
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=V1", {{"fields", fields}}, cloud.token("owner")).status, 200);
+  int sent = 0;
+  for (int i = 0; i < 40; ++i) {
+    auto r = post(cloud, "/sendEmail", invitation_request("c" + std::to_string(i) + "@example.test", "V1"));
+    if (r.status != 200) {
+      EXPECT_EQ(r.status, 429) << r.body;
+      EXPECT_NE(r.body.find("Too many invitations from this account this hour."), std::string::npos) << r.body;
+      break;
+    }
+    ++sent;
+  }
+  EXPECT_EQ(sent, 30);
 }
 
 // One account calling from many addresses is held to its own limit; the

@@ -84,6 +84,10 @@ net::Reply Listening::listen(const net::Request& r) {
 
   auto events = std::make_shared<net::EventStream>();
   events->send_latest(snapshot_event(state));
+  // An idle listener would otherwise outlive its token until the next change.
+  if (listener->caller.claims)
+    events->close_at(std::chrono::system_clock::from_time_t(listener->caller.claims->expires_at),
+                     error_event(ApiError::unauthenticated("TOKEN_EXPIRED")));
   std::weak_ptr<net::EventStream> weak = events;
   auto sink = [listener, weak](const std::vector<store::DocumentRef>& documents) {
     auto stream = weak.lock();

@@ -153,5 +153,17 @@ TEST(Listen, RefusesBeforeStreamingAndEndsTheStreamWhenAccessIsLost) {
   EXPECT_TRUE(reader.wait_finished());
 }
 
+// Nothing changes, and still the stream ends once its token has run out.
+TEST(Listen, EndsAnIdleStreamWhenItsTokenExpires) {
+  CloudProcess cloud;
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=s3", kSession, cloud.token("owner")).status, 200);
+  EventReader reader(cloud, {{"documents", {cloud.document_name("sessionJoins/s3")}}}, cloud.token("cand", true, 1));
+  ASSERT_TRUE(reader.event(0).starts_with("event: snapshot"));
+  const std::string last = reader.event(1);
+  EXPECT_TRUE(last.starts_with("event: error\ndata: {\"error\"")) << last;
+  EXPECT_NE(last.find("TOKEN_EXPIRED"), std::string::npos) << last;
+  EXPECT_TRUE(reader.wait_finished());
+}
+
 }  // namespace
 }  // namespace tavrel::cloud

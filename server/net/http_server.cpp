@@ -309,11 +309,16 @@ struct HttpServer::Impl {
         continue;
       }
       if (events->closed()) break;
+      const auto left = events->close_if_due();
+      if (events->closed()) continue;  // its final event goes out first
       socket.expires_never();
-      wake->expires_after(kKeepAlive);
+      wake->expires_after(left ? std::min(std::chrono::duration_cast<std::chrono::steady_clock::duration>(*left),
+                                          std::chrono::steady_clock::duration(kKeepAlive))
+                               : std::chrono::steady_clock::duration(kKeepAlive));
       beast::error_code timer_ec;
       co_await wake->async_wait(asio::redirect_error(use_awaitable, timer_ec));
-      if (!timer_ec) {
+      events->close_if_due();
+      if (!timer_ec && !events->closed()) {
         socket.expires_after(kWriteTimeout);
         co_await asio::async_write(stream, asio::buffer(std::string_view(": keep-alive\n\n")),
                                    asio::redirect_error(use_awaitable, ec));

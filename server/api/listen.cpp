@@ -81,6 +81,12 @@ net::Reply Listening::listen(const net::Request& r) {
     return net::Response::error(ApiError::invalid_argument("Listen to documents or to a query."));
   }
   if (auto ok = listener->allowed(state); !ok) return net::Response::error(ok.failure());
+  const std::string account = listener->caller.uid();
+  if (listeners_per_account_[account] >= kListenersPerAccount)
+    return net::Response::error(
+        ApiError::resource_exhausted("This account already has " + std::to_string(kListenersPerAccount) +
+                                     " open listeners, the most it may hold at once; close some and try again."));
+  ++listeners_per_account_[account];
 
   auto events = std::make_shared<net::EventStream>();
   events->send_latest(snapshot_event(state));
@@ -100,7 +106,10 @@ net::Reply Listening::listen(const net::Request& r) {
   };
   const store::ChangeFeed::Id id = listener->document ? s.feed.watch_document(*listener->document, sink)
                                                       : s.feed.watch_query(*listener->query, sink);
-  events->on_finished = [&feed = s.feed, id] { feed.stop(id); };
+  events->on_finished = [self = shared_from_this(), &feed = s.feed, id, account] {
+    feed.stop(id);
+    if (--self->listeners_per_account_[account] == 0) self->listeners_per_account_.erase(account);
+  };
   return net::StreamReply{events, {}};
 }
 

@@ -16,9 +16,15 @@ namespace tavrel::reports {
 // it answers the operating system's error text, or the error `write`
 // returned. The file gets read and write for everyone, less the umask.
 // Whether "<prefix>" + session_id + ".pdf" stays one name in the working
-// directory: a "/" would reach into other folders, and a NUL would cut the
-// name short.
+// directory, shown as it is: a "/" would reach into other folders, a NUL
+// would cut the name short, other control characters would break the lines
+// that list it, and a bidirectional formatting character would show it
+// reordered ("qna_\u202Efdp.exe" read as an .exe).
 bool names_a_plain_file(std::string_view session_id);
+
+inline constexpr std::string_view kNotAPlainFileName =
+    "The session id cannot name a report file: it is empty, \".\" or \"..\", or contains \"/\", a control "
+    "character or a bidirectional formatting character";
 
 Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write);
 

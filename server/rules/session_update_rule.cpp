@@ -191,12 +191,13 @@ ApiStatus check_unauthenticated(const store::Write& write, const Fields& before,
     const std::string joining = string_field(after, record::candidate_user_id);
     if (!now || !now->contains("stringValue") || joining.empty())
       return ApiError::permission_denied("candidateUserId must name an account.");
-    if (!invited(verified_address(joining), before))
-      return ApiError::permission_denied("You're not authorized to join this session.");
+    // The holder's id again changes nobody's part in the session.
+    if (string_field(before, record::candidate_user_id) == joining) return Done{};
     const Json* held = field(before, record::candidate_user_id);
     const bool empty = !held || held->contains("nullValue") || *held == Json{{"stringValue", ""}};
-    if (!empty && string_field(before, record::candidate_user_id) != joining)
-      return ApiError::permission_denied("Another candidate has already joined this session.");
+    if (!empty) return ApiError::permission_denied("Another candidate has already joined this session.");
+    if (!invited(verified_address(joining), before))
+      return ApiError::permission_denied("You're not authorized to join this session.");
   }
   return Done{};
 }

@@ -39,6 +39,12 @@ std::string verdict_of(const http::Response& r) {
 
 std::string body_of(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
 
+// A waiting session of the account "owner"; the answer's status.
+long create_owners_session(const CloudProcess& cloud, const std::string& id) {
+  const Json fields = {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}};
+  return cloud.call("POST", "/sessionJoins?documentId=" + id, {{"fields", fields}}, cloud.token("owner")).status;
+}
+
 // The request the app's send_invite_email makes.
 Json invitation_request(const std::string& to, const std::string& session_id, const std::string& password = "pw1234") {
   return {{"html", invitation::html({"Ada", "Interview", session_id, password})},
@@ -314,12 +320,7 @@ TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
                                  Json{{"choices", {{{"message", {{"content", "Cluely was flagged."}}}}}}}.dump()));
   CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-base-url", model.origin()});
   const std::string owner = cloud.token("owner");
-  ASSERT_EQ(
-      cloud
-          .call("POST", "/sessionJoins?documentId=S2",
-                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
-          .status,
-      200);
+  ASSERT_EQ(create_owners_session(cloud, "S2"), 200);
   auto r = post(cloud, "/askAIQuestion", {{"question", "Verdict?"}, {"sessionId", "S2"}, {"userId", "owner"}}, owner);
   ASSERT_EQ(r.status, 200) << r.body;
   const Json answer = Json::parse(r.body);
@@ -333,12 +334,7 @@ TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
 TEST(AskAiQuestion, CountsTheQuestionsLimitInCharacters) {
   CloudProcess cloud;
   const std::string owner = cloud.token("owner");
-  ASSERT_EQ(
-      cloud
-          .call("POST", "/sessionJoins?documentId=S3",
-                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
-          .status,
-      200);
+  ASSERT_EQ(create_owners_session(cloud, "S3"), 200);
   std::string cjk;
   for (int i = 0; i < 4000; ++i) cjk += "\u554f";  // three bytes each
   for (const auto& [question, status] : std::vector<std::pair<std::string, int>>{
@@ -460,12 +456,7 @@ TEST(SendEmail, LimitsInvitationsPerInvitingAccount) {
 TEST(HostedFunctions, LimitCallsPerAccountWhateverTheAddress) {
   CloudProcess cloud;
   const std::string owner = cloud.token("owner");
-  ASSERT_EQ(
-      cloud
-          .call("POST", "/sessionJoins?documentId=S4",
-                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
-          .status,
-      200);
+  ASSERT_EQ(create_owners_session(cloud, "S4"), 200);
   const auto ask_from = [&](const std::string& address, const std::string& user) {
     http::Request request;
     request.method = "POST";

@@ -30,11 +30,13 @@ TEST(SessionUplink, WritesLandInTheRecordUnchangedAndAddressExactlyOneDocument) 
   const Json session = {{"fields",
                          {{"userId", {{"stringValue", "owner"}}},
                           {"status", {{"stringValue", "waiting"}}},
-                          {"name", {{"stringValue", "Interview"}}}}}};
+                          {"name", {{"stringValue", "Interview"}}},
+                          {"expectedCandidateEmail", {{"stringValue", "cand@example.test"}}}}}};
   for (const char* id : {"AbCdEfGhIjKl", "a%2Fb", "a"})
     ASSERT_EQ(cloud.call("POST", std::string("/sessionJoins?documentId=") + id, session, owner).status, 200);
   const StoreEndpoint store{cloud.base_url(), "tavrel-local"};
-  const std::string candidate = cloud.sign_up("cand@example.test");  // the join names an account
+  // The join names an account the record invites.
+  const std::string candidate = cloud.sign_up("cand@example.test", true);
 
   auto joined = perform(join_session(store, "AbCdEfGhIjKl", candidate, fixed(kTricky, {1741082400, 123'000'000})));
   ASSERT_TRUE(joined.ok()) << joined.error();

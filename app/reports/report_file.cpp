@@ -83,9 +83,30 @@ Status write_and_sync(std::FILE* file, const Destination& destination, const std
 
 }  // namespace
 
+namespace {
+
+// C0 and C1 controls, DEL, and the bidirectional marks, embeddings,
+// overrides and isolates (U+061C, U+200E-F, U+202A-E, U+2066-9), in UTF-8.
+bool control_or_bidi_at(std::string_view s, size_t i) {
+  const auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0; };
+  const unsigned char c = byte(i);
+  if (c < 0x20 || c == 0x7f) return true;
+  if (c == 0xc2) return byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9f;
+  if (c == 0xd8) return byte(i + 1) == 0x9c;
+  if (c == 0xe2 && byte(i + 1) == 0x80)
+    return byte(i + 2) == 0x8e || byte(i + 2) == 0x8f || (byte(i + 2) >= 0xaa && byte(i + 2) <= 0xae);
+  if (c == 0xe2 && byte(i + 1) == 0x81) return byte(i + 2) >= 0xa6 && byte(i + 2) <= 0xa9;
+  return false;
+}
+
+}  // namespace
+
 bool names_a_plain_file(std::string_view session_id) {
-  return !session_id.empty() && session_id != "." && session_id != ".." &&
-         session_id.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  if (session_id.empty() || session_id == "." || session_id == ".." || session_id.find('/') != std::string_view::npos)
+    return false;
+  for (size_t i = 0; i < session_id.size(); ++i)
+    if (control_or_bidi_at(session_id, i)) return false;
+  return true;
 }
 
 Status replace_file(const std::string& path, const std::function<Status(std::FILE*)>& write) {

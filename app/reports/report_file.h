@@ -11,9 +11,15 @@
 namespace tavrel::reports {
 
 // Whether "<prefix>" + session_id + ".pdf" stays one name in the working
-// directory: a "/" would reach into other folders, and a NUL would cut the
-// name short.
+// directory, shown as it is: a "/" would reach into other folders, a NUL
+// would cut the name short, other control characters would break the lines
+// that list it, and a bidirectional formatting character would show it
+// reordered ("qna_\u202Efdp.exe" read as an .exe).
 bool names_a_plain_file(std::string_view session_id);
+
+inline constexpr std::string_view kNotAPlainFileName =
+    "The session id cannot name a report file: it is empty, \".\" or \"..\", or contains \"/\", a control "
+    "character or a bidirectional formatting character";
 
 // Lets `write` fill a new file in the folder of `path` through an 8 KiB
 // stdio buffer, flushes it to disk and renames it over `path`. A failure

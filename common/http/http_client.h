@@ -35,6 +35,8 @@ struct Request {
   // answer, though the peer may have acted on it; such a request gets a
   // connection of its own, closed after it, and a break is its failure.
   bool fresh_connection = false;
+  // Connect from this local address (tests use other loopback addresses).
+  std::string local_address;
 };
 
 struct Response {

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   }
 
   const functions::AiModel model(c.ai);
-  functions::SendEmail send_email(*store.value(), mailer);
+  functions::SendEmail send_email(*store.value(), *account_store.value(), mailer);
   functions::AnalyzeProcesses analyze_processes(model);
   std::unique_ptr<rooms::VideoRooms> video_rooms;
   if (c.video.provider == "janus") {

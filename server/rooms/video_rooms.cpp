@@ -143,12 +143,22 @@ ApiResult<VideoRooms::Participant> VideoRooms::participant(const net::Request& r
 
 net::Reply VideoRooms::enter(const net::Request& request, const std::string& name) {
   const int64_t now = now_seconds();
-  if (entries_by_client_.blocked(request.client_address, now))
+  const auto too_many = [] {
     return net::Response::error(ApiError::resource_exhausted("Too many requests; try again in a minute."));
-  entries_by_client_.record(request.client_address, now);
+  };
+  // Counted after the check, failures apart: a stranger's attempts from the
+  // owner's address must not keep the session's people out of their room.
   auto room = table_->find(name);
   auto who = participant(request, *room);
-  if (!who) return net::Response::error(who.failure());
+  if (!who) {
+    if (failed_entries_by_client_.blocked(request.client_network, now)) return too_many();
+    failed_entries_by_client_.record(request.client_network, now);
+    return net::Response::error(who.failure());
+  }
+  if (entries_by_client_.blocked(request.client_network, now) || entries_by_account_.blocked(who.value().uid, now))
+    return too_many();
+  entries_by_client_.record(request.client_network, now);
+  entries_by_account_.record(who.value().uid, now);
   Json ice_servers = Json::array();
   if (!settings_.janus.turn_url.empty())
     ice_servers.push_back({{"urls", settings_.janus.turn_url},

@@ -80,9 +80,11 @@ class VideoRooms {
   RoomSettings settings_;
   JanusEndpoint janus_;
   RoomPasses passes_;
-  // Each entry costs a request to Janus: a limit per client address, loose
-  // enough for a whole room entering from one office's address.
-  auth::AttemptLimiter entries_by_client_{30, 60};
+  // Each entry costs a request to Janus: a limit per account, and one per
+  // client network loose enough for a whole room entering from one office.
+  auth::AttemptLimiter entries_by_account_{20, 60};
+  auth::AttemptLimiter entries_by_client_{60, 60};
+  auth::AttemptLimiter failed_entries_by_client_{30, 60};
   // Removals call Janus: off the handlers' thread, one at a time.
   net::WorkPool removals_{1, 1024};
 };

@@ -172,17 +172,28 @@ TEST_F(VideoRooms, OnlyTheOwnerAndJoinedCandidatesEnterAndPinsStayOutOfAnswersAn
   EXPECT_EQ(log.find(ticket), std::string::npos);
 }
 
-// Each entry costs a request to Janus: a caller who keeps entering is stopped
-// for a while, whoever they are.
-TEST_F(VideoRooms, EnteringIsLimitedPerClient) {
+// Each entry costs a request to Janus: an account that keeps entering is
+// stopped for a while, the others from its address are not.
+TEST_F(VideoRooms, EnteringIsLimitedPerAccount) {
   const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
   int entered = 0;
   http::Response last;
   while (entered <= 100 && (last = enter(room, cloud->token("owner"))).status == 200) ++entered;
   EXPECT_EQ(last.status, 429) << last.body;
   EXPECT_NE(last.body.find("Too many requests; try again in a minute."), std::string::npos) << last.body;
-  EXPECT_GE(entered, 16) << "a room's participants entering from one address (an office) all get in";
+  EXPECT_GE(entered, 16) << "an owner entering again and again still gets in for a while";
+  EXPECT_EQ(enter(room, cloud->token("candidate")).status, 200);
+}
+
+// A stranger's failed attempts from the owner's address are stopped, and
+// the owner still enters.
+TEST_F(VideoRooms, FailedEntriesDoNotKeepTheOwnerOut) {
+  const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
+  http::Response last;
+  for (int i = 0; i < 100 && last.status != 429; ++i) last = enter(room, "", {{"joinToken", "guessed"}});
+  EXPECT_EQ(last.status, 429) << last.body;
   EXPECT_EQ(enter(room, cloud->token("stranger")).status, 429);
+  EXPECT_EQ(enter(room, cloud->token("owner")).status, 200);
 }
 
 TEST_F(VideoRooms, TheRelayReachesOnlyTheTicketsOwnRoomAndSessions) {

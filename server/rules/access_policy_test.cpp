@@ -31,9 +31,9 @@ struct Caller {
   std::string token;
 };
 
-// The address CloudProcess::token puts in a caller's token.
+// The account's address, which its token carries.
 std::string email_of(const Caller& c, int (*to_case)(int)) {
-  std::string email = c.uid + "@example.test";
+  std::string email = c.name + "@accounts.test";
   std::transform(email.begin(), email.end(), email.begin(), to_case);
   return email;
 }
@@ -74,15 +74,16 @@ Op as_op(const CloudProcess& cloud, const Write& w, Via via) {
 }
 
 // The record each row starts from: a monitoring session the invited
-// candidate holds, one nobody has joined yet, or a video session inviting
+// candidate holds, one nobody has joined yet, one nobody has joined that
+// invites the unverified account's address, or a video session inviting
 // the candidate, who has joined, and `other`, who has not.
-enum class Record { Held, Open, Video };
+enum class Record { Held, Open, OpenToUnverified, Video };
 
 TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
   CloudProcess cloud;
   auto account = [&](const std::string& name, bool verified = true) {
-    const std::string uid = cloud.sign_up(name + "@accounts.test");
-    return Caller{name, uid, cloud.token(uid, verified)};
+    const std::string uid = cloud.sign_up(name + "@accounts.test", verified);
+    return Caller{name, uid, cloud.token(uid, verified, 3600, name + "@accounts.test")};
   };
   const Caller owner = account("owner"), candidate = account("candidate"), other = account("other"),
                unverified = account("unverified", false), nobody{"nobody", "", ""};
@@ -101,8 +102,9 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       return fields;
     }
     // The check ignores case, as the join's does.
-    fields["expectedCandidateEmail"] = str(email_of(candidate, ::toupper));
-    if (kind == Record::Open) {
+    fields["expectedCandidateEmail"] =
+        str(email_of(kind == Record::OpenToUnverified ? unverified : candidate, ::toupper));
+    if (kind == Record::Open || kind == Record::OpenToUnverified) {
       fields["candidateUserId"] = {{"nullValue", nullptr}};
       fields.erase("candidates");
     }
@@ -114,6 +116,13 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
   auto join_as = [&](const std::string& sid, Json user_id) {
     return update(sid, {"candidateJoined", "candidateUserId"},
                   {{"candidateJoined", kTrue}, {"candidateUserId", user_id}});
+  };
+  auto native_join = [&](const std::string& sid, const Caller& joining) {
+    return update(sid, {"candidateJoined", "candidateUserId", "candidateJoinedAt", "lastUpdate"},
+                  {{"candidateJoined", kTrue},
+                   {"candidateUserId", str(joining.uid)},
+                   {"candidateJoinedAt", {{"timestampValue", "2025-03-04T10:00:00+00:00"}}},
+                   {"lastUpdate", {{"timestampValue", "2025-03-04T10:00:00+00:00"}}}});
   };
   auto query = [](const std::string& parent, const std::string& collection, Json where) {
     Json sq = {{"from", {{{"collectionId", collection}}}}};
@@ -187,7 +196,7 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       {"join a held session in one's own name", Record::Held, nullptr,
        [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYNNN"},
       {"take the open slot in one's own name", Record::Open, nullptr,
-       [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYNYN"},
+       [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYNNN"},
       {"join a video session in one's own name", Record::Video, nullptr,
        [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYYNN"},
       {"write the holder's id into the held slot", Record::Held, nullptr,
@@ -212,6 +221,21 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
                         {"lastUpdate", {{"timestampValue", "2025-03-04T10:00:00+00:00"}}}});
        },
        "YNNYY"},
+      // The native join, always without a token, names an account that
+      // passes the join's e-mail check, or none.
+      {"take the open slot for a signed-in stranger", Record::Open, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, other); }, "YNNNN"},
+      {"take the open slot for the owner", Record::Open, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, owner); }, "YNNNN"},
+      {"take the open slot for an unverified account", Record::Open, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, unverified); }, "YNNNN"},
+      {"take the open slot for the invited address's unverified account", Record::OpenToUnverified, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, unverified); }, "YNNNN"},
+      // Without a token, even an invited candidate fills an empty slot only.
+      {"take a video session's held slot for an invited candidate", Record::Video, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, other); }, "YNYNN"},
+      {"take a video session's held slot for a stranger", Record::Video, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, unverified); }, "YNNNN"},
       {"write the native process fields", Record::Held, nullptr,
        [&](auto& sid, auto&) {
          return update(sid, {"candidateProcesses", "lastUpdate"},
@@ -264,6 +288,11 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
          return Write{Write::Delete, "sessionJoins/" + sid};
        },
        "YNNNN"},
+      {"delete a session record that does not exist", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return Write{Write::Delete, "sessionJoins/missing" + sid};
+       },
+       "YYYNN"},
 
       {"create a join record naming oneself", Record::Held, nullptr,
        [&](auto& sid, auto& c) {

@@ -174,7 +174,7 @@ net::Reply VideoRooms::relay(const net::Request& request, const std::string& nam
   const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : ticket_and_rest.substr(slash);
   const Ticket* ticket = passes_.ticket(ticket_id);
   if (!ticket || ticket->room != name) return net::Response::error(not_a_participant());
-  auto out = relay_request(janus_, *ticket, table_->find(name)->keys.janus_id, rest, request);
+  auto out = relay_request(janus_, *ticket, {table_->find(name)->keys.janus_id}, rest, request);
   if (!out) return net::Response::error(out.failure());
   net::DeferredReply reply{[janus = janus_, out = std::move(out).value()] {
                              auto answer = http::send(out);

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -114,6 +115,48 @@ class VideoRooms : public ::testing::Test {
     return send("POST", cloud->base_url() + path_of(room_url) + "/enter", body, token);
   }
 
+  http::Response relay(const std::string& url, Json message) {
+    message["transaction"] = "t";
+    return send("POST", url, message);
+  }
+
+  // A participant's way into Janus: /enter's answer, a Janus session made
+  // with its ticket, and a VideoRoom handle in that session.
+  struct Call {
+    Json entered;
+    std::string janus_path, session_url, handle_url;
+  };
+  Call open_call(const std::string& room_url, const std::string& token) {
+    Call call;
+    auto entered = enter(room_url, token);
+    EXPECT_EQ(entered.status, 200) << entered.body;
+    call.entered = Json::parse(entered.body);
+    call.janus_path = cloud->base_url() + call.entered["janusPath"].get<std::string>();
+    const auto session = relay(call.janus_path, {{"janus", "create"}});
+    EXPECT_EQ(session.status, 200) << session.body;
+    call.session_url = call.janus_path + "/" + std::to_string(Json::parse(session.body)["data"]["id"].get<uint64_t>());
+    const auto handle = relay(call.session_url, {{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}});
+    EXPECT_EQ(Json::parse(handle.body)["janus"], "success") << handle.body;
+    call.handle_url = call.session_url + "/" + std::to_string(Json::parse(handle.body)["data"]["id"].get<uint64_t>());
+    return call;
+  }
+
+  // Sends a VideoRoom request on the call's handle and reads the session's
+  // events until the plugin answers it.
+  Json ask_room(const Call& call, const Json& body) {
+    const auto sent = relay(call.handle_url, {{"janus", "message"}, {"body", body}});
+    EXPECT_EQ(sent.status, 200) << sent.body;
+    const Json answer = Json::parse(sent.body);
+    if (answer["janus"] != "ack") return answer;
+    for (int poll = 0; poll < 5; ++poll) {
+      const Json events = Json::parse(send("GET", call.session_url, nullptr).body, nullptr, false);
+      for (const auto& event : events.is_array() ? events : Json::array({events}))
+        if (event.value("janus", "") == "event" && event.value("transaction", "") == "t") return event;
+    }
+    ADD_FAILURE() << "no answer to " << body.dump();
+    return {};
+  }
+
   std::unique_ptr<JanusProcess> janus;
   std::unique_ptr<CloudProcess> cloud;
   std::string created_answers;
@@ -188,22 +231,12 @@ TEST_F(VideoRooms, EnteringIsLimitedPerClient) {
 TEST_F(VideoRooms, TheRelayReachesOnlyTheTicketsOwnRoomAndSessions) {
   const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
   const std::string other_room = room_with_session("other-owner", "sessionBBBBB", "other-candidate");
-  const Json owner = Json::parse(enter(room, cloud->token("owner")).body);
+  const Call call = open_call(room, cloud->token("owner"));
+  const Json& owner = call.entered;
   const Json other = Json::parse(enter(other_room, cloud->token("other-candidate")).body);
-  const std::string janus_path = cloud->base_url() + owner["janusPath"].get<std::string>();
-  const auto relay = [&](const std::string& url, Json message) {
-    message["transaction"] = "t";
-    return send("POST", url, message);
-  };
-
-  auto session = relay(janus_path, {{"janus", "create"}});
-  ASSERT_EQ(session.status, 200) << session.body;
-  const std::string session_url =
-      janus_path + "/" + std::to_string(Json::parse(session.body)["data"]["id"].get<uint64_t>());
-  auto handle = relay(session_url, {{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}});
-  ASSERT_EQ(Json::parse(handle.body)["janus"], "success") << handle.body;
-  const std::string handle_url =
-      session_url + "/" + std::to_string(Json::parse(handle.body)["data"]["id"].get<uint64_t>());
+  const std::string& janus_path = call.janus_path;
+  const std::string& session_url = call.session_url;
+  const std::string& handle_url = call.handle_url;
   const Json join = {{"request", "join"}, {"ptype", "publisher"}, {"room", owner["room"]}, {"pin", owner["pin"]}};
   EXPECT_EQ(Json::parse(relay(handle_url, {{"janus", "message"}, {"body", join}}).body)["janus"], "ack");
   auto events = send("GET", session_url + "?maxev=1", nullptr);
@@ -234,6 +267,66 @@ TEST_F(VideoRooms, TheRelayReachesOnlyTheTicketsOwnRoomAndSessions) {
     auto r = relay(c.url, c.message);
     EXPECT_TRUE(r.status == 403 || r.status == 404) << c.what << ": " << r.status << " " << r.body;
   }
+}
+
+// Only the members the room page sends pass: a participant cannot make
+// Janus record to a path of their choosing, pick ids, or raise limits.
+TEST_F(VideoRooms, TheRelayRefusesRequestShapesAParticipantMayNotSend) {
+  const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
+  const Call call = open_call(room, cloud->token("candidate"));
+  const Json room_id = call.entered["room"];
+  const Json join = {{"request", "join"}, {"ptype", "publisher"}, {"room", room_id}, {"pin", call.entered["pin"]}};
+  const std::string recording = janus->folder() + "/chosen-recording";
+  const auto with = [](Json body, const Json& more) {
+    body.update(more);
+    return body;
+  };
+  const auto message = [](const Json& body) { return Json{{"janus", "message"}, {"body", body}}; };
+
+  struct Case {
+    std::string what;
+    std::string url;
+    Json message;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"a session id of one's choosing", call.janus_path, {{"janus", "create"}, {"id", 4242}}},
+           {"an event loop of one's choosing",
+            call.session_url,
+            {{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}, {"loop_index", 0}}},
+           {"an admin secret", call.session_url, {{"janus", "keepalive"}, {"admin_secret", "x"}}},
+           {"joining with recording", call.handle_url,
+            message(with(join, {{"record", true}, {"filename", recording}}))},
+           {"a publisher id of one's choosing", call.handle_url, message(with(join, {{"id", 77}}))},
+           {"the room's secret", call.handle_url, message(with(join, {{"secret", "guess"}}))},
+           {"configuring a recording", call.handle_url,
+            message({{"request", "configure"}, {"record", true}, {"filename", recording}})},
+           {"publishing with a recording", call.handle_url,
+            message({{"request", "publish"}, {"record", true}, {"filename", recording}})},
+           {"joinandconfigure with a file name", call.handle_url,
+            message(with(join, {{"request", "joinandconfigure"}, {"filename", recording}}))},
+           {"a bitrate of one's choosing", call.handle_url, message({{"request", "configure"}, {"bitrate", 1 << 30}})},
+           {"a stream member the page never sends", call.handle_url,
+            message({{"request", "configure"}, {"streams", {{{"mid", "0"}, {"min_delay", 0}}}}})},
+           {"a request that is not a name", call.handle_url, message({{"request", 5}})},
+           {"a body that is not an object", call.handle_url, message(Json::array({join}))},
+           {"a media description member",
+            call.handle_url,
+            {{"janus", "message"}, {"body", join}, {"jsep", {{"type", "offer"}, {"sdp", "v=0"}, {"x", 1}}}}},
+           {"a candidate member", call.handle_url, {{"janus", "trickle"}, {"candidate", {{"port", 1}}}}},
+       }) {
+    auto r = relay(c.url, c.message);
+    EXPECT_EQ(r.status, 403) << c.what << ": " << r.body;
+  }
+
+  // What the page's own library adds beside its requests is dropped, not refused.
+  const Json keepalive = {{"janus", "keepalive"}, {"session_id", 1}, {"token", "t"}, {"apisecret", "a"}};
+  EXPECT_EQ(Json::parse(relay(call.session_url, keepalive).body)["janus"], "ack");
+  EXPECT_EQ(ask_room(call, join)["plugindata"]["data"]["videoroom"], "joined");
+  EXPECT_FALSE(std::filesystem::exists(recording));
+  // Rooms never record, and what they record is locked behind the room's secret.
+  ASSERT_EQ(janus->rooms().size(), 1u);
+  EXPECT_EQ(janus->rooms()[0]["record"], false) << janus->rooms().dump();
+  EXPECT_EQ(janus->rooms()[0]["lock_record"], true) << janus->rooms().dump();
 }
 
 TEST_F(VideoRooms, DeletingOrExpiringTheSessionRemovesItsRoom) {

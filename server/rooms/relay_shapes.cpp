@@ -18,20 +18,26 @@ struct Shape {
 
 // Beside "janus" and "transaction", by request type.
 const Shape kEnvelopes[] = {
-    {"create", {}},          {"attach", {"plugin", "opaque_id"}}, {"keepalive", {}},
-    {"destroy", {}},         {"detach", {}},                      {"hangup", {}},
-    {"trickle", {"candidate", "candidates"}}, {"message", {"body", "jsep"}},
+    {"create", {}},
+    {"attach", {"plugin", "opaque_id"}},
+    {"keepalive", {}},
+    {"destroy", {}},
+    {"detach", {}},
+    {"hangup", {}},
+    {"trickle", {"candidate", "candidates"}},
+    {"message", {"body", "jsep"}},
 };
 
 // What a participant of a room does there, and what each request may say;
 // moderation, room management, recording and listing other rooms are left
 // out. "room", where given, must be the participant's own.
 const Members kJoin = {"request", "room", "ptype", "pin", "display", "streams"};
-const Members kConfigure = {"request", "room", "audio", "video", "data", "keyframe", "display", "streams", "descriptions"};
+const Members kConfigure = {"request",  "room",    "audio",   "video",       "data",
+                            "keyframe", "display", "streams", "descriptions"};
 const Shape kRoomRequests[] = {
     {"join", kJoin},
-    {"joinandconfigure", {"request", "room", "ptype", "pin", "display", "streams", "audio", "video", "data", "keyframe",
-                          "descriptions"}},
+    {"joinandconfigure",
+     {"request", "room", "ptype", "pin", "display", "streams", "audio", "video", "data", "keyframe", "descriptions"}},
     {"configure", kConfigure},
     {"publish", {"request", "room", "audio", "video", "data", "display", "descriptions"}},
     {"unpublish", {"request", "room"}},
@@ -95,13 +101,17 @@ ApiStatus only_with_entries(const Json& object, const Members& members, const st
 ApiStatus shape_body(Json& body, const Speaker& speaker) {
   if (!body.is_object()) return refused("a message needs a body");
   const auto request = body.find("request");
-  const Shape* shape = request != body.end() && request->is_string() ? find(kRoomRequests, request->get<std::string>())
-                                                                     : nullptr;
-  if (!shape) return refused("the request " + (request == body.end() ? "" : request->dump()) + " is not a participant's");
+  const Shape* shape =
+      request != body.end() && request->is_string() ? find(kRoomRequests, request->get<std::string>()) : nullptr;
+  if (!shape)
+    return refused("the request " + (request == body.end() ? "" : request->dump()) + " is not a participant's");
   const Members& members = shape->members;
   if (auto shaped = only_with_entries(body, members, "\"" + std::string(shape->name) + "\""); !shaped) return shaped;
   if (body.contains("room") && !(body["room"].is_number_integer() && body["room"].get<int64_t>() == speaker.janus_room))
     return refused("another room");
+  // A participant cannot pass for another: every publisher is named as /enter knows them.
+  const bool joins_as_publisher = holds(members, "ptype") && body.value("ptype", Json()) == "publisher";
+  if (joins_as_publisher || body.contains("display")) body["display"] = speaker.display_name;
   return Done{};
 }
 
@@ -109,8 +119,8 @@ ApiStatus shape_body(Json& body, const Speaker& speaker) {
 
 ApiStatus shape_for_participant(Json& message, const Speaker& speaker) {
   const auto verb = message.find("janus");
-  const Shape* envelope = verb != message.end() && verb->is_string() ? find(kEnvelopes, verb->get<std::string>())
-                                                                     : nullptr;
+  const Shape* envelope =
+      verb != message.end() && verb->is_string() ? find(kEnvelopes, verb->get<std::string>()) : nullptr;
   if (!envelope) return refused("this is not a request of the room page");
   for (const auto name : kDropped) message.erase(std::string(name));
   for (const auto& [name, value] : message.items())

@@ -15,13 +15,15 @@ namespace tavrel::cloud::rooms {
 
 // What the relay knows of the participant a request speaks for.
 struct Speaker {
-  int64_t janus_room = 0;  // the only room its requests name
+  int64_t janus_room = 0;    // the only room its requests name
+  std::string display_name;  // the name /enter knows: the others see this one
 };
 
 // Checks `message`, a Janus request already known to be allowed at its
-// path, against its allowed shape. Members the page's Janus library adds
-// beside every request (its token, an api secret, the session and handle
-// ids the path already names) are dropped.
+// path, against its allowed shape, and makes it the speaker's: members the
+// page's Janus library adds beside every request (its token, an api secret,
+// the session and handle ids the path already names) are dropped, and the
+// display name a publisher joins or configures with is the speaker's.
 ApiStatus shape_for_participant(nlohmann::json& message, const Speaker& speaker);
 
 }  // namespace tavrel::cloud::rooms

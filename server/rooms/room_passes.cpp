@@ -10,7 +10,7 @@ using auth::random_token;
 
 // Finding the participant's oldest ticket scans them all: tickets are few
 // (participants times kTicketsPerParticipant) and entering is rare.
-std::string RoomPasses::issue_ticket(const std::string& room, const std::string& uid) {
+std::string RoomPasses::issue_ticket(const std::string& room, const std::string& uid, const std::string& display_name) {
   size_t held = 0;
   auto oldest = tickets_.end();
   for (auto it = tickets_.begin(); it != tickets_.end(); ++it) {
@@ -20,7 +20,7 @@ std::string RoomPasses::issue_ticket(const std::string& room, const std::string&
   }
   if (held >= kTicketsPerParticipant) tickets_.erase(oldest);
   std::string id = random_token();
-  tickets_[id] = Ticket{room, uid, {}, ++issued_};
+  tickets_[id] = Ticket{room, uid, display_name, {}, ++issued_};
   return id;
 }
 

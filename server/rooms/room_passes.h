@@ -15,6 +15,7 @@ namespace tavrel::cloud::rooms {
 struct Ticket {
   std::string room;
   std::string uid;
+  std::string display_name;  // as /enter knows it: the others see this name
   // The Janus sessions made with this ticket: the only ones it reaches, so
   // a ticket never rides on someone else's session.
   std::set<uint64_t> janus_sessions;
@@ -34,7 +35,7 @@ class RoomPasses {
   // A page that enters again and again keeps its newest few tickets only.
   static constexpr size_t kTicketsPerParticipant = 8;
 
-  std::string issue_ticket(const std::string& room, const std::string& uid);
+  std::string issue_ticket(const std::string& room, const std::string& uid, const std::string& display_name);
   Ticket* ticket(const std::string& id);
   std::string mint_join_link(JoinLink link, int64_t now);
   // The link's holder, once: the token is spent whether or not it was valid.

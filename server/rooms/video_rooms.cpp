@@ -154,7 +154,8 @@ net::Reply VideoRooms::enter(const net::Request& request, const std::string& nam
     ice_servers.push_back({{"urls", settings_.janus.turn_url},
                            {"username", settings_.janus.turn_username},
                            {"credential", settings_.janus.turn_credential}});
-  Json answer = {{"janusPath", "/rooms/" + name + "/janus/" + passes_.issue_ticket(name, who.value().uid)},
+  Json answer = {{"janusPath",
+                  "/rooms/" + name + "/janus/" + passes_.issue_ticket(name, who.value().uid, who.value().display_name)},
                  {"room", room->keys.janus_id},
                  {"pin", room->keys.pin},
                  {"displayName", who.value().display_name},
@@ -174,7 +175,7 @@ net::Reply VideoRooms::relay(const net::Request& request, const std::string& nam
   const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : ticket_and_rest.substr(slash);
   const Ticket* ticket = passes_.ticket(ticket_id);
   if (!ticket || ticket->room != name) return net::Response::error(not_a_participant());
-  auto out = relay_request(janus_, *ticket, {table_->find(name)->keys.janus_id}, rest, request);
+  auto out = relay_request(janus_, *ticket, {table_->find(name)->keys.janus_id, ticket->display_name}, rest, request);
   if (!out) return net::Response::error(out.failure());
   net::DeferredReply reply{[janus = janus_, out = std::move(out).value()] {
                              auto answer = http::send(out);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -67,9 +68,9 @@ TEST(RoomPasses, JoinLinksWorkOnceWithinTwoMinutesAndTicketsRetireTheOldest) {
   passes.drop_room("room-a");
   EXPECT_FALSE(passes.redeem(dropped, 1001));
 
-  const std::string first = passes.issue_ticket("room-a", "ann");
-  const std::string other = passes.issue_ticket("room-a", "bob");
-  for (size_t i = 0; i < RoomPasses::kTicketsPerParticipant; ++i) passes.issue_ticket("room-a", "ann");
+  const std::string first = passes.issue_ticket("room-a", "ann", "Ann");
+  const std::string other = passes.issue_ticket("room-a", "bob", "Bob");
+  for (size_t i = 0; i < RoomPasses::kTicketsPerParticipant; ++i) passes.issue_ticket("room-a", "ann", "Ann");
   EXPECT_EQ(passes.ticket(first), nullptr);
   EXPECT_NE(passes.ticket(other), nullptr);
 }
@@ -327,6 +328,31 @@ TEST_F(VideoRooms, TheRelayRefusesRequestShapesAParticipantMayNotSend) {
   ASSERT_EQ(janus->rooms().size(), 1u);
   EXPECT_EQ(janus->rooms()[0]["record"], false) << janus->rooms().dump();
   EXPECT_EQ(janus->rooms()[0]["lock_record"], true) << janus->rooms().dump();
+}
+
+// The others see the name /enter knows, whatever a participant's page sends.
+TEST_F(VideoRooms, TheRelayFixesTheDisplayNameToTheParticipants) {
+  const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
+  const Call candidate = open_call(room, cloud->token("candidate"));
+  const Call owner = open_call(room, cloud->token("owner"));
+  const Json join = {{"request", "join"},
+                     {"ptype", "publisher"},
+                     {"room", candidate.entered["room"]},
+                     {"pin", candidate.entered["pin"]},
+                     {"display", "owner@example.test"}};
+  EXPECT_EQ(ask_room(candidate, join)["plugindata"]["data"]["videoroom"], "joined");
+  ask_room(candidate, {{"request", "configure"}, {"display", "owner@example.test"}});
+  EXPECT_EQ(ask_room(owner, {{"request", "join"},
+                             {"ptype", "publisher"},
+                             {"room", owner.entered["room"]},
+                             {"pin", owner.entered["pin"]}})["plugindata"]["data"]["videoroom"],
+            "joined");
+
+  const Json listed = ask_room(owner, {{"request", "listparticipants"}, {"room", owner.entered["room"]}});
+  std::multiset<std::string> names;
+  for (const auto& participant : listed["plugindata"]["data"]["participants"])
+    names.insert(participant.value("display", ""));
+  EXPECT_EQ(names, (std::multiset<std::string>{"candidate@example.test", "owner@example.test"})) << listed.dump();
 }
 
 TEST_F(VideoRooms, DeletingOrExpiringTheSessionRemovesItsRoom) {

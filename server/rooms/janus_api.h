@@ -30,5 +30,8 @@ struct RoomKeys {
 Status create_janus_room(const JanusEndpoint& janus, const RoomKeys& room);
 // Removes the room; one Janus no longer has counts as removed.
 Status destroy_janus_room(const JanusEndpoint& janus, const RoomKeys& room);
+// Ends a participant's Janus session, which leaves the room with it; one
+// Janus no longer has counts as ended.
+Status destroy_janus_session(const JanusEndpoint& janus, uint64_t session);
 
 }  // namespace tavrel::cloud::rooms

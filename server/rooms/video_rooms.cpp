@@ -135,10 +135,13 @@ ApiResult<VideoRooms::Participant> VideoRooms::participant(const net::Request& r
                            ? name->get<std::string>()
                            : claims.email};
   }
-  const auto session = session_of(room);
-  if (!session || expired(*session) || !rules::takes_part_in_session(session->fields, who.uid))
-    return not_a_participant();
+  if (!takes_part(room, who.uid)) return not_a_participant();
   return who;
+}
+
+bool VideoRooms::takes_part(Room& room, const std::string& uid) {
+  const auto session = session_of(room);
+  return session && !expired(*session) && rules::takes_part_in_session(session->fields, uid);
 }
 
 net::Reply VideoRooms::enter(const net::Request& request, const std::string& name) {
@@ -154,8 +157,8 @@ net::Reply VideoRooms::enter(const net::Request& request, const std::string& nam
     ice_servers.push_back({{"urls", settings_.janus.turn_url},
                            {"username", settings_.janus.turn_username},
                            {"credential", settings_.janus.turn_credential}});
-  Json answer = {{"janusPath",
-                  "/rooms/" + name + "/janus/" + passes_.issue_ticket(name, who.value().uid, who.value().display_name)},
+  Json answer = {{"janusPath", "/rooms/" + name + "/janus/" +
+                                   passes_.issue_ticket(name, who.value().uid, who.value().display_name, now)},
                  {"room", room->keys.janus_id},
                  {"pin", room->keys.pin},
                  {"displayName", who.value().display_name},
@@ -173,9 +176,19 @@ net::Reply VideoRooms::relay(const net::Request& request, const std::string& nam
   const size_t slash = ticket_and_rest.find('/');
   const std::string ticket_id(ticket_and_rest.substr(0, slash));
   const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : ticket_and_rest.substr(slash);
-  const Ticket* ticket = passes_.ticket(ticket_id);
+  Ticket* ticket = passes_.ticket(ticket_id);
   if (!ticket || ticket->room != name) return net::Response::error(not_a_participant());
-  auto out = relay_request(janus_, *ticket, {table_->find(name)->keys.janus_id, ticket->display_name}, rest, request);
+  // Participation is checked again on every use: a record changed while
+  // this server missed it (a restart, a write it did not see) cannot leave
+  // a former participant in the call.
+  auto room = table_->find(name);
+  const int64_t now = now_seconds();
+  if (RoomPasses::lapsed(*ticket, now) || !takes_part(*room, ticket->uid)) {
+    end_janus_sessions({*passes_.revoke(ticket_id)});
+    return net::Response::error(not_a_participant());
+  }
+  ticket->last_used = now;
+  auto out = relay_request(janus_, *ticket, {room->keys.janus_id, ticket->display_name}, rest, request);
   if (!out) return net::Response::error(out.failure());
   net::DeferredReply reply{[janus = janus_, out = std::move(out).value()] {
                              auto answer = http::send(out);
@@ -243,11 +256,28 @@ void VideoRooms::follow(const store::CommitResult& commit) {
     if (!room || rules::string_field(record->fields, record_field::user_id) != room->creator) continue;
     const std::string& id = change.path.id();
     if (!room->session_id.empty() && room->session_id != id) continue;
-    if (!change.after || expired(*change.after))
+    if (!change.after || expired(*change.after)) {
       remove(*room, change.after ? "its session expired" : "its session was deleted");
-    else if (room->session_id.empty())
-      table_->bind_session(room->name, id);
+      continue;
+    }
+    if (room->session_id.empty()) table_->bind_session(room->name, id);
+    const store::Fields& session = change.after->fields;
+    end_janus_sessions(passes_.revoke_unless(
+        room->name, [&session](const std::string& uid) { return rules::takes_part_in_session(session, uid); }));
   }
+}
+
+void VideoRooms::end_janus_sessions(const std::vector<Ticket>& revoked) {
+  for (const auto& ticket : revoked)
+    for (const uint64_t session : ticket.janus_sessions)
+      if (!removals_.try_post(
+              [janus = janus_, session] {
+                if (auto ended = destroy_janus_session(janus, session); !ended)
+                  std::fprintf(stderr, "warning: a revoked participant's Janus session stays: %s\n",
+                               ended.error().c_str());
+              },
+              net::WorkPool::Priority::Urgent))
+        std::fprintf(stderr, "warning: a revoked participant's Janus session stays: too many removals at once\n");
 }
 
 void VideoRooms::remove_orphans() {

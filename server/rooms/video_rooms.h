@@ -72,6 +72,10 @@ class VideoRooms {
     std::string display_name;
   };
   ApiResult<Participant> participant(const net::Request& request, Room& room);
+  // Whether `uid` takes part in the room's session, which is still on.
+  bool takes_part(Room& room, const std::string& uid);
+  // A revoked ticket's Janus sessions end, taking its holder out of the call.
+  void end_janus_sessions(const std::vector<Ticket>& revoked);
   void remove(const Room& room, const std::string& why);
 
   std::unique_ptr<RoomTable> table_;

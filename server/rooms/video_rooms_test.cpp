@@ -68,11 +68,27 @@ TEST(RoomPasses, JoinLinksWorkOnceWithinTwoMinutesAndTicketsRetireTheOldest) {
   passes.drop_room("room-a");
   EXPECT_FALSE(passes.redeem(dropped, 1001));
 
-  const std::string first = passes.issue_ticket("room-a", "ann", "Ann");
-  const std::string other = passes.issue_ticket("room-a", "bob", "Bob");
-  for (size_t i = 0; i < RoomPasses::kTicketsPerParticipant; ++i) passes.issue_ticket("room-a", "ann", "Ann");
+  const std::string first = passes.issue_ticket("room-a", "ann", "Ann", 1000);
+  const std::string other = passes.issue_ticket("room-a", "bob", "Bob", 1000);
+  for (size_t i = 0; i < RoomPasses::kTicketsPerParticipant; ++i) passes.issue_ticket("room-a", "ann", "Ann", 1000);
   EXPECT_EQ(passes.ticket(first), nullptr);
   EXPECT_NE(passes.ticket(other), nullptr);
+}
+
+// A ticket lapses unused for a while, and at the end of its lifetime however used.
+TEST(RoomPasses, TicketsLapseIdleAndAtTheEndOfTheirLifetime) {
+  RoomPasses passes;
+  const int64_t start = 1000;
+  Ticket& used = *passes.ticket(passes.issue_ticket("room-a", "ann", "Ann", start));
+  const Ticket idle = *passes.ticket(passes.issue_ticket("room-a", "bob", "Bob", start));
+  EXPECT_TRUE(RoomPasses::lapsed(idle, start + RoomPasses::kTicketIdleLifetime));
+  EXPECT_FALSE(RoomPasses::lapsed(idle, start + RoomPasses::kTicketIdleLifetime - 1));
+  int64_t now = start;
+  for (; now < start + RoomPasses::kTicketLifetime; now += RoomPasses::kTicketIdleLifetime / 2) {
+    ASSERT_FALSE(RoomPasses::lapsed(used, now)) << now - start;
+    used.last_used = now;
+  }
+  EXPECT_TRUE(RoomPasses::lapsed(used, now));
 }
 
 class VideoRooms : public ::testing::Test {
@@ -353,6 +369,26 @@ TEST_F(VideoRooms, TheRelayFixesTheDisplayNameToTheParticipants) {
   for (const auto& participant : listed["plugindata"]["data"]["participants"])
     names.insert(participant.value("display", ""));
   EXPECT_EQ(names, (std::multiset<std::string>{"candidate@example.test", "owner@example.test"})) << listed.dump();
+}
+
+// A candidate removed from the session leaves the call at once, and the
+// ticket they entered with reaches nothing more.
+TEST_F(VideoRooms, ATicketEndsWithItsHoldersPartInTheSession) {
+  const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
+  const Call candidate = open_call(room, cloud->token("candidate"));
+  const Call owner = open_call(room, cloud->token("owner"));
+  const uint64_t janus_session = std::stoull(candidate.session_url.substr(candidate.session_url.rfind('/') + 1));
+  ASSERT_TRUE(janus->has_session(janus_session));
+
+  auto removed = cloud->call("PATCH", "/sessionJoins/sessionAAAAA?updateMask.fieldPaths=candidates",
+                             {{"fields", {{"candidates", {{"arrayValue", Json::object()}}}}}}, cloud->token("owner"));
+  ASSERT_EQ(removed.status, 200) << removed.body;
+  EXPECT_EQ(relay(candidate.janus_path, {{"janus", "create"}}).status, 403);
+  EXPECT_EQ(relay(candidate.session_url, {{"janus", "keepalive"}}).status, 403);
+  EXPECT_EQ(send("GET", candidate.session_url, nullptr).status, 403);
+  EXPECT_TRUE(eventually([&] { return !janus->has_session(janus_session); }));
+  EXPECT_EQ(enter(room, cloud->token("candidate")).status, 403);
+  EXPECT_EQ(Json::parse(relay(owner.session_url, {{"janus", "keepalive"}}).body)["janus"], "ack");
 }
 
 TEST_F(VideoRooms, DeletingOrExpiringTheSessionRemovesItsRoom) {

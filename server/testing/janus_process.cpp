@@ -113,4 +113,10 @@ Json JanusProcess::rooms() const {
   return listed["plugindata"]["data"]["list"];
 }
 
+bool JanusProcess::has_session(uint64_t id) const {
+  const Json answer =
+      post(url_ + "/" + std::to_string(id), {{"janus", "keepalive"}, {"apisecret", first_line(api_secret_file())}});
+  return answer.is_object() && answer.value("janus", "") == "ack";
+}
+
 }  // namespace tavrel::cloud::testing

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -29,6 +31,8 @@ class JanusProcess {
   // with the admin key.
   nlohmann::json rooms() const;
   size_t room_count() const { return rooms().size(); }
+  // Whether Janus still holds the session with this id.
+  bool has_session(uint64_t id) const;
 
  private:
   std::string folder_;

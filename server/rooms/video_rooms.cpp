@@ -190,21 +190,24 @@ net::Reply VideoRooms::relay(const net::Request& request, const std::string& nam
   ticket->last_used = now;
   auto out = relay_request(janus_, *ticket, {room->keys.janus_id, ticket->display_name}, rest, request);
   if (!out) return net::Response::error(out.failure());
-  net::DeferredReply reply{[janus = janus_, out = std::move(out).value()] {
-                             auto answer = http::send(out);
-                             if (!answer) return net::Response::error(unreachable(janus, answer.error()));
-                             return net::Response::text(static_cast<int>(answer.value().status),
-                                                        std::move(answer.value().body), "application/json");
-                           },
-                           {},
-                           net::WorkKind::Relay};
-  if (rest.empty())
-    reply.finish = [this, ticket_id](net::Response made) {
-      if (auto id = created_session(made.body))
-        if (Ticket* still = passes_.ticket(ticket_id)) still->janus_sessions.insert(*id);
-      return made;
-    };
-  return reply;
+  RelayLoad::Call call{ticket_id, ticket->uid, name, request.method == "GET"};
+  if (auto admitted = load_.admit(call); !admitted) return net::Response::error(admitted.failure());
+  // Runs however the call ends (a full pool's 503 too), so the load is counted out.
+  const bool creates_session = rest.empty();
+  auto finish = [this, call = std::move(call), creates_session](net::Response answer) {
+    load_.done(call);
+    if (creates_session)
+      if (auto id = created_session(answer.body))
+        if (Ticket* still = passes_.ticket(call.ticket)) still->janus_sessions.insert(*id);
+    return answer;
+  };
+  return net::DeferredReply{[janus = janus_, out = std::move(out).value()] {
+                              auto answer = http::send(out);
+                              if (!answer) return net::Response::error(unreachable(janus, answer.error()));
+                              return net::Response::text(static_cast<int>(answer.value().status),
+                                                         std::move(answer.value().body), "application/json");
+                            },
+                            std::move(finish), net::WorkKind::Relay};
 }
 
 net::Reply VideoRooms::mint_join_link(const net::Request& request, const Json& body) {

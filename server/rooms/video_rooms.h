@@ -13,6 +13,7 @@
 #include "server/net/http.h"
 #include "server/net/work_pool.h"
 #include "server/rooms/janus_api.h"
+#include "server/rooms/relay_load.h"
 #include "server/rooms/room_passes.h"
 #include "server/rooms/room_table.h"
 #include "server/rules/caller.h"
@@ -84,6 +85,7 @@ class VideoRooms {
   RoomSettings settings_;
   JanusEndpoint janus_;
   RoomPasses passes_;
+  RelayLoad load_;
   // Each entry costs a request to Janus: a limit per client address, loose
   // enough for a whole room entering from one office's address.
   auth::AttemptLimiter entries_by_client_{30, 60};

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "server/rooms/relay_load.h"
 #include "server/rooms/room_passes.h"
 #include "server/testing/cloud_process.h"
 #include "server/testing/janus_process.h"
@@ -89,6 +91,25 @@ TEST(RoomPasses, TicketsLapseIdleAndAtTheEndOfTheirLifetime) {
     used.last_used = now;
   }
   EXPECT_TRUE(RoomPasses::lapsed(used, now));
+}
+
+// Shares of the relay's threads: a participant's, across their tickets, and
+// a room's, across its participants; another room keeps its own.
+TEST(RelayLoad, NoParticipantOrRoomTakesMoreThanItsShare) {
+  RelayLoad load;
+  const auto call = [](const std::string& uid, const std::string& room) {
+    return RelayLoad::Call{"ticket-of-" + uid, uid, room, false};
+  };
+  for (size_t i = 0; i < RelayLoad::kCallsPerParticipant; ++i) ASSERT_TRUE(load.admit(call("ann", "room-a")));
+  EXPECT_EQ(load.admit(call("ann", "room-b")).failure().http_status, 429);
+  size_t admitted = RelayLoad::kCallsPerParticipant;
+  for (int uid = 0; admitted < RelayLoad::kCallsPerRoom; ++uid)
+    for (size_t i = 0; i < RelayLoad::kCallsPerParticipant && admitted < RelayLoad::kCallsPerRoom; ++i, ++admitted)
+      ASSERT_TRUE(load.admit(call("guest" + std::to_string(uid), "room-a")));
+  EXPECT_FALSE(load.admit(call("bob", "room-a")));
+  EXPECT_TRUE(load.admit(call("bob", "room-b")));
+  load.done(call("ann", "room-a"));
+  EXPECT_TRUE(load.admit(call("carol", "room-a")));
 }
 
 class VideoRooms : public ::testing::Test {
@@ -389,6 +410,32 @@ TEST_F(VideoRooms, ATicketEndsWithItsHoldersPartInTheSession) {
   EXPECT_TRUE(eventually([&] { return !janus->has_session(janus_session); }));
   EXPECT_EQ(enter(room, cloud->token("candidate")).status, 403);
   EXPECT_EQ(Json::parse(relay(owner.session_url, {{"janus", "keepalive"}}).body)["janus"], "ack");
+}
+
+// One participant's flood of long polls holds a few of the relay's threads:
+// the rest are refused at once, and other rooms' signalling still answers.
+TEST_F(VideoRooms, OneParticipantsLongPollsLeaveOtherRoomsTheirSignalling) {
+  const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
+  const std::string other_room = room_with_session("other-owner", "sessionBBBBB", "other-candidate");
+  const Call flooding = open_call(room, cloud->token("candidate"));
+  std::vector<int> statuses(140);
+  std::vector<std::thread> polls;
+  for (size_t i = 0; i < statuses.size(); ++i)
+    polls.emplace_back([&, i] {
+      http::Request poll;
+      poll.url = flooding.session_url;
+      // Long enough to be answered when refused, short of Janus's half minute.
+      poll.total_timeout = std::chrono::seconds(5);
+      auto answer = http::send(poll);
+      statuses[i] = answer ? static_cast<int>(answer.value().status) : 0;
+    });
+  for (auto& poll : polls) poll.join();
+  EXPECT_GE(std::count(statuses.begin(), statuses.end(), 429), 138);
+
+  const Call other = open_call(other_room, cloud->token("other-candidate"));
+  EXPECT_EQ(Json::parse(relay(other.session_url, {{"janus", "keepalive"}}).body)["janus"], "ack");
+  // Polls Janus still holds end with it rather than hold up the server's stop.
+  janus.reset();
 }
 
 TEST_F(VideoRooms, DeletingOrExpiringTheSessionRemovesItsRoom) {

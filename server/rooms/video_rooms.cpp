@@ -76,7 +76,15 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
   if (!caller) return net::Response::error(caller.failure());
   if (!caller.value().signed_in())
     return net::Response::error(ApiError::unauthenticated("Sign in with a verified account to make a video room."));
-  Room room{room_name, {}, caller.value().uid(), {}, now_seconds()};
+  const int64_t now = now_seconds();
+  remove_unclaimed(now);
+  const std::string& uid = caller.value().uid();
+  if (table_->count_made_by(uid) + rooms_being_made_[uid] >= kRoomsPerAccount)
+    return net::Response::error(
+        ApiError::resource_exhausted("An account holds at most " + std::to_string(kRoomsPerAccount) +
+                                     " video rooms at once; end one of your video sessions to make another."));
+  ++rooms_being_made_[uid];
+  Room room{room_name, {}, uid, {}, now};
   // Janus takes room ids as JSON numbers; browsers read them as doubles.
   room.keys.janus_id =
       static_cast<int64_t>(randombytes_uniform(1u << 30)) * (1 << 22) + randombytes_uniform(1u << 22) + 1;
@@ -89,6 +97,7 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
                               return net::Response::json({{"room", {{"url", url}, {"name", room_name}}}});
                             },
                             [this, room](net::Response made) {
+                              if (--rooms_being_made_[room.creator] == 0) rooms_being_made_.erase(room.creator);
                               if (made.status != 200) return made;
                               if (auto kept = table_->add(room); !kept) {
                                 remove(room, "it could not be kept");
@@ -99,6 +108,7 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
 }
 
 net::Reply VideoRooms::handle(const net::Request& request) {
+  if (const int64_t now = now_seconds(); now - unclaimed_checked_at_ >= 60) remove_unclaimed(now);
   std::string_view rest = std::string_view(request.path).substr(std::string_view("/rooms/").size());
   if (rest.starts_with("assets/")) {
     if (request.method != "GET") return net::Response::error(ApiError::not_found("No such resource."));
@@ -300,6 +310,13 @@ void VideoRooms::remove_orphans() {
       remove(room, session ? "its session expired" : "its session no longer exists");
     }
   }
+}
+
+// Every room a session holds was bound to it when this server saw the
+// record written, or at start-up (remove_orphans): an unbound room is unclaimed.
+void VideoRooms::remove_unclaimed(int64_t now) {
+  unclaimed_checked_at_ = now;
+  for (const auto& room : table_->unclaimed_before(now - kUnclaimedRoomGrace)) remove(room, "no session claimed it");
 }
 
 void VideoRooms::remove(const Room& room, const std::string& why) {

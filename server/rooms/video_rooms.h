@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ struct RoomSettings {
 
 class VideoRooms {
  public:
+  // Rooms one account holds at once: several sessions running side by side,
+  // and a few whose sessions were left without ending (their rooms go with
+  // the records, which the owner's dashboard deletes within the day).
+  static constexpr size_t kRoomsPerAccount = 8;
+
   static ApiResult<std::unique_ptr<VideoRooms>> open(const std::filesystem::path& file, store::DocumentStore& store,
                                                      Identify identify, RoomSettings settings);
 
@@ -78,6 +84,9 @@ class VideoRooms {
   // A revoked ticket's Janus sessions end, taking its holder out of the call.
   void end_janus_sessions(const std::vector<Ticket>& revoked);
   void remove(const Room& room, const std::string& why);
+  // Rooms no session claimed within the grace go, checked at every
+  // creation and at most once a minute otherwise.
+  void remove_unclaimed(int64_t now);
 
   std::unique_ptr<RoomTable> table_;
   store::DocumentStore& store_;
@@ -86,6 +95,9 @@ class VideoRooms {
   JanusEndpoint janus_;
   RoomPasses passes_;
   RelayLoad load_;
+  // Rooms being made on Janus, by account: they count towards its limit.
+  std::map<std::string, size_t> rooms_being_made_;
+  int64_t unclaimed_checked_at_ = 0;
   // Each entry costs a request to Janus: a limit per client address, loose
   // enough for a whole room entering from one office's address.
   auth::AttemptLimiter entries_by_client_{30, 60};

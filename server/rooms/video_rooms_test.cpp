@@ -25,6 +25,10 @@ using testing::CloudProcess;
 using testing::JanusProcess;
 using testing::Json;
 
+// What the server lets one account hold; the test's calls all come from one
+// address, whose function calls are limited too, so it stays small.
+constexpr size_t kRoomsPerAccount = 8;
+
 http::Response send(const std::string& method, const std::string& url, const Json& body,
                     const std::string& token = {}) {
   http::Request request;
@@ -458,6 +462,32 @@ void run_sql(const std::string& file, const char* sql) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
+}
+
+http::Response create_room(CloudProcess& cloud, const std::string& uid) {
+  return send("POST", cloud.base_url() + "/createVideoRoom", {{"sessionName", "Interview"}}, cloud.token(uid));
+}
+
+// One account holds a few rooms at once; another account is not held back by it.
+TEST_F(VideoRooms, AnAccountHoldsAFewRoomsAtOnce) {
+  room_with_session("owner", "sessionAAAAA", "candidate");
+  for (size_t made = 1; made < kRoomsPerAccount; ++made) ASSERT_EQ(create_room(*cloud, "owner").status, 200);
+  auto refused = create_room(*cloud, "owner");
+  EXPECT_EQ(refused.status, 429) << refused.body;
+  EXPECT_NE(refused.body.find("video rooms at once"), std::string::npos) << refused.body;
+  EXPECT_EQ(create_room(*cloud, "other-owner").status, 200);
+  EXPECT_EQ(janus->room_count(), kRoomsPerAccount + 1);
+}
+
+// A room no session has claimed goes while the server runs, not only at its next start.
+TEST_F(VideoRooms, UnclaimedRoomsExpireWhileRunning) {
+  const std::string held = room_with_session("owner", "sessionAAAAA", "candidate");
+  ASSERT_EQ(create_room(*cloud, "owner").status, 200);
+  ASSERT_EQ(janus->room_count(), 2u);
+  run_sql(cloud->data_dir() + "/rooms.sqlite3", "UPDATE rooms SET created_at = created_at - 3600");
+  ASSERT_EQ(create_room(*cloud, "other-owner").status, 200);
+  EXPECT_TRUE(eventually([&] { return janus->room_count() == 2; }));
+  EXPECT_EQ(enter(held, cloud->token("owner")).status, 200);
 }
 
 TEST_F(VideoRooms, RoomsWhoseSessionIsGoneAreRemovedAtStartUp) {

@@ -363,7 +363,37 @@ TEST_F(VideoRooms, TheRelayRefusesRequestShapesAParticipantMayNotSend) {
   // What the page's own library adds beside its requests is dropped, not refused.
   const Json keepalive = {{"janus", "keepalive"}, {"session_id", 1}, {"token", "t"}, {"apisecret", "a"}};
   EXPECT_EQ(Json::parse(relay(call.session_url, keepalive).body)["janus"], "ack");
-  EXPECT_EQ(ask_room(call, join)["plugindata"]["data"]["videoroom"], "joined");
+  EXPECT_EQ(ask_room(call, with(join, {{"display", "Ann"}}))["plugindata"]["data"]["videoroom"], "joined");
+  // Every shape the room page sends passes to Janus, whatever Janus makes of it.
+  const Json offer = {{"type", "offer"}, {"sdp", "v=0"}};
+  for (const auto& c : std::vector<Case>{
+           {"publishing",
+            call.handle_url,
+            {{"janus", "message"},
+             {"body", {{"request", "configure"}, {"audio", true}, {"video", false}}},
+             {"jsep", offer}}},
+           {"subscribing", call.handle_url,
+            message({{"request", "join"},
+                     {"ptype", "subscriber"},
+                     {"room", room_id},
+                     {"pin", call.entered["pin"]},
+                     {"streams", {{{"feed", 1}}}}})},
+           {"starting",
+            call.handle_url,
+            {{"janus", "message"}, {"body", {{"request", "start"}, {"room", room_id}}}, {"jsep", offer}}},
+           {"a candidate",
+            call.handle_url,
+            {{"janus", "trickle"},
+             {"candidate",
+              {{"candidate", "candidate:1 1 udp 1 127.0.0.1 9 typ host"}, {"sdpMid", "0"}, {"sdpMLineIndex", 0}}}}},
+           {"the last candidate", call.handle_url, {{"janus", "trickle"}, {"candidate", {{"completed", true}}}}},
+           {"hanging up", call.handle_url, {{"janus", "hangup"}}},
+           {"detaching", call.handle_url, {{"janus", "detach"}}},
+           {"leaving", call.session_url, {{"janus", "destroy"}}},
+       }) {
+    auto r = relay(c.url, c.message);
+    EXPECT_EQ(r.status, 200) << c.what << ": " << r.body;
+  }
   EXPECT_FALSE(std::filesystem::exists(recording));
   // Rooms never record, and what they record is locked behind the room's secret.
   ASSERT_EQ(janus->rooms().size(), 1u);

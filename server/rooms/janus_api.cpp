@@ -82,11 +82,14 @@ Status plugin_status(const Result<Json>& answer, int tolerated) {
 Status create_janus_room(const JanusEndpoint& janus, const RoomKeys& room) {
   // notify_joining: everyone is announced, not only those who publish, so
   // a participant without camera or microphone is still seen by name.
-  // Rooms never record, and lock_record keeps a participant from starting
-  // a recording (to a file of their naming) without the room's secret.
-  Json body = {{"request", "create"}, {"room", room.janus_id}, {"secret", room.secret}, {"pin", room.pin},
-               {"publishers", 16},    {"is_private", true},    {"permanent", false},    {"notify_joining", true},
-               {"record", false},     {"lock_record", true}};
+  // Rooms record only where the deployment asks, and lock_record keeps a
+  // participant from changing that (to a file of their naming) without the
+  // room's secret.
+  Json body = {{"request", "create"}, {"room", room.janus_id},  {"secret", room.secret},
+               {"pin", room.pin},     {"publishers", 16},       {"is_private", true},
+               {"permanent", false},  {"notify_joining", true}, {"record", !janus.record_dir.empty()},
+               {"lock_record", true}};
+  if (!janus.record_dir.empty()) body["rec_dir"] = janus.record_dir;
   if (!janus.admin_key.empty()) body["admin_key"] = janus.admin_key;
   return plugin_status(videoroom_request(janus, body), kRoomExists);
 }

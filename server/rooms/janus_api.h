@@ -15,6 +15,7 @@ struct JanusEndpoint {
   std::string url = "http://127.0.0.1:8088/janus";
   std::string api_secret;  // may be empty when Janus has none
   std::string admin_key;   // the VideoRoom plugin's, needed to create rooms
+  std::string record_dir;  // where rooms record, when the deployment asks; empty: never
 };
 
 // What Janus knows of one of our rooms; the secret and pin never leave

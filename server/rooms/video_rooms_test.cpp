@@ -122,9 +122,21 @@ class VideoRooms : public ::testing::Test {
     if (!JanusProcess::installed())
       GTEST_SKIP() << "Janus is not installed (Debian package janus; scripts/setup.sh test installs it)";
     janus = std::make_unique<JanusProcess>();
-    cloud = std::make_unique<CloudProcess>(
-        std::vector<std::string>{"--video-provider", "janus", "--janus-url", janus->url(), "--janus-api-secret-file",
-                                 janus->api_secret_file(), "--janus-admin-key-file", janus->admin_key_file()});
+    start_cloud();
+  }
+
+  void start_cloud(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--video-provider",
+                                     "janus",
+                                     "--janus-url",
+                                     janus->url(),
+                                     "--janus-api-secret-file",
+                                     janus->api_secret_file(),
+                                     "--janus-admin-key-file",
+                                     janus->admin_key_file()};
+    args.insert(args.end(), more.begin(), more.end());
+    cloud.reset();
+    cloud = std::make_unique<CloudProcess>(std::move(args));
   }
 
   // A room made by `owner`, held by a session record of theirs with `candidate` joined.
@@ -398,6 +410,17 @@ TEST_F(VideoRooms, TheRelayRefusesRequestShapesAParticipantMayNotSend) {
   // Rooms never record, and what they record is locked behind the room's secret.
   ASSERT_EQ(janus->rooms().size(), 1u);
   EXPECT_EQ(janus->rooms()[0]["record"], false) << janus->rooms().dump();
+  EXPECT_EQ(janus->rooms()[0]["lock_record"], true) << janus->rooms().dump();
+}
+
+// A deployment that asks for recordings has every room record into its folder.
+TEST_F(VideoRooms, RoomsRecordOnlyWhereTheDeploymentAsks) {
+  const std::string folder = janus->folder() + "/recordings";
+  start_cloud({"--janus-record-dir", folder});
+  room_with_session("owner", "sessionAAAAA", "candidate");
+  ASSERT_EQ(janus->rooms().size(), 1u);
+  EXPECT_EQ(janus->rooms()[0]["record"], true) << janus->rooms().dump();
+  EXPECT_EQ(janus->rooms()[0]["rec_dir"], folder) << janus->rooms().dump();
   EXPECT_EQ(janus->rooms()[0]["lock_record"], true) << janus->rooms().dump();
 }
 

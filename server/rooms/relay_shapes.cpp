@@ -52,14 +52,13 @@ const Shape kRoomRequests[] = {
 };
 
 // Lists of objects inside a request, by the member that holds them.
-const Shape kEntries[] = {
-    {"streams", {"feed", "mid", "sub_mid", "send", "keyframe"}},
-    {"subscribe", {"feed", "mid", "sub_mid", "send", "keyframe"}},
-    {"unsubscribe", {"feed", "mid", "sub_mid", "send", "keyframe"}},
-    {"descriptions", {"mid", "description"}},
-    {"candidates", {"candidate", "sdpMid", "sdpMLineIndex", "completed", "usernameFragment"}},
-};
+const Members kStream = {"feed", "mid", "sub_mid", "send", "keyframe"};
 const Members kCandidate = {"candidate", "sdpMid", "sdpMLineIndex", "completed", "usernameFragment"};
+const Shape kEntries[] = {
+    {"streams", kStream},       {"subscribe", kStream},
+    {"unsubscribe", kStream},   {"descriptions", {"mid", "description"}},
+    {"candidates", kCandidate},
+};
 const Members kJsep = {"type", "sdp", "trickle", "e2ee", "rid_order", "force_relay", "svc"};
 
 // Added by the page's Janus library; tavrel-cloud sets its own secret, and
@@ -104,7 +103,9 @@ ApiStatus shape_body(Json& body, const Speaker& speaker) {
   const Shape* shape =
       request != body.end() && request->is_string() ? find(kRoomRequests, request->get<std::string>()) : nullptr;
   if (!shape)
-    return refused("the request " + (request == body.end() ? "" : request->dump()) + " is not a participant's");
+    return refused(request == body.end() || !request->is_string()
+                       ? "a message's body names its request"
+                       : "the request \"" + request->get<std::string>() + "\" is not a participant's");
   const Members& members = shape->members;
   if (auto shaped = only_with_entries(body, members, "\"" + std::string(shape->name) + "\""); !shaped) return shaped;
   if (body.contains("room") && !(body["room"].is_number_integer() && body["room"].get<int64_t>() == speaker.janus_room))

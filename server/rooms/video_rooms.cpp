@@ -79,7 +79,9 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
   const int64_t now = now_seconds();
   remove_unclaimed(now);
   const std::string& uid = caller.value().uid();
-  if (table_->count_made_by(uid) + rooms_being_made_[uid] >= kRoomsPerAccount)
+  const auto being_made = rooms_being_made_.find(uid);
+  const size_t held = table_->count_made_by(uid) + (being_made == rooms_being_made_.end() ? 0 : being_made->second);
+  if (held >= kRoomsPerAccount)
     return net::Response::error(
         ApiError::resource_exhausted("An account holds at most " + std::to_string(kRoomsPerAccount) +
                                      " video rooms at once; end one of your video sessions to make another."));

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -475,24 +476,30 @@ TEST_F(VideoRooms, OneParticipantsLongPollsLeaveOtherRoomsTheirSignalling) {
   const std::string room = room_with_session("owner", "sessionAAAAA", "candidate");
   const std::string other_room = room_with_session("other-owner", "sessionBBBBB", "other-candidate");
   const Call flooding = open_call(room, cloud->token("candidate"));
-  std::vector<int> statuses(140);
+  // More than the relay's threads and queue hold (64 each): some are
+  // answered at once whatever the relay's shares.
+  const size_t flood = 140, beyond_the_relay = flood - 128;
+  std::atomic<size_t> answered = 0, refused = 0;
   std::vector<std::thread> polls;
-  for (size_t i = 0; i < statuses.size(); ++i)
-    polls.emplace_back([&, i] {
+  for (size_t i = 0; i < flood; ++i)
+    polls.emplace_back([&] {
       http::Request poll;
       poll.url = flooding.session_url;
-      // Long enough to be answered when refused, short of Janus's half minute.
-      poll.total_timeout = std::chrono::seconds(5);
+      poll.total_timeout = std::chrono::seconds(90);
       auto answer = http::send(poll);
-      statuses[i] = answer ? static_cast<int>(answer.value().status) : 0;
+      if (answer && answer.value().status == 429) ++refused;
+      ++answered;
     });
-  for (auto& poll : polls) poll.join();
-  EXPECT_GE(std::count(statuses.begin(), statuses.end(), 429), 138);
+  ASSERT_TRUE(eventually([&] { return answered >= beyond_the_relay; }));
 
-  const Call other = open_call(other_room, cloud->token("other-candidate"));
-  EXPECT_EQ(Json::parse(relay(other.session_url, {{"janus", "keepalive"}}).body)["janus"], "ack");
-  // Polls Janus still holds end with it rather than hold up the server's stop.
+  // While the flood's admitted polls still wait on Janus.
+  const Json other = Json::parse(enter(other_room, cloud->token("other-candidate")).body);
+  const auto made = relay(cloud->base_url() + other["janusPath"].get<std::string>(), {{"janus", "create"}});
+  EXPECT_EQ(made.status, 200) << made.body;
+  EXPECT_TRUE(eventually([&] { return refused >= flood - RelayLoad::kLongPollsPerTicket; })) << refused;
+  // The polls Janus holds end with it.
   janus.reset();
+  for (auto& poll : polls) poll.join();
 }
 
 TEST_F(VideoRooms, DeletingOrExpiringTheSessionRemovesItsRoom) {

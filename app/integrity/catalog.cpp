@@ -45,8 +45,7 @@ Result<Catalog> Catalog::from_json(const Json& json) {
     KnownTool tool;
     auto name = t.find("name");
     auto category = t.find("category");
-    if (name == t.end() || !name->is_string() || name->get<std::string>().empty())
-      return Error{where + " has no name"};
+    if (name == t.end() || !name->is_string() || name->get<std::string>().empty()) return Error{where + " has no name"};
     if (category == t.end() || !category->is_string()) return Error{where + " has no category"};
     tool.name = name->get<std::string>();
     tool.category = category->get<std::string>();

@@ -14,7 +14,7 @@ namespace tavrel::integrity {
 
 struct KnownTool {
   std::string name;
-  std::string category;  // interviewAssistant, aiChat, remoteAccess, screenCapture, vmGuestTools
+  std::string category;                     // interviewAssistant, aiChat, remoteAccess, screenCapture, vmGuestTools
   std::vector<std::string> name_fragments;  // anywhere in the command line
   std::vector<std::string> executables;     // the executable's file name, or the command's first word's
   std::vector<std::string> packages;        // the name an app's own package gives it

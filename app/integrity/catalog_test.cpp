@@ -22,11 +22,11 @@ TEST(Catalog, TheShippedCatalogReadsAndNamesTheWellKnownTools) {
   EXPECT_FALSE(catalog.value().version.empty());
   std::set<std::string> names, categories;
   for (const auto& tool : catalog.value().tools) names.insert(tool.name), categories.insert(tool.category);
-  for (const char* name : {"Cluely", "Interview Coder", "AnyDesk", "TeamViewer", "RustDesk", "x11vnc", "xrdp",
-                           "OBS Studio", "ChatGPT"})
+  for (const char* name :
+       {"Cluely", "Interview Coder", "AnyDesk", "TeamViewer", "RustDesk", "x11vnc", "xrdp", "OBS Studio", "ChatGPT"})
     EXPECT_TRUE(names.contains(name)) << name;
-  EXPECT_EQ(categories, (std::set<std::string>{"interviewAssistant", "aiChat", "remoteAccess", "screenCapture",
-                                                "vmGuestTools"}));
+  EXPECT_EQ(categories,
+            (std::set<std::string>{"interviewAssistant", "aiChat", "remoteAccess", "screenCapture", "vmGuestTools"}));
 }
 
 TEST(Catalog, RecognisersAreKeptInLowerCaseAndEmptyOnesDropped) {

@@ -53,10 +53,17 @@ std::string detect_virt() {
 
 std::string hypervisor_in_dmi(std::string_view vendor, std::string_view product) {
   const std::string text = text::ascii_lower(std::string(vendor) + " " + std::string(product));
-  static const std::pair<const char*, const char*> kKnown[] = {
-      {"qemu", "QEMU"},           {"kvm", "KVM"},         {"vmware", "VMware"},       {"virtualbox", "VirtualBox"},
-      {"innotek", "VirtualBox"}, {"xen", "Xen"},         {"parallels", "Parallels"}, {"bochs", "Bochs"},
-      {"virtual machine", "Hyper-V"}, {"amazon ec2", "Amazon EC2"}, {"google compute engine", "Google Compute Engine"}};
+  static const std::pair<const char*, const char*> kKnown[] = {{"qemu", "QEMU"},
+                                                               {"kvm", "KVM"},
+                                                               {"vmware", "VMware"},
+                                                               {"virtualbox", "VirtualBox"},
+                                                               {"innotek", "VirtualBox"},
+                                                               {"xen", "Xen"},
+                                                               {"parallels", "Parallels"},
+                                                               {"bochs", "Bochs"},
+                                                               {"virtual machine", "Hyper-V"},
+                                                               {"amazon ec2", "Amazon EC2"},
+                                                               {"google compute engine", "Google Compute Engine"}};
   for (const auto& [fragment, name] : kKnown)
     if (text.find(fragment) != std::string::npos) return name;
   return {};

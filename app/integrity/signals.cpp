@@ -36,8 +36,7 @@ std::string match(const KnownTool& tool, const ProcessSeen& p, const std::string
                   const std::vector<std::string>& lower_classes) {
   if (p.identity) {
     if (listed(tool.sha256s, p.identity->sha256)) return "SHA-256 of " + p.identity->executable;
-    if (listed(tool.packages, ascii_lower(p.identity->packaged_app)))
-      return "packaged app " + p.identity->packaged_app;
+    if (listed(tool.packages, ascii_lower(p.identity->packaged_app))) return "packaged app " + p.identity->packaged_app;
     if (listed(tool.executables, ascii_lower(file_name(p.identity->executable))))
       return "executable " + p.identity->executable;
   }
@@ -56,8 +55,7 @@ const char* const kCategoryOrder[] = {"interviewAssistant", "aiChat", "remoteAcc
 
 std::string severity_of(const std::string& kind) {
   if (kind == "hiddenOverlay" || kind == "interviewAssistant") return "alert";
-  if (kind == "remoteAccess" || kind == "remoteServer" || kind == "screenCapture" || kind == "aiChat")
-    return "warning";
+  if (kind == "remoteAccess" || kind == "remoteServer" || kind == "screenCapture" || kind == "aiChat") return "warning";
   if (kind == "typingNow") return "state";
   return "notice";
 }

@@ -20,7 +20,8 @@ namespace tavrel::integrity {
 
 struct Signal {
   std::string key;       // the same signal keeps its key from tick to tick
-  std::string kind;      // hiddenOverlay, a catalog category, remoteServer, virtualMachine, severalDisplays, windowChecksLimited, typingNow
+  std::string kind;      // hiddenOverlay, a catalog category, remoteServer, virtualMachine, severalDisplays,
+                         // windowChecksLimited, typingNow
   std::string severity;  // alert, warning, notice, or state for what is a state, never history
   std::string title;     // what the interviewer reads: "Hidden overlay", a tool's name
   std::string process;   // the program's name, when a process is involved

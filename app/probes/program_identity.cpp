@@ -101,8 +101,9 @@ std::string package_json_in_asar(const std::string& path) {
 
 std::string read_small_file(const std::string& path) {
   File file(path);
-  struct stat s{};
-  if (!file.ok() || fstat(file.fd(), &s) != 0 || !S_ISREG(s.st_mode) || static_cast<size_t>(s.st_size) > kMaxPackageJson)
+  struct stat s {};
+  if (!file.ok() || fstat(file.fd(), &s) != 0 || !S_ISREG(s.st_mode) ||
+      static_cast<size_t>(s.st_size) > kMaxPackageJson)
     return {};
   return file.read_at(0, static_cast<size_t>(s.st_size)).value_or("");
 }
@@ -117,7 +118,7 @@ std::string to_hex(const unsigned char* bytes, size_t size) {
 // The hash of the file `path` opens, if it is still the file with `expected`.
 std::string sha256_of(const std::string& path, const FileIdentity& expected) {
   File file(path);
-  struct stat s{};
+  struct stat s {};
   if (!file.ok() || fstat(file.fd(), &s) != 0 || identity_of(s) != expected) return {};
   crypto_hash_sha256_state state;
   crypto_hash_sha256_init(&state);
@@ -179,7 +180,7 @@ std::optional<ProgramIdentity> ProgramIdentities::identify(pid_t pid) {
   const std::string link = "/proc/" + std::to_string(pid) + "/exe";
   char target[4096];
   const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-  struct stat s{};
+  struct stat s {};
   // Kernel threads have no executable; others' processes may not be ours to read.
   if (length <= 0 || stat(link.c_str(), &s) != 0) return std::nullopt;
   ProgramIdentity identity{std::string(target, static_cast<size_t>(length)), {}, {}};

@@ -44,8 +44,8 @@ std::string asar_with(const std::string& file_name, const std::string& content) 
   const std::string table =
       R"({"files":{")" + file_name + R"(":{"size":)" + std::to_string(content.size()) + R"(,"offset":"0"}}})";
   const uint32_t padded = static_cast<uint32_t>((table.size() + 3) / 4 * 4);
-  const std::string pickle = le32(padded + 4) + le32(static_cast<uint32_t>(table.size())) + table +
-                             std::string(padded - table.size(), '\0');
+  const std::string pickle =
+      le32(padded + 4) + le32(static_cast<uint32_t>(table.size())) + table + std::string(padded - table.size(), '\0');
   return le32(4) + le32(static_cast<uint32_t>(pickle.size())) + pickle + content;
 }
 

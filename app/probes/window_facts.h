@@ -20,13 +20,13 @@ namespace tavrel::probes {
 enum class PidSource { None, Server, ClientClaim };
 
 struct WindowTraits {
-  bool kept_above = false;        // _NET_WM_STATE_ABOVE, or never managed (override-redirect)
+  bool kept_above = false;  // _NET_WM_STATE_ABOVE, or never managed (override-redirect)
   bool override_redirect = false;
-  bool click_through = false;     // an input shape with nothing, or almost nothing, in it
-  bool translucent = false;       // drawn with an alpha channel, or _NET_WM_WINDOW_OPACITY below opaque
-  bool skips_taskbar = false;     // _NET_WM_STATE_SKIP_TASKBAR
-  bool skips_pager = false;       // _NET_WM_STATE_SKIP_PAGER
-  bool untitled = false;          // neither _NET_WM_NAME nor WM_NAME
+  bool click_through = false;  // an input shape with nothing, or almost nothing, in it
+  bool translucent = false;    // drawn with an alpha channel, or _NET_WM_WINDOW_OPACITY below opaque
+  bool skips_taskbar = false;  // _NET_WM_STATE_SKIP_TASKBAR
+  bool skips_pager = false;    // _NET_WM_STATE_SKIP_PAGER
+  bool untitled = false;       // neither _NET_WM_NAME nor WM_NAME
 };
 
 struct WindowFacts {
@@ -38,8 +38,8 @@ struct WindowFacts {
   int x = 0, y = 0;
   unsigned width = 0, height = 0;
   WindowTraits traits;
-  std::string title;      // stays on this machine unless the window is flagged
-  std::string wm_class;   // WM_CLASS's class part
+  std::string title;     // stays on this machine unless the window is flagged
+  std::string wm_class;  // WM_CLASS's class part
 };
 
 struct DisplayFacts {

@@ -79,8 +79,8 @@ class Blind final : public WindowProbe {
 };
 
 struct Atoms {
-  Atom net_client_list, net_wm_state, above, skip_taskbar, skip_pager, opacity, net_wm_pid, net_wm_name,
-      utf8_string, wm_state;
+  Atom net_client_list, net_wm_state, above, skip_taskbar, skip_pager, opacity, net_wm_pid, net_wm_name, utf8_string,
+      wm_state;
 };
 
 // One property's items; empty when absent or of another format.
@@ -91,8 +91,8 @@ std::vector<Item> property(Display* display, Window window, Atom name, Atom type
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<Item> items;
-  if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, type, &actual_type, &actual_format, &count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, type, &actual_type, &actual_format, &count, &after,
+                         &data) != Success)
     return items;
   if (data && actual_format == format) {
     if constexpr (std::is_same_v<Item, char>)
@@ -211,9 +211,16 @@ class X11Windows final : public WindowProbe {
  public:
   explicit X11Windows(Display* display) : display_(display), owners_(display) {
     watch_errors_of(display_);
-    const char* names[] = {"_NET_CLIENT_LIST", "_NET_WM_STATE",  "_NET_WM_STATE_ABOVE",  "_NET_WM_STATE_SKIP_TASKBAR",
-                           "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_WINDOW_OPACITY", "_NET_WM_PID", "_NET_WM_NAME",
-                           "UTF8_STRING", "WM_STATE"};
+    const char* names[] = {"_NET_CLIENT_LIST",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_STATE_SKIP_TASKBAR",
+                           "_NET_WM_STATE_SKIP_PAGER",
+                           "_NET_WM_WINDOW_OPACITY",
+                           "_NET_WM_PID",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "WM_STATE"};
     Atom atoms[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
     atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
@@ -381,7 +388,8 @@ std::unique_ptr<WindowProbe> WindowProbe::open() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return std::make_unique<Blind>("window checks limited on this desktop: no X display");
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return std::make_unique<Blind>(std::string("window checks limited on this desktop: cannot connect to ") + name);
+  if (!display)
+    return std::make_unique<Blind>(std::string("window checks limited on this desktop: cannot connect to ") + name);
   return std::make_unique<X11Windows>(display);
 }
 

@@ -42,6 +42,7 @@ struct Op {
   std::string method;
   std::string path;
   Json body;
+  bool outside_documents = false;  // a path of the server's own, not below the documents root
 };
 
 // A write of one document, below the documents root ("sessionJoins/s1").
@@ -146,6 +147,11 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       {"read a session record by id", Record::Held,
        [&](auto& sid, auto&) {
          return Op{"GET", "/sessionJoins/" + sid, nullptr};
+       },
+       nullptr, "YYYNN"},
+      {"read the catalog of known tools", Record::Held,
+       [&](auto&, auto&) {
+         return Op{"GET", "/v1/catalog/knownTools", nullptr, true};
        },
        nullptr, "YYYNN"},
       {"query sessions filtered on the owner", Record::Held,
@@ -314,7 +320,8 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
                       .status,
                   200);
         const Op op = row.write ? as_op(cloud, row.write(sid, callers[i]), via) : row.read(sid, callers[i]);
-        const auto response = cloud.call(op.method, op.path, op.body, callers[i].token);
+        const auto response = op.outside_documents ? cloud.call_origin(op.method, op.path, op.body, callers[i].token)
+                                                   : cloud.call(op.method, op.path, op.body, callers[i].token);
         const bool expected = row.allowed[i] == 'Y';
         const bool allowed = response.status == 200;
         const char* door = via == Via::Commit ? " (commit)" : "";

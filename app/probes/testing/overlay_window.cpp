@@ -35,14 +35,22 @@ Options parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool has_value = i + 1 < argc;
-    if (a == "--above") o.above = true;
-    else if (a == "--click-through") o.click_through = true;
-    else if (a == "--argb") o.argb = true;
-    else if (a == "--skip-taskbar") o.skip_taskbar = true;
-    else if (a == "--override-redirect") o.override_redirect = true;
-    else if (a == "--opacity" && has_value) o.opacity = std::atof(argv[++i]);
-    else if (a == "--title" && has_value) o.title = argv[++i];
-    else if (a == "--geometry" && has_value) std::sscanf(argv[++i], "%ux%u+%d+%d", &o.width, &o.height, &o.x, &o.y);
+    if (a == "--above")
+      o.above = true;
+    else if (a == "--click-through")
+      o.click_through = true;
+    else if (a == "--argb")
+      o.argb = true;
+    else if (a == "--skip-taskbar")
+      o.skip_taskbar = true;
+    else if (a == "--override-redirect")
+      o.override_redirect = true;
+    else if (a == "--opacity" && has_value)
+      o.opacity = std::atof(argv[++i]);
+    else if (a == "--title" && has_value)
+      o.title = argv[++i];
+    else if (a == "--geometry" && has_value)
+      std::sscanf(argv[++i], "%ux%u+%d+%d", &o.width, &o.height, &o.x, &o.y);
     else {
       std::fprintf(stderr, "clock-applet: unknown argument %s\n", a.c_str());
       std::exit(2);

@@ -46,9 +46,8 @@ class XvfbServer {
   XvfbServer() {
     int fds[2];
     if (pipe(fds) != 0) return;
-    pid_ = spawn_quietly({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten",
-                          "tcp"},
-                         fds[0]);
+    pid_ = spawn_quietly(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, fds[0]);
     close(fds[1]);
     for (char c; pid_ && read(fds[0], &c, 1) == 1 && c != '\n';) display_.push_back(c);
     close(fds[0]);

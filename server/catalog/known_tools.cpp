@@ -52,13 +52,13 @@ KnownTools::KnownTools(std::filesystem::path override_file) : override_file_(std
   auto built_in = checked_catalog_text(default_catalog_text());
   // The built-in catalog is checked by the build's tests; should it ever
   // fail, users get an empty one rather than a server that will not start.
-  built_in_ = std::make_shared<const std::string>(built_in ? built_in.value()
-                                                            : R"({"format":1,"version":"none","tools":[]})");
+  built_in_ =
+      std::make_shared<const std::string>(built_in ? built_in.value() : R"({"format":1,"version":"none","tools":[]})");
   current_ = built_in_;
 }
 
 std::shared_ptr<const std::string> KnownTools::current() {
-  struct stat s{};
+  struct stat s {};
   Seen now;
   if (stat(override_file_.c_str(), &s) == 0)
     now = {true, s.st_size, int64_t{s.st_mtim.tv_sec} * 1'000'000'000 + s.st_mtim.tv_nsec, s.st_ino};

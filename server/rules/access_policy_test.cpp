@@ -21,8 +21,12 @@ Json array(Json values) { return {{"arrayValue", {{"values", std::move(values)}}
 Json map(Json fields) { return {{"mapValue", {{"fields", std::move(fields)}}}}; }
 const Json kTrue = {{"booleanValue", true}};
 const Json kHistoryEntry = map({{"pid", str("7")}, {"name", str("/Applications/Cluely.app")}});
-Json candidate_entry(const std::string& uid, Json history) {
-  return map({{"userId", str(uid)}, {"joined", kTrue}, {"suspiciousProcessHistory", array(std::move(history))}});
+const Json kSignal = map({{"key", str("hiddenOverlay|clock-applet|77")}, {"severity", str("alert")}});
+Json candidate_entry(const std::string& uid, Json history, Json signals = Json::array({kSignal})) {
+  return map({{"userId", str(uid)},
+              {"joined", kTrue},
+              {"suspiciousProcessHistory", array(std::move(history))},
+              {"integrityHistory", array(std::move(signals))}});
 }
 
 struct Caller {
@@ -263,6 +267,20 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       {"shorten a suspicious-process history", Record::Held, nullptr,
        [&](auto& sid, auto&) {
          return update(sid, {"candidates"}, {{"candidates", array({candidate_entry(candidate.uid, Json::array())})}});
+       },
+       "NNNNN"},
+      {"add to an integrity-signal history", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         Json later = kSignal;
+         later["mapValue"]["fields"]["key"] = str("virtualMachine");
+         return update(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, {kSignal, later})})}});
+       },
+       "YYNNN"},
+      {"shorten an integrity-signal history", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return update(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, Json::array())})}});
        },
        "NNNNN"},
       {"delete a session record", Record::Held, nullptr,

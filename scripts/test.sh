@@ -29,7 +29,7 @@ echo "== end to end (Playwright, Chromium, tavrel-devhost)"
 # native side trusts as it does under `make run`.
 . "$root/scripts/local-paths.sh"
 "$root/scripts/local-certs.sh" "$cloud_tls"
-(cd "$root/ui" && TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$build/server/tavrel-cloud" node --test --test-concurrency=1 e2e/)
+(cd "$root/ui" && TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_OVERLAY_WINDOW="$build/app/clock-applet" TAVREL_CLOUD="$build/server/tavrel-cloud" node --test --test-concurrency=1 e2e/)
 
 echo "== format (clang-format)"
 "$root/scripts/check-format.sh"

@@ -125,8 +125,9 @@ export async function storedSessionWhen(page, cloudOrigin, email, sessionId, acc
 
 // A new session made on the create screen with the suggested password; the
 // interviewer lands in its waiting room. Resolves with the session id.
-export async function createSession(page, devhostUrl, candidateEmail) {
-  await page.goto(`${devhostUrl}create-session`);
+// `keepPage` fills the form already open, with what the journey typed there.
+export async function createSession(page, devhostUrl, candidateEmail, { keepPage = false } = {}) {
+  if (!keepPage) await page.goto(`${devhostUrl}create-session`);
   await page.getByPlaceholder('e.g., Frontend Developer Interview').fill('Backend Pairing');
   await page.getByPlaceholder('candidate@example.com').fill(candidateEmail);
   await page.getByRole('button', { name: 'Create Session' }).click();

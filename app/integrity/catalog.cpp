@@ -57,6 +57,10 @@ Result<Catalog> Catalog::from_json(const Json& json) {
       if (!values) return Error{values.error()};
       *lists[i] = std::move(values).value();
     }
+    for (const auto& v : tool.sha256s) catalog.by_sha256.emplace(v, index);
+    for (const auto& v : tool.packages) catalog.by_package.emplace(v, index);
+    for (const auto& v : tool.executables) catalog.by_executable.emplace(v, index);
+    for (const auto& v : tool.window_classes) catalog.by_window_class.emplace(v, index);
     catalog.tools.push_back(std::move(tool));
     ++index;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,6 +26,10 @@ struct KnownTool {
 struct Catalog {
   std::string version;
   std::vector<KnownTool> tools;
+  // Each recogniser of a whole name to the first tool that lists it, so a
+  // look at thousands of processes asks a table, not every tool, of each.
+  using Index = std::unordered_map<std::string, size_t>;
+  Index by_sha256, by_package, by_executable, by_window_class;
 
   // The catalog's JSON form (see server/catalog/known-tools.json); unknown
   // members are ignored, so a newer catalog still reads.

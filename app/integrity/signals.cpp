@@ -27,26 +27,38 @@ std::string program_name(const ProcessSeen& p) {
   return file_name(std::string_view(p.command_line).substr(0, p.command_line.find(' ')));
 }
 
-bool listed(const std::vector<std::string>& values, const std::string& lower) {
-  return !lower.empty() && std::find(values.begin(), values.end(), lower) != values.end();
+struct Match {
+  size_t tool;
+  std::string how;
+};
+
+const size_t* lookup(const Catalog::Index& index, const std::string& key) {
+  if (key.empty()) return nullptr;
+  auto found = index.find(key);
+  return found == index.end() ? nullptr : &found->second;
 }
 
-// How a process is recognised as a tool, strongest first; empty for not.
-std::string match(const KnownTool& tool, const ProcessSeen& p, const std::string& lower_command,
-                  const std::vector<std::string>& lower_classes) {
+// Which tool a process is, by its strongest recogniser: its bytes, its
+// package, its executable's name, its command's first word, a window it
+// owns, a fragment of its command line.
+std::optional<Match> match(const Catalog& catalog, const ProcessSeen& p, const std::string& lower_command,
+                           const std::vector<std::string>& lower_classes) {
   if (p.identity) {
-    if (listed(tool.sha256s, p.identity->sha256)) return "SHA-256 of " + p.identity->executable;
-    if (listed(tool.packages, ascii_lower(p.identity->packaged_app))) return "packaged app " + p.identity->packaged_app;
-    if (listed(tool.executables, ascii_lower(file_name(p.identity->executable))))
-      return "executable " + p.identity->executable;
+    if (auto* t = lookup(catalog.by_sha256, p.identity->sha256))
+      return Match{*t, "SHA-256 of " + p.identity->executable};
+    if (auto* t = lookup(catalog.by_package, ascii_lower(p.identity->packaged_app)))
+      return Match{*t, "packaged app " + p.identity->packaged_app};
+    if (auto* t = lookup(catalog.by_executable, ascii_lower(file_name(p.identity->executable))))
+      return Match{*t, "executable " + p.identity->executable};
   }
   const std::string first_word = file_name(std::string_view(lower_command).substr(0, lower_command.find(' ')));
-  if (listed(tool.executables, first_word)) return "command " + first_word;
+  if (auto* t = lookup(catalog.by_executable, first_word)) return Match{*t, "command " + first_word};
   for (const auto& cls : lower_classes)
-    if (listed(tool.window_classes, cls)) return "window class " + cls;
-  for (const auto& fragment : tool.name_fragments)
-    if (lower_command.find(fragment) != std::string::npos) return "name contains " + fragment;
-  return {};
+    if (auto* t = lookup(catalog.by_window_class, cls)) return Match{*t, "window class " + cls};
+  for (size_t t = 0; t < catalog.tools.size(); ++t)
+    for (const auto& fragment : catalog.tools[t].name_fragments)
+      if (lower_command.find(fragment) != std::string::npos) return Match{t, "name contains " + fragment};
+  return std::nullopt;
 }
 
 const char* const kCategoryOrder[] = {"interviewAssistant", "aiChat", "remoteAccess", "screenCapture", "vmGuestTools"};
@@ -95,13 +107,10 @@ std::vector<Signal> evaluate(const Observation& o, const Catalog& catalog) {
     if (p.pid == o.own_pid) continue;
     const std::string lower = ascii_lower(p.command_line);
     auto classes = classes_by_pid.find(p.pid);
-    for (const auto& tool : catalog.tools) {
-      std::string how = match(tool, p, lower, classes == classes_by_pid.end() ? kNoClasses : classes->second);
-      if (how.empty()) continue;
-      auto [entry, added] = found.try_emplace(&tool, Found{&p, std::move(how)});
-      ++entry->second.processes;
-      break;  // a process is one tool
-    }
+    auto matched = match(catalog, p, lower, classes == classes_by_pid.end() ? kNoClasses : classes->second);
+    if (!matched) continue;
+    auto [entry, added] = found.try_emplace(&catalog.tools[matched->tool], Found{&p, std::move(matched->how)});
+    ++entry->second.processes;
   }
   // Catalog order within each category, categories in their fixed order.
   std::vector<const KnownTool*> tools;

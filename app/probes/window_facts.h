@@ -29,17 +29,20 @@ struct WindowTraits {
   bool untitled = false;       // neither _NET_WM_NAME nor WM_NAME
 };
 
+// Every window's id, map state, state and class are read; the facts below
+// `wm_class` only for windows kept above, the only ones that can be
+// overlays (each fact costs the display a round trip per window and look).
 struct WindowFacts {
   unsigned long id = 0;
+  bool mapped = false;
+  WindowTraits traits;   // click_through, translucent and untitled: kept above only
+  std::string wm_class;  // WM_CLASS's class part
   std::optional<pid_t> pid;
   PidSource pid_source = PidSource::None;
-  bool mapped = false;
   bool on_screen = false;  // mapped and at least partly inside the screen
   int x = 0, y = 0;
   unsigned width = 0, height = 0;
-  WindowTraits traits;
-  std::string title;     // stays on this machine unless the window is flagged
-  std::string wm_class;  // WM_CLASS's class part
+  std::string title;  // stays on this machine unless the window is flagged
 };
 
 struct DisplayFacts {

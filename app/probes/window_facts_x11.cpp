@@ -104,6 +104,28 @@ std::vector<Item> property(Display* display, Window window, Atom name, Atom type
   return items;
 }
 
+struct MapAndManagement {
+  bool viewable = false;
+  bool override_redirect = false;
+};
+
+// GetWindowAttributes alone: XGetWindowAttributes asks for the geometry too,
+// a second round trip every window would pay for facts only an overlay
+// candidate needs.
+std::optional<MapAndManagement> map_and_management(Display* display, Window w) {
+  Display* dpy = display;  // the name Xlib's request macros use
+  LockDisplay(dpy);
+  xResourceReq* req;
+  GetResReq(GetWindowAttributes, w, req);
+  xGetWindowAttributesReply reply;
+  const bool ok =
+      _XReply(dpy, reinterpret_cast<xReply*>(&reply), (SIZEOF(xGetWindowAttributesReply) - SIZEOF(xReply)) >> 2, xTrue);
+  UnlockDisplay(dpy);
+  SyncHandle();
+  if (!ok) return std::nullopt;  // gone since the listing
+  return MapAndManagement{reply.mapState == IsViewable, reply.override != 0};
+}
+
 // The client's process ids by the base of its resource ids, from the
 // server: two round trips, however many windows.
 class ServerOwners {
@@ -250,17 +272,21 @@ class X11Windows final : public WindowProbe {
     const Window root = DefaultRootWindow(display_);
     screen_width_ = DisplayWidth(display_, DefaultScreen(display_));
     screen_height_ = DisplayHeight(display_, DefaultScreen(display_));
+    std::map<Window, std::string> classes;
     for (Window w : top_levels(root)) {
       WindowFacts window;
-      if (read_basic(root, w, window)) facts.windows.push_back(std::move(window));
+      if (!read_basic(w, window)) continue;
+      classes.emplace(w, window.wm_class);
+      facts.windows.push_back(std::move(window));
     }
+    classes_ = std::move(classes);  // forgets the windows that are gone
     std::vector<Window> above;
     for (auto& window : facts.windows)
       if (window.traits.kept_above) above.push_back(window.id);
     const std::map<Window, pid_t> pids = owners_.pids_of(above);
     for (auto& window : facts.windows) {
       if (!window.traits.kept_above) continue;
-      read_detail(window);
+      read_detail(root, window);
       if (auto found = pids.find(window.id); found != pids.end()) {
         window.pid = found->second;
         window.pid_source = PidSource::Server;
@@ -291,49 +317,62 @@ class X11Windows final : public WindowProbe {
     const auto managed = property<Window>(display_, root, atoms_.net_client_list, XA_WINDOW, 32);
     if (managed.empty()) return root_children;
     windows = managed;
-    for (Window w : root_children) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display_, w, &attributes) && attributes.override_redirect) windows.push_back(w);
-    }
+    for (Window w : root_children)
+      if (auto found = map_and_management(display_, w); found && found->override_redirect) windows.push_back(w);
     return windows;
   }
 
-  bool read_basic(Window root, Window w, WindowFacts& window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, w, &attributes)) return false;  // gone since the listing
+  // What every window costs: whether it shows and is managed, its state,
+  // and its class (asked once per window: a class does not change).
+  bool read_basic(Window w, WindowFacts& window) {
+    auto found = map_and_management(display_, w);
+    if (!found) return false;
     window.id = w;
-    window.mapped = attributes.map_state == IsViewable;
+    window.mapped = found->viewable;
+    WindowTraits& t = window.traits;
+    t.override_redirect = found->override_redirect;
+    // A window that is not shown can hide nothing; its state waits until it is.
+    if (window.mapped)
+      for (Atom state : property<Atom>(display_, w, atoms_.net_wm_state, XA_ATOM, 32)) {
+        t.kept_above = t.kept_above || state == atoms_.above;
+        t.skips_taskbar = t.skips_taskbar || state == atoms_.skip_taskbar;
+        t.skips_pager = t.skips_pager || state == atoms_.skip_pager;
+      }
+    t.kept_above = t.kept_above || (window.mapped && t.override_redirect);
+    auto cls = classes_.find(w);
+    if (cls == classes_.end()) cls = classes_.emplace(w, class_of(w)).first;
+    window.wm_class = cls->second;
+    return true;
+  }
+
+  std::string class_of(Window w) {
+    std::string name;
+    XClassHint hint{nullptr, nullptr};
+    if (XGetClassHint(display_, w, &hint)) {
+      if (hint.res_class) name = hint.res_class;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+    return name;
+  }
+
+  // The rest, for windows kept above: where it is, how it is drawn, what
+  // it takes input on, what it is called and whose it says it is.
+  void read_detail(Window root, WindowFacts& window) {
+    const Window w = window.id;
+    WindowTraits& t = window.traits;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, w, &attributes)) return;
     window.width = static_cast<unsigned>(attributes.width);
     window.height = static_cast<unsigned>(attributes.height);
     window.x = attributes.x;
     window.y = attributes.y;
-    if (attributes.root == root && w != root) {
-      Window child = 0;
-      XTranslateCoordinates(display_, w, root, 0, 0, &window.x, &window.y, &child);
-    }
+    Window child = 0;
+    // A managed window sits in its frame; where it is on the screen is the root's word.
+    if (!t.override_redirect) XTranslateCoordinates(display_, w, root, 0, 0, &window.x, &window.y, &child);
     window.on_screen = window.mapped && window.x < screen_width_ && window.y < screen_height_ &&
                        window.x + static_cast<int>(window.width) > 0 && window.y + static_cast<int>(window.height) > 0;
-    WindowTraits& t = window.traits;
-    t.override_redirect = attributes.override_redirect;
     t.translucent = attributes.depth == 32;
-    for (Atom state : property<Atom>(display_, w, atoms_.net_wm_state, XA_ATOM, 32)) {
-      t.kept_above = t.kept_above || state == atoms_.above;
-      t.skips_taskbar = t.skips_taskbar || state == atoms_.skip_taskbar;
-      t.skips_pager = t.skips_pager || state == atoms_.skip_pager;
-    }
-    t.kept_above = t.kept_above || t.override_redirect;
-    XClassHint hint{nullptr, nullptr};
-    if (XGetClassHint(display_, w, &hint)) {
-      if (hint.res_class) window.wm_class = hint.res_class;
-      if (hint.res_name) XFree(hint.res_name);
-      if (hint.res_class) XFree(hint.res_class);
-    }
-    return true;
-  }
-
-  void read_detail(WindowFacts& window) {
-    const Window w = window.id;
-    WindowTraits& t = window.traits;
     if (has_shape_) {
       int count = 0, ordering = 0;
       XRectangle* rectangles = XShapeGetRectangles(display_, w, ShapeInput, &count, &ordering);
@@ -380,6 +419,7 @@ class X11Windows final : public WindowProbe {
   bool lost_ = false;
   int screen_width_ = 0, screen_height_ = 0;
   std::optional<std::string> limited_;
+  std::map<Window, std::string> classes_;  // of the windows the last reading found
 };
 
 }  // namespace

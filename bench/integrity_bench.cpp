@@ -84,8 +84,8 @@ void open_windows(Display* display, int count) {
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
   Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
   for (int i = 0; i < count; ++i) {
-    const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), (i * 7) % 1000, (i * 5) % 700, 200, 150,
-                                         0, 0, 0);
+    const Window w =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), (i * 7) % 1000, (i * 5) % 700, 200, 150, 0, 0, 0);
     XStoreName(display, w, "window");
     if (i % 10 == 0)
       XChangeProperty(display, w, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
@@ -160,9 +160,10 @@ int main(int argc, char** argv) {
   const double warm = median_ms(rounds, [&] {
     for (pid_t pid : pids) (void)identities.identify(pid);
   });
-  std::printf("  program identity, this machine's %zu processes: first look %.2f ms (hashing %.0f ms more on its own "
-              "thread), warm %.2f ms\n",
-              pids.size(), queued, hashed, warm);
+  std::printf(
+      "  program identity, this machine's %zu processes: first look %.2f ms (hashing %.0f ms more on its own "
+      "thread), warm %.2f ms\n",
+      pids.size(), queued, hashed, warm);
 
   // A quiet machine: no signals at all, or the one a virtual machine always has.
   nlohmann::json quiet = nlohmann::json::array();

@@ -148,6 +148,20 @@ TEST_F(X11WindowFacts, OrdinaryWindowsRaiseNothing) {
   EXPECT_FALSE(is_hidden_overlay(facts_of(own), own.pid()));
 }
 
+TEST_F(X11WindowFacts, UnderAWaylandSessionSaysOnlyXWaylandWindowsAreSeen) {
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  auto probe = WindowProbe::open();
+  unsetenv("WAYLAND_DISPLAY");
+  TestWindow overlay({"--above", "--click-through"});
+  ASSERT_NE(overlay.id(), 0u);
+  auto facts = probe->read();
+  ASSERT_TRUE(facts.ok());
+  ASSERT_TRUE(facts.value().limited.has_value());
+  EXPECT_NE(facts.value().limited->find("window checks limited on this desktop"), std::string::npos);
+  EXPECT_FALSE(facts.value().windows.empty());  // what XWayland shows is still read
+  EXPECT_FALSE(probe_->read().value().limited.has_value());
+}
+
 TEST_F(X11WindowFacts, AServerThatWentAwayFailsTheReadingWithoutEndingTheProcess) {
   server_.stop_now();
   std::this_thread::sleep_for(200ms);

@@ -27,6 +27,7 @@
 #include "app/probes/process_list.h"
 #include "app/probes/program_identity.h"
 #include "app/probes/window_facts.h"
+#include "bench/timing.h"
 
 // After our own headers: Xlib defines None and Status as macros.
 #include <X11/Xatom.h>
@@ -36,22 +37,12 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using tavrel::integrity::Catalog;
 using tavrel::integrity::Observation;
 using tavrel::integrity::ProcessSeen;
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-template <class F>
-double time_ms(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tavrel::bench::median;
+using tavrel::bench::time_ms;
 
 template <class F>
 double median_ms(int rounds, F&& f) {

@@ -2,22 +2,18 @@
 // folder, a remote-desktop port listening for a display.
 #include "app/integrity/integrity_check.h"
 #include "app/probes/process_list.h"
+#include "app/probes/testing/running_copy.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-
-extern char** environ;
 
 namespace tavrel::integrity {
 namespace {
@@ -32,25 +28,7 @@ std::string sha256_of_sleep() {
   return out;
 }
 
-class Running {
- public:
-  explicit Running(const fs::path& executable) {
-    fs::create_directories(executable.parent_path());
-    fs::copy_file("/bin/sleep", executable, fs::copy_options::overwrite_existing);
-    const std::string path = executable.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-  }
-  ~Running() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = 0;
-};
+using Running = probes::fixtures::RunningCopy;
 
 class IntegrityCheckTest : public ::testing::Test {
  protected:
@@ -80,11 +58,11 @@ const Signal* titled(const std::vector<Signal>& signals, const std::string& titl
 }
 
 TEST_F(IntegrityCheckTest, ARenamedCopyAndAnAppFolderAreFlaggedUnderTheCatalogsNames) {
-  const auto catalog = Catalog::from_json(nlohmann::json{
-      {"version", "test"},
-      {"tools",
-       {{{"name", "Quiet Helper"}, {"category", "interviewAssistant"}, {"sha256", {sha256_of_sleep()}}},
-        {{"name", "Answer Pad"}, {"category", "interviewAssistant"}, {"packages", {"answer pad"}}}}}});
+  const auto catalog = Catalog::from_json(
+      nlohmann::json{{"version", "test"},
+                     {"tools",
+                      {{{"name", "Quiet Helper"}, {"category", "interviewAssistant"}, {"sha256", {sha256_of_sleep()}}},
+                       {{"name", "Answer Pad"}, {"category", "interviewAssistant"}, {"packages", {"answer pad"}}}}}});
   ASSERT_TRUE(catalog.ok()) << catalog.error();
   // The app folder's executable is a copy of the same bytes: without the
   // hashes, its package alone must name it.

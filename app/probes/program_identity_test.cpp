@@ -1,10 +1,8 @@
 // Real processes started from real files in a folder of the test's own.
 #include "app/probes/program_identity.h"
+#include "app/probes/testing/running_copy.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-extern char** environ;
 
 namespace tavrel::probes {
 namespace {
@@ -49,25 +45,7 @@ std::string asar_with(const std::string& file_name, const std::string& content) 
   return le32(4) + le32(static_cast<uint32_t>(pickle.size())) + pickle + content;
 }
 
-class RunningCopy {
- public:
-  explicit RunningCopy(const fs::path& executable) {
-    fs::create_directories(executable.parent_path());
-    fs::copy_file("/bin/sleep", executable, fs::copy_options::overwrite_existing);
-    const std::string path = executable.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-  }
-  ~RunningCopy() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = 0;
-};
+using fixtures::RunningCopy;
 
 class ProgramIdentityTest : public ::testing::Test {
  protected:

@@ -11,7 +11,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { resolve } from 'node:path';
 import { CloudProcess } from '../testing/cloud-process.mjs';
 import { launchBrowser, startDevhost } from './harness.mjs';
-import { acceptMessageBoxes, createSession, signedInUser } from './journeys.mjs';
+import { acceptMessageBoxes, createSession, joinSession, signedInUser } from './journeys.mjs';
 import { startLoopbackProxy } from './loopback-proxy.mjs';
 
 const OVERLAY_WINDOW = resolve(process.env.TAVREL_OVERLAY_WINDOW ?? '../build/app/clock-applet');
@@ -81,11 +81,7 @@ test('a hidden overlay is named to the interviewer, kept once it closes and list
   const sessionId = await createSession(interviewer, stage.devhost.url, 'cody@example.test', { keepPage: true });
   const invitation = { sessionId, password: 'pairing-secret' };
   await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud, 'Cody Candidate', 'cody@example.test');
-  await candidate.goto(`${stage.devhost.url}join-session`);
-  await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
-  await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
-  await candidate.getByRole('button', { name: 'Join Session' }).click();
-  await interviewer.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
+  await joinSession(candidate, interviewer, stage.devhost.url, invitation);
   for (const page of [interviewer, candidate]) await page.getByRole('button', { name: 'Skip for Now' }).click();
 
   const section = (page) => page.locator('section', { has: page.getByRole('heading', { name: 'Integrity signals' }) });

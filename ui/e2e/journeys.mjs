@@ -135,6 +135,16 @@ export async function createSession(page, devhostUrl, candidateEmail, { keepPage
   return page.url().split('/').at(-1);
 }
 
+// A candidate joins a monitoring session with its id and password, and
+// both people are on its live monitor.
+export async function joinSession(candidate, interviewer, devhostUrl, invitation) {
+  await candidate.goto(`${devhostUrl}join-session`);
+  await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
+  await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
+  await candidate.getByRole('button', { name: 'Join Session' }).click();
+  await interviewer.waitForURL(`${devhostUrl}monitor/${invitation.sessionId}`);
+}
+
 // A video session for `candidateEmails` made on the create screen; the
 // interviewer lands in its waiting room. Resolves with the session id.
 export async function createVideoSession(page, devhostUrl, candidateEmails) {

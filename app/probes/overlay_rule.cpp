@@ -11,8 +11,9 @@ std::string overlay_traits(const WindowTraits& t) {
     if (!words.empty()) words += ", ";
     words += word;
   };
-  add(t.kept_above && !t.override_redirect, "above others");
+  add(t.kept_above && !t.override_redirect && !t.dock_or_notification, "above others");
   add(t.override_redirect, "unmanaged");
+  add(t.dock_or_notification && !t.override_redirect, "a dock or notification");
   add(t.click_through, "click-through");
   add(t.translucent, "translucent");
   add(t.skips_taskbar, "hidden from taskbar");
@@ -26,8 +27,10 @@ bool is_hidden_overlay(const WindowFacts& window, pid_t own_pid) {
   if (!window.on_screen) return false;
   const WindowTraits& t = window.traits;
   // Menus, tooltips and drop-downs are unmanaged and, under a compositor,
-  // drawn with alpha; only letting clicks through tells an overlay apart.
-  if (t.override_redirect) return t.click_through;
+  // drawn with alpha; panels and notifications are kept above by their kind,
+  // translucent and off the taskbar: only letting clicks through tells an
+  // overlay apart from them.
+  if (t.override_redirect || t.dock_or_notification) return t.click_through;
   return t.kept_above && (t.click_through || t.translucent || t.skips_taskbar);
 }
 

@@ -44,6 +44,10 @@ TEST(OverlayRule, AboveOthersAndHiddenSomeWayIsAnOverlay) {
       // and are drawn with alpha under a compositor, but take clicks.
       {"unmanaged menu or tooltip", {.kept_above = true, .override_redirect = true, .translucent = true}, false},
       {"unmanaged and click-through", {.kept_above = true, .override_redirect = true, .click_through = true}, true},
+      {"a translucent panel",
+       {.kept_above = true, .dock_or_notification = true, .translucent = true, .skips_taskbar = true},
+       false},
+      {"a click-through dock", {.kept_above = true, .dock_or_notification = true, .click_through = true}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(is_hidden_overlay(window_with(c.traits), kOwnPid), c.overlay) << c.what;
 }

@@ -22,11 +22,12 @@ enum class PidSource { None, Server, ClientClaim };
 struct WindowTraits {
   bool kept_above = false;  // _NET_WM_STATE_ABOVE, or never managed (override-redirect)
   bool override_redirect = false;
-  bool click_through = false;  // an input shape with nothing, or almost nothing, in it
-  bool translucent = false;    // drawn with an alpha channel, or _NET_WM_WINDOW_OPACITY below opaque
-  bool skips_taskbar = false;  // _NET_WM_STATE_SKIP_TASKBAR
-  bool skips_pager = false;    // _NET_WM_STATE_SKIP_PAGER
-  bool untitled = false;       // neither _NET_WM_NAME nor WM_NAME
+  bool dock_or_notification = false;  // _NET_WM_WINDOW_TYPE: window managers keep these above by kind
+  bool click_through = false;         // an input shape with nothing, or almost nothing, in it
+  bool translucent = false;           // drawn with an alpha channel, or _NET_WM_WINDOW_OPACITY below opaque
+  bool skips_taskbar = false;         // _NET_WM_STATE_SKIP_TASKBAR
+  bool skips_pager = false;           // _NET_WM_STATE_SKIP_PAGER
+  bool untitled = false;              // neither _NET_WM_NAME nor WM_NAME
 };
 
 // Every window's id, map state, state and class are read; the facts below

@@ -80,7 +80,7 @@ class Blind final : public WindowProbe {
 
 struct Atoms {
   Atom net_client_list, net_wm_state, above, skip_taskbar, skip_pager, opacity, net_wm_pid, net_wm_name, utf8_string,
-      wm_state;
+      wm_state, window_type, type_dock, type_notification;
 };
 
 // One property's items; empty when absent or of another format.
@@ -242,10 +242,14 @@ class X11Windows final : public WindowProbe {
                            "_NET_WM_PID",
                            "_NET_WM_NAME",
                            "UTF8_STRING",
-                           "WM_STATE"};
+                           "WM_STATE",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_DOCK",
+                           "_NET_WM_WINDOW_TYPE_NOTIFICATION"};
     Atom atoms[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
-    atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
+    atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3],  atoms[4],  atoms[5], atoms[6],
+              atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12]};
     int event = 0, error = 0;
     has_shape_ = XShapeQueryExtension(display_, &event, &error);
     has_randr_ = XRRQueryExtension(display_, &event, &error);
@@ -272,14 +276,14 @@ class X11Windows final : public WindowProbe {
     const Window root = DefaultRootWindow(display_);
     screen_width_ = DisplayWidth(display_, DefaultScreen(display_));
     screen_height_ = DisplayHeight(display_, DefaultScreen(display_));
-    std::map<Window, std::string> classes;
+    std::map<Window, Kind> kinds;
     for (Window w : top_levels(root)) {
       WindowFacts window;
       if (!read_basic(w, window)) continue;
-      classes.emplace(w, window.wm_class);
+      kinds.emplace(w, Kind{window.wm_class, window.traits.dock_or_notification});
       facts.windows.push_back(std::move(window));
     }
-    classes_ = std::move(classes);  // forgets the windows that are gone
+    kinds_ = std::move(kinds);  // forgets the windows that are gone
     std::vector<Window> above;
     for (auto& window : facts.windows)
       if (window.traits.kept_above) above.push_back(window.id);
@@ -323,7 +327,7 @@ class X11Windows final : public WindowProbe {
   }
 
   // What every window costs: whether it shows and is managed, its state,
-  // and its class (asked once per window: a class does not change).
+  // and its class and type (asked once per window: they do not change).
   bool read_basic(Window w, WindowFacts& window) {
     auto found = map_and_management(display_, w);
     if (!found) return false;
@@ -338,11 +342,26 @@ class X11Windows final : public WindowProbe {
         t.skips_taskbar = t.skips_taskbar || state == atoms_.skip_taskbar;
         t.skips_pager = t.skips_pager || state == atoms_.skip_pager;
       }
-    t.kept_above = t.kept_above || (window.mapped && t.override_redirect);
-    auto cls = classes_.find(w);
-    if (cls == classes_.end()) cls = classes_.emplace(w, class_of(w)).first;
-    window.wm_class = cls->second;
+    auto known = kinds_.find(w);
+    if (known == kinds_.end()) known = kinds_.emplace(w, kind_of(w)).first;
+    window.wm_class = known->second.wm_class;
+    t.dock_or_notification = known->second.dock_or_notification;
+    t.kept_above = t.kept_above || (window.mapped && (t.override_redirect || t.dock_or_notification));
     return true;
+  }
+
+  // What a window is, set before it maps and asked once per window.
+  struct Kind {
+    std::string wm_class;
+    bool dock_or_notification = false;
+  };
+
+  Kind kind_of(Window w) {
+    Kind kind{class_of(w)};
+    for (Atom type : property<Atom>(display_, w, atoms_.window_type, XA_ATOM, 32))
+      kind.dock_or_notification =
+          kind.dock_or_notification || type == atoms_.type_dock || type == atoms_.type_notification;
+    return kind;
   }
 
   std::string class_of(Window w) {
@@ -419,7 +438,7 @@ class X11Windows final : public WindowProbe {
   bool lost_ = false;
   int screen_width_ = 0, screen_height_ = 0;
   std::optional<std::string> limited_;
-  std::map<Window, std::string> classes_;  // of the windows the last reading found
+  std::map<Window, Kind> kinds_;  // of the windows the last reading found
 };
 
 }  // namespace

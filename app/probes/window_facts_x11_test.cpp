@@ -122,12 +122,18 @@ TEST_F(X11WindowFacts, FindsTheOverlayAndTheProcessTheServerSaysOwnsIt) {
 TEST_F(X11WindowFacts, OverlaysMadeOtherWaysAreFoundToo) {
   TestWindow unmanaged({"--override-redirect", "--click-through", "--geometry", "300x200+50+50"});
   TestWindow faded({"--above", "--opacity", "0.5", "--geometry", "300x200+400+50"});
+  TestWindow dock({"--dock", "--click-through", "--geometry", "1280x30+0+0"});
+  TestWindow panel({"--dock", "--argb", "--skip-taskbar", "--geometry", "1280x30+0+770"});
   ASSERT_NE(unmanaged.id(), 0u);
   ASSERT_NE(faded.id(), 0u);
+  ASSERT_NE(dock.id(), 0u);
+  ASSERT_NE(panel.id(), 0u);
   EXPECT_TRUE(facts_of(faded).traits.translucent);
+  EXPECT_TRUE(facts_of(panel).traits.dock_or_notification);
   std::vector<pid_t> owners;
   for (const auto& w : overlays()) owners.push_back(w.pid.value_or(0));
-  EXPECT_EQ(owners.size(), 2u);
+  EXPECT_EQ(owners.size(), 3u);  // not the panel, which takes clicks
+  EXPECT_NE(std::find(owners.begin(), owners.end(), dock.pid()), owners.end());
   EXPECT_NE(std::find(owners.begin(), owners.end(), unmanaged.pid()), owners.end());
   EXPECT_NE(std::find(owners.begin(), owners.end(), faded.pid()), owners.end());
 }

@@ -4,7 +4,7 @@
 // a tool that hides would not.
 //
 //   clock-applet [--above] [--click-through] [--argb] [--skip-taskbar]
-//                [--override-redirect] [--opacity FRACTION] [--title TEXT]
+//                [--override-redirect] [--dock] [--opacity FRACTION] [--title TEXT]
 //                [--geometry WxH+X+Y]
 //
 // Prints "mapped" and the window's id once the window is viewable.
@@ -23,7 +23,8 @@
 namespace {
 
 struct Options {
-  bool above = false, click_through = false, argb = false, skip_taskbar = false, override_redirect = false;
+  bool above = false, click_through = false, argb = false, skip_taskbar = false, override_redirect = false,
+       dock = false;
   double opacity = 1.0;
   std::string title = "Clock";
   unsigned width = 400, height = 300;
@@ -45,6 +46,8 @@ Options parse(int argc, char** argv) {
       o.skip_taskbar = true;
     else if (a == "--override-redirect")
       o.override_redirect = true;
+    else if (a == "--dock")
+      o.dock = true;
     else if (a == "--opacity" && has_value)
       o.opacity = std::atof(argv[++i]);
     else if (a == "--title" && has_value)
@@ -105,6 +108,11 @@ int main(int argc, char** argv) {
   if (!state.empty())
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(state.data()), static_cast<int>(state.size()));
+  if (o.dock) {
+    Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dock), 1);
+  }
   if (o.opacity < 1.0) {
     const unsigned long opacity = static_cast<unsigned long>(o.opacity * 0xFFFFFFFFul);
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False), XA_CARDINAL, 32,

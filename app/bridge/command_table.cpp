@@ -6,6 +6,7 @@
 #include "app/connectors/process_analysis.h"
 #include "app/connectors/session_uplink.h"
 #include "app/connectors/video_room.h"
+#include "app/integrity/integrity_check.h"
 #include "app/probes/keyboard_activity.h"
 #include "app/probes/process_list.h"
 #include "app/reports/evidence_report.h"
@@ -51,6 +52,30 @@ Work generate_session_report(const Arguments& args) {
 Work open_report_folder(const Arguments&) {
   Status opened = reports::open_report_folder();
   return opened ? Answer::success(Json(nullptr)) : Answer::failure(opened.error());
+}
+
+Json to_json(const std::vector<integrity::Signal>& signals) {
+  Json list = Json::array();
+  for (const auto& s : signals)
+    list.push_back(Json{{"key", s.key},
+                        {"kind", s.kind},
+                        {"severity", s.severity},
+                        {"title", s.title},
+                        {"process", s.process},
+                        {"pid", s.pid},
+                        {"evidence", s.evidence}});
+  return list;
+}
+
+// On a worker: a look reads the display and /proc, which may take a few
+// milliseconds; hashing goes on further off, on the check's own thread.
+Work check_integrity(integrity::IntegrityCheck& check, const Arguments& args) {
+  auto catalog = args.catalog("catalog");
+  if (!catalog) return Answer::failure(catalog.error());
+  auto processes = probes::list_processes();
+  if (!processes) return Answer::failure(processes.error());
+  return Answer::success(Json{{"catalogVersion", catalog.value().version},
+                              {"signals", to_json(check.check(processes.value(), catalog.value()))}});
 }
 
 // The bridge sends the call; its outcome becomes the answer.
@@ -128,10 +153,16 @@ std::vector<Command> command_table(const CloudEndpoints& endpoints) {
   // Watched from the start, so a key pressed before the first call counts;
   // the probe and its listening thread end with the table.
   std::shared_ptr<const probes::KeyboardActivity> keyboard = probes::KeyboardActivity::start();
+  auto integrity = std::make_shared<integrity::IntegrityCheck>(keyboard);
   return {
       {"list_processes", CommandKind::Immediate, list_processes},
       {"get_input_activity", CommandKind::Immediate,
        [keyboard](const Arguments&) -> Work { return Answer::success(keyboard->typing_now()); }},
+      // One look at a time: a page that asks faster than looks finish gets
+      // the newest look, not a queue of stale ones.
+      {"check_integrity", CommandKind::Background,
+       [integrity](const Arguments& args) { return check_integrity(*integrity, args); },
+       [](const Json&) { return std::optional<std::string>(""); }},
       {"generate_qna_pdf", CommandKind::Immediate, generate_qna_pdf},
       // On a worker: laying text out may first wait for the font cache.
       {"generate_session_report", CommandKind::Background, generate_session_report},

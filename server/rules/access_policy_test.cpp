@@ -21,8 +21,12 @@ Json array(Json values) { return {{"arrayValue", {{"values", std::move(values)}}
 Json map(Json fields) { return {{"mapValue", {{"fields", std::move(fields)}}}}; }
 const Json kTrue = {{"booleanValue", true}};
 const Json kHistoryEntry = map({{"pid", str("7")}, {"name", str("/Applications/Cluely.app")}});
-Json candidate_entry(const std::string& uid, Json history) {
-  return map({{"userId", str(uid)}, {"joined", kTrue}, {"suspiciousProcessHistory", array(std::move(history))}});
+const Json kSignal = map({{"key", str("hiddenOverlay|clock-applet|77")}, {"severity", str("alert")}});
+Json candidate_entry(const std::string& uid, Json history, Json signals = Json::array({kSignal})) {
+  return map({{"userId", str(uid)},
+              {"joined", kTrue},
+              {"suspiciousProcessHistory", array(std::move(history))},
+              {"integrityHistory", array(std::move(signals))}});
 }
 
 struct Caller {
@@ -42,6 +46,7 @@ struct Op {
   std::string method;
   std::string path;
   Json body;
+  bool outside_documents = false;  // a path of the server's own, not below the documents root
 };
 
 // A write of one document, below the documents root ("sessionJoins/s1").
@@ -155,6 +160,11 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       {"read a session record by id", Record::Held,
        [&](auto& sid, auto&) {
          return Op{"GET", "/sessionJoins/" + sid, nullptr};
+       },
+       nullptr, "YYYNN"},
+      {"read the catalog of known tools", Record::Held,
+       [&](auto&, auto&) {
+         return Op{"GET", "/v1/catalog/knownTools", nullptr, true};
        },
        nullptr, "YYYNN"},
       {"query sessions filtered on the owner", Record::Held,
@@ -283,6 +293,20 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
          return update(sid, {"candidates"}, {{"candidates", array({candidate_entry(candidate.uid, Json::array())})}});
        },
        "NNNNN"},
+      {"add to an integrity-signal history", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         Json later = kSignal;
+         later["mapValue"]["fields"]["key"] = str("virtualMachine");
+         return update(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, {kSignal, later})})}});
+       },
+       "YYNNN"},
+      {"shorten an integrity-signal history", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return update(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, Json::array())})}});
+       },
+       "NNNNN"},
       {"delete a session record", Record::Held, nullptr,
        [&](auto& sid, auto&) {
          return Write{Write::Delete, "sessionJoins/" + sid};
@@ -343,7 +367,8 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
                       .status,
                   200);
         const Op op = row.write ? as_op(cloud, row.write(sid, callers[i]), via) : row.read(sid, callers[i]);
-        const auto response = cloud.call(op.method, op.path, op.body, callers[i].token);
+        const auto response = op.outside_documents ? cloud.call_origin(op.method, op.path, op.body, callers[i].token)
+                                                   : cloud.call(op.method, op.path, op.body, callers[i].token);
         const bool expected = row.allowed[i] == 'Y';
         const bool allowed = response.status == 200;
         const char* door = via == Via::Commit ? " (commit)" : "";

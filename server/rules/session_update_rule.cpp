@@ -55,8 +55,12 @@ using store::ElementOutline;
 
 std::string entry_user(const ElementOutline& entry) { return string_of(entry.member(candidate_entry::user_id)); }
 
-Json entry_history(const ElementOutline& entry) {
-  const Json history = store::canonical_tree(entry.member(candidate_entry::suspicious_process_history));
+// The histories a candidate entry keeps, each of which may only grow.
+constexpr std::string_view kEntryHistories[] = {candidate_entry::suspicious_process_history,
+                                                candidate_entry::integrity_history};
+
+Json entry_history(const ElementOutline& entry, std::string_view member) {
+  const Json history = store::canonical_tree(entry.member(member));
   return array_values(&history);
 }
 
@@ -74,14 +78,17 @@ ApiStatus check_histories(const Fields& before, const Fields& after) {
   const store::FieldRef* now = after.find_ref(record::candidates);
   if (was && now && *was == *now) return Done{};  // unchanged: every history extends itself
   const auto& after_entries = elements_of(after, record::candidates);
-  for (const auto& old_entry : elements_of(before, record::candidates)) {
-    if (old_entry.member(candidate_entry::suspicious_process_history).empty()) continue;
-    const Json old_history = entry_history(old_entry);
-    if (old_history.empty()) continue;
-    const ElementOutline* new_entry = find_entry(after_entries, entry_user(old_entry));
-    if (!new_entry || !extends(old_history, entry_history(*new_entry)))
-      return ApiError::permission_denied("A suspicious-process history may only grow.");
-  }
+  for (const auto& old_entry : elements_of(before, record::candidates))
+    for (std::string_view member : kEntryHistories) {
+      if (old_entry.member(member).empty()) continue;
+      const Json old_history = entry_history(old_entry, member);
+      if (old_history.empty()) continue;
+      const ElementOutline* new_entry = find_entry(after_entries, entry_user(old_entry));
+      if (!new_entry || !extends(old_history, entry_history(*new_entry, member)))
+        return ApiError::permission_denied(member == candidate_entry::integrity_history
+                                               ? "An integrity-signal history may only grow."
+                                               : "A suspicious-process history may only grow.");
+    }
   return Done{};
 }
 

@@ -154,9 +154,14 @@ std::string CloudProcess::token(const std::string& uid, bool email_verified, int
 
 http::Response CloudProcess::call(const std::string& method, const std::string& path, const Json& body,
                                   const std::string& token) const {
+  return call_origin(method, documents_url().substr(base_url_.size()) + path, body, token);
+}
+
+http::Response CloudProcess::call_origin(const std::string& method, const std::string& path, const Json& body,
+                                         const std::string& token) const {
   http::Request request;
   request.method = method;
-  request.url = documents_url() + path;
+  request.url = base_url_ + path;
   if (!body.is_null()) {
     request.body = body.dump();
     request.headers.emplace_back("Content-Type", "application/json");

@@ -43,6 +43,9 @@ class CloudProcess {
   // `path` is appended to documents_url(); "" token sends none.
   http::Response call(const std::string& method, const std::string& path, const Json& body = nullptr,
                       const std::string& token = {}) const;
+  // The same for a path of the server's own, outside the documents API.
+  http::Response call_origin(const std::string& method, const std::string& path, const Json& body = nullptr,
+                             const std::string& token = {}) const;
 
   void stop_with(int signal);  // and wait for the process to end
   int exit_status() const { return exit_status_; }

@@ -73,12 +73,18 @@ class X11WindowFacts : public ::testing::Test {
   }
 
   // The window's facts as read now; fails the test when it is not there.
+  // A window just mapped may be between its map and the window manager
+  // listing it as a client (reparented, not yet in _NET_CLIENT_LIST): read
+  // again for a few seconds before calling it missing.
   WindowFacts facts_of(const TestWindow& window) {
-    auto facts = probe_->read();
-    EXPECT_TRUE(facts.ok());
-    if (facts.ok())
+    for (int i = 0; i < 60; ++i) {
+      auto facts = probe_->read();
+      EXPECT_TRUE(facts.ok());
+      if (!facts.ok()) break;
       for (const auto& w : facts.value().windows)
         if (w.id == window.id()) return w;
+      std::this_thread::sleep_for(50ms);
+    }
     ADD_FAILURE() << "window " << window.id() << " not listed";
     return {};
   }
@@ -90,6 +96,18 @@ class X11WindowFacts : public ::testing::Test {
     if (facts.ok())
       for (const auto& w : facts.value().windows)
         if (is_hidden_overlay(w, getpid())) found.push_back(w);
+    return found;
+  }
+
+  // The overlays once the window manager has caught up with windows just
+  // mapped (it applies their states after the map, on its own time): read
+  // again until there are `expected` of them, or a few seconds have passed.
+  std::vector<WindowFacts> overlays_settled_at(size_t expected) {
+    std::vector<WindowFacts> found = overlays();
+    for (int i = 0; i < 60 && found.size() != expected; ++i) {
+      std::this_thread::sleep_for(50ms);
+      found = overlays();
+    }
     return found;
   }
 
@@ -131,7 +149,7 @@ TEST_F(X11WindowFacts, OverlaysMadeOtherWaysAreFoundToo) {
   EXPECT_TRUE(facts_of(faded).traits.translucent);
   EXPECT_TRUE(facts_of(panel).traits.dock_or_notification);
   std::vector<pid_t> owners;
-  for (const auto& w : overlays()) owners.push_back(w.pid.value_or(0));
+  for (const auto& w : overlays_settled_at(3)) owners.push_back(w.pid.value_or(0));
   EXPECT_EQ(owners.size(), 3u);  // not the panel, which takes clicks
   EXPECT_NE(std::find(owners.begin(), owners.end(), dock.pid()), owners.end());
   EXPECT_NE(std::find(owners.begin(), owners.end(), unmanaged.pid()), owners.end());

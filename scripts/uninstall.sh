@@ -67,4 +67,8 @@ if [ "${keep_record:-0}" = 1 ]; then
 else
   rm -rf "$tools"
 fi
+# The shader cache the web view's GL made, and the folders that held only
+# what went above.
+rm -rf "$cache_home/mesa_shader_cache"
+rmdir "$data_home" "$(dirname "$data_home")" "$cache_home" 2>/dev/null || true
 echo "uninstall: done; the source tree itself is all that is left"

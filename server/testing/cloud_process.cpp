@@ -26,7 +26,15 @@ namespace fs = std::filesystem;
 CloudProcess::CloudProcess(std::vector<std::string> extra_args) : extra_args_(std::move(extra_args)) {
   char pattern[] = "/tmp/tavrel-cloud-test-XXXXXX";
   data_dir_ = mkdtemp(pattern);
-  start();
+  try {
+    start();
+  } catch (...) {
+    // A server that refuses to start (the test may want that) leaves no
+    // folder behind: the destructor does not run for a failed constructor.
+    std::error_code ec;
+    fs::remove_all(data_dir_, ec);
+    throw;
+  }
 }
 
 CloudProcess::~CloudProcess() {

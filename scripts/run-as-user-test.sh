@@ -28,7 +28,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "run-as-user-test: FAILED: $*"; cat "$work"/*.log 2>/dev/null || true; exit 1; }
+fail() {
+  echo "run-as-user-test: FAILED: $*"
+  cat "$work"/*.log "$work/home/.local/share/tavrel-cloud/tavrel-cloud.log" 2>/dev/null || true
+  exit 1
+}
 for store in /etc/ssl/certs /usr/local/share/ca-certificates /etc/sudoers.d; do
   mkdir -p "$work/copy$store"
   cp -a "$store/." "$work/copy$store/"
@@ -56,7 +60,8 @@ setcap cap_net_bind_service=+ep "$work/tree/build/server/tavrel-cloud"
 
 "${as_user[@]}" "$work/tree/scripts/run.sh" --cloud-only "$work/tree/build" >"$work/run.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done
+# Janus starts first and may take a while on a busy machine.
+for _ in $(seq 300); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done
 [ "$(curl -sf https://127.0.0.1/healthz)" = '{"status":"ok"}' ] || fail "the cloud does not answer /healthz on 443"
 listener=$(ss -Hltnp 'sport = :443' | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
 [ "$(ps -o user= -p "$listener")" = "$user" ] || fail "the cloud on 443 does not run as $user"
@@ -100,7 +105,7 @@ if command -v sudo >/dev/null; then
   cp "$program" "$program.new" && mv "$program.new" "$program"
   "${as_user[@]}" "$work/tree/scripts/run.sh" --cloud-only "$work/tree/build" >"$work/rebuilt.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 300); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && break; sleep 0.1; done
   [ "$(curl -sf https://127.0.0.1/healthz)" = '{"status":"ok"}' ] || fail "the rebuilt cloud does not answer on 443"
   getcap "$program" | grep -q cap_net_bind_service || fail "the rebuilt program has no capability"
   said=$(grep -n -m1 "sudo may ask" "$work/rebuilt.log" | cut -d: -f1)

@@ -1,10 +1,9 @@
 #include "server/functions/send_email.h"
 
-#include <regex>
-
 #include "common/text/ascii.h"
 #include "common/time/clock.h"
-#include "server/base/json_text.h"
+#include "server/mail/mail_text.h"
+#include "server/net/request_body.h"
 #include "server/rules/field_access.h"
 #include "tavrel/session_record_fields.h"
 
@@ -13,14 +12,6 @@ namespace {
 
 constexpr size_t kBodyLimit = 256 * 1024;
 constexpr int64_t kInvitationWindow = 3600;
-
-// A plain-text alternative for mail readers without HTML.
-std::string text_of(const std::string& html) {
-  std::string text = std::regex_replace(html, std::regex("<br ?/?>"), "\n");
-  text = std::regex_replace(text, std::regex("<[^>]*>"), "");
-  text = std::regex_replace(text, std::regex("\n[ \t]+"), "\n");
-  return std::regex_replace(text, std::regex("\n{3,}"), "\n\n");
-}
 
 }  // namespace
 
@@ -49,7 +40,9 @@ net::Reply SendEmail::handle(const net::Request& request) {
   per_client_.record(request.client_address, now);
   if (request.body.size() > kBodyLimit)
     return net::Response::error(ApiError::invalid_argument("The message is larger than 256 KiB."));
-  const store::Json body = read_json(request.body);
+  auto read = net::json_object(request);
+  if (!read) return net::Response::error(read.failure());
+  const store::Json body = std::move(read).value();
   const auto text = [&](const char* name) {
     return body.is_object() && body.contains(name) && body[name].is_string() ? body[name].get<std::string>()
                                                                              : std::string();
@@ -57,7 +50,7 @@ net::Reply SendEmail::handle(const net::Request& request) {
   const std::string to = text("to"), subject = text("subject"), html = text("html");
   if (to.empty() || subject.empty() || html.empty())
     return net::Response::error(ApiError::invalid_argument("to, subject and html are required strings."));
-  if (to.size() > 254 || !std::regex_match(to, std::regex(R"([^@\s<>]+@[^@\s<>]+\.[^@\s<>]+)")))
+  if (!mail::is_mail_address(to))
     return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
 
   const std::string address = tavrel::text::ascii_lower(to);
@@ -68,7 +61,7 @@ net::Reply SendEmail::handle(const net::Request& request) {
     return net::Response::error(ApiError::resource_exhausted("Too many invitations to " + to + " this hour."));
   per_address_.record(address, now);
 
-  mail::Message message{to, subject, html, text_of(html)};
+  mail::Message message{to, subject, html, mail::plain_text_of(html)};
   return net::DeferredReply{[&mailer = mailer_, message] {
     const Status sent = mailer.send(message);
     if (!sent) return net::Response::error(ApiError::unavailable("The e-mail could not be delivered: " + sent.error()));

@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "common/json/reader.h"
+#include "server/net/request_body.h"
+
 namespace tavrel::cloud::rooms {
 namespace {
 
@@ -37,17 +40,18 @@ bool allowed_at(size_t depth, const std::string& verb) {
   return std::find(verbs.begin(), verbs.end(), verb) != verbs.end();
 }
 
-ApiStatus check_message(const Json& message, int64_t janus_room) {
-  const std::string verb = message.value("janus", "");
-  if (verb == "attach" && message.value("plugin", "") != "janus.plugin.videoroom")
+ApiStatus check_message(const std::string& verb, const Json& message, int64_t janus_room) {
+  if (verb == "attach" && json::string_or(message, "plugin", "") != "janus.plugin.videoroom")
     return refused("only the VideoRoom plugin is reachable");
   if (verb != "message") return Done{};
-  const Json& body = message.contains("body") ? message["body"] : Json();
-  if (!body.is_object()) return refused("a message needs a body");
-  const std::string request = body.value("request", "");
-  if (std::find(kRoomRequests.begin(), kRoomRequests.end(), request) == kRoomRequests.end())
-    return refused("the request \"" + request + "\" is not a participant's");
-  if (body.contains("room") && !(body["room"].is_number_integer() && body["room"].get<int64_t>() == janus_room))
+  const auto body = message.find("body");
+  if (body == message.end() || !body->is_object()) return refused("a message needs a body");
+  const auto request = json::string_or(*body, "request", "");
+  if (!request) return ApiError::invalid_argument("The body's request must be a string.");
+  if (std::find(kRoomRequests.begin(), kRoomRequests.end(), *request) == kRoomRequests.end())
+    return refused("the request \"" + *request + "\" is not a participant's");
+  const auto room = body->find("room");
+  if (room != body->end() && !(room->is_number_integer() && room->get<int64_t>() == janus_room))
     return refused("another room");
   return Done{};
 }
@@ -96,11 +100,13 @@ ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket&
     return out;
   }
   if (request.method != "POST") return ApiError{405, "INVALID_ARGUMENT", "Only GET and POST are relayed."};
-  Json message = Json::parse(request.body, nullptr, false);
-  if (!message.is_object()) return ApiError::invalid_argument("The relay takes a JSON object.");
-  if (!allowed_at(ids.size(), message.value("janus", "")))
-    return refused("\"" + message.value("janus", "") + "\" is not allowed here");
-  if (auto checked = check_message(message, janus_room); !checked) return checked.failure();
+  auto read = net::json_object(request);
+  if (!read) return read.failure();
+  Json message = std::move(read).value();
+  const auto verb = json::string_or(message, "janus", "");
+  if (!verb) return ApiError::invalid_argument("The message's janus member must be a string.");
+  if (!allowed_at(ids.size(), *verb)) return refused("\"" + *verb + "\" is not allowed here");
+  if (auto checked = check_message(*verb, message, janus_room); !checked) return checked.failure();
   message.erase("token");
   message.erase("admin_secret");
   if (janus.api_secret.empty())
@@ -115,8 +121,8 @@ ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket&
 }
 
 std::optional<uint64_t> created_session(std::string_view janus_answer) {
-  const Json answer = Json::parse(janus_answer, nullptr, false);
-  if (!answer.is_object() || answer.value("janus", "") != "success") return std::nullopt;
+  const Json answer = json::read(janus_answer);
+  if (json::string_or(answer, "janus", "") != "success") return std::nullopt;
   const auto data = answer.find("data");
   if (data == answer.end() || !data->is_object() || !data->contains("id") || !(*data)["id"].is_number_unsigned())
     return std::nullopt;

@@ -15,7 +15,7 @@ TEST(BoundedReader, ReadsJsonWithinTheBoundAndRefusesAnythingElseWithoutThrowing
   EXPECT_EQ(read(R"({"a":[1,"x",null]})"), Json::parse(R"({"a":[1,"x",null]})"));
   EXPECT_EQ(read(nested(kMaxDepth)).dump(), nested(kMaxDepth));
   for (const std::string& text : {nested(kMaxDepth + 1), nested(100000), std::string("{\"a\":"), std::string("\xff"),
-                                 std::string(), std::string("[1] [2]")})
+                                  std::string(), std::string("[1] [2]")})
     EXPECT_TRUE(read(text).is_discarded()) << text.substr(0, 40);
 }
 

@@ -60,7 +60,8 @@ std::string plain_text_of(std::string_view html) {
 }
 
 bool is_mail_address(std::string_view text) {
-  if (text.size() > 254 || std::any_of(text.begin(), text.end(), [](char c) { return blank(c) || c == '<' || c == '>'; }))
+  if (text.size() > 254 ||
+      std::any_of(text.begin(), text.end(), [](char c) { return blank(c) || c == '<' || c == '>'; }))
     return false;
   const size_t at = text.find('@');
   if (at == 0 || at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos) return false;

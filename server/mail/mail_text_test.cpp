@@ -25,10 +25,10 @@ std::vector<std::string> links_by_pattern(const std::string& text) {
 }
 
 TEST(MailText, ReadsShortTextAsThePatternsDid) {
-  for (const std::string html : {
-           "<p>Hello <b>Ada</b>,</p><p>Join:</p>", "a<br>b<br/>c<br />d<br >e<br  />f<BR>g", "x < y and y > z",
-           "<a<b>c>d", "<unclosed", "a<b", "line\n   indented\n\t\ttabbed\n \n \n\nend", "\n\n\n\n", "a\n \t \n \nb",
-           "<p>\n  <a href=\"https://x.test/?a=1&b=2\">link</a>\n</p>", "", "<br>\n <br>", "tail \n"}) {
+  for (const std::string html :
+       {"<p>Hello <b>Ada</b>,</p><p>Join:</p>", "a<br>b<br/>c<br />d<br >e<br  />f<BR>g", "x < y and y > z", "<a<b>c>d",
+        "<unclosed", "a<b", "line\n   indented\n\t\ttabbed\n \n \n\nend", "\n\n\n\n", "a\n \t \n \nb",
+        "<p>\n  <a href=\"https://x.test/?a=1&b=2\">link</a>\n</p>", "", "<br>\n <br>", "tail \n"}) {
     EXPECT_EQ(plain_text_of(html), plain_text_by_patterns(html)) << html;
   }
   for (const std::string text : {"see https://a.test/x?y=1 and http://b.test.", "http://", "https://\"q\"",
@@ -52,9 +52,18 @@ TEST(MailText, TellsMailAddressesByTheirShape) {
     bool address;
   };
   const Case cases[] = {
-      {"ada@example.test", true}, {"a@b.c", true},           {"a.b+c@d-e.example", true}, {"@example.test", false},
-      {"ada@", false},            {"ada@example", false},    {"ada@.test", false},        {"ada@example.", false},
-      {"a@b@c.d", false},         {"ada @example.test", false}, {"<ada@example.test>", false}, {"ada\n@x.test", false},
+      {"ada@example.test", true},
+      {"a@b.c", true},
+      {"a.b+c@d-e.example", true},
+      {"@example.test", false},
+      {"ada@", false},
+      {"ada@example", false},
+      {"ada@.test", false},
+      {"ada@example.", false},
+      {"a@b@c.d", false},
+      {"ada @example.test", false},
+      {"<ada@example.test>", false},
+      {"ada\n@x.test", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_mail_address(c.text), c.address) << c.text;

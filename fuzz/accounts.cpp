@@ -34,8 +34,8 @@ struct World {
     std::filesystem::create_directories(folder);
     store = std::move(auth::AccountStore::open(folder / "accounts.sqlite3").value());
     key = std::make_unique<auth::SigningKey>(auth::SigningKey::load_or_create(folder / "key.pem").value());
-    accounts = std::make_unique<auth::Accounts>(
-        *store, *key, mailer, auth::AccountsOptions{"tavrel-local", "key", "https://127.0.0.1:8443"});
+    accounts = std::make_unique<auth::Accounts>(*store, *key, mailer,
+                                                auth::AccountsOptions{"tavrel-local", "key", "https://127.0.0.1:8443"});
   }
 };
 

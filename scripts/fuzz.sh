@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz="${1:-$root/build}-fuzz"
 runs="${FUZZ_RUNS:-100000}"
-targets=(http_request json_body structured_query ps_output page_call relay_request function_body outbox accounts)
+targets=(http_request json_body structured_query ps_output page_call relay_request function_body outbox accounts evidence_document)
 
 "$root/scripts/install-packages.sh" clang libclang-rt-14-dev
 

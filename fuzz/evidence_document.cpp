@@ -9,11 +9,6 @@
 #include "app/bridge/page_channel.h"
 #include "app/reports/evidence_document.h"
 
-// fontconfig keeps what it learned of the fonts pango looked up (a text in
-// a new script brings a fallback font) until the process ends; a writer
-// that kept its own objects would still be named.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::FILE* const nowhere = std::fopen("/dev/null", "wb");
   const std::string_view text(reinterpret_cast<const char*>(data), size);

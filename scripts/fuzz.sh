@@ -14,6 +14,7 @@ targets=(http_request json_body structured_query ps_output page_call relay_reque
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON >/dev/null
 cmake --build "$fuzz" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$fuzz/crashes"
+export LSAN_OPTIONS="suppressions=$root/scripts/leak-suppressions.txt"
 for t in "${targets[@]}"; do
   mkdir -p "$fuzz/corpus/$t"
   echo "== fuzz_$t: $runs executions"

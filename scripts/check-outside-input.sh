@@ -37,6 +37,16 @@ is_allowed() {
   return 1
 }
 
+# The sources, tracked or new; every file below the folders outside a checkout.
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files --cached --others --exclude-standard -- 'app/*.cpp' 'app/*.h' 'server/*.cpp' 'server/*.h' \
+      'common/*.cpp' 'common/*.h'
+  else
+    find app server common -name '*.cpp' -o -name '*.h'
+  fi
+}
+
 found=0
 while IFS= read -r hit; do
   file=${hit%%:*}
@@ -45,9 +55,8 @@ while IFS= read -r hit; do
   is_allowed "$file" "$text" && continue
   echo "$hit"
   found=1
-done < <(git ls-files --cached --others --exclude-standard -- 'app/*.cpp' 'app/*.h' 'server/*.cpp' 'server/*.h' 'common/*.cpp' 'common/*.h' |
-  grep -vE '(_test\.cpp$|^server/testing/|^common/testing/|^app/smoke/)' |
-  xargs grep -nE '(\.|::|\b)parse\(|std::(w|s|c)?regex|<regex>|regex_(match|search|replace)' || true)
+done < <(sources | grep -vE '(_test\.cpp$|^server/testing/|^common/testing/|^app/smoke/)' |
+  xargs grep -HnE '(\.|::|\b)parse\(|std::(w|s|c)?regex|<regex>|regex_(match|search|replace)' || true)
 
 if [ "$found" -ne 0 ]; then
   echo "The lines above parse JSON outside the bounded reader (json::read in common/json/reader.h) or use" >&2

@@ -7,13 +7,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz="${1:-$root/build}-fuzz"
 runs="${FUZZ_RUNS:-100000}"
-targets=(http_request json_body structured_query ps_output page_call)
+targets=(http_request json_body structured_query ps_output page_call relay_request function_body outbox accounts evidence_document relay_message known_tools)
 
 "$root/scripts/install-packages.sh" clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_FUZZ=ON >/dev/null
 cmake --build "$fuzz" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$fuzz/crashes"
+export LSAN_OPTIONS="suppressions=$root/scripts/leak-suppressions.txt"
 for t in "${targets[@]}"; do
   mkdir -p "$fuzz/corpus/$t"
   echo "== fuzz_$t: $runs executions"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/json/nesting.h"
+#include "common/json/reader.h"
 
 namespace tavrel::bridge {
 namespace {
@@ -31,7 +32,7 @@ std::string page_bootstrap_script(std::string_view token, std::string_view trans
 
 Result<PageCall> parse_page_call(std::string_view text, std::string_view token) {
   if (json::nests_deeper_than(text, kMaxCallDepth)) return Error{"the bridge call is nested too deeply"};
-  const Json call = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Json call = json::read(text);
   if (!call.is_object()) return Error{"the bridge call is not a JSON object"};
   auto given = call.find("token");
   if (given == call.end() || !given->is_string() || given->get_ref<const std::string&>().size() != token.size() ||

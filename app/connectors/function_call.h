@@ -13,6 +13,9 @@
 
 namespace tavrel::connectors {
 
+// Why an answer the bounded reader refused could not be read.
+constexpr std::string_view kNotJson = "the answer is not JSON, or nests too deeply";
+
 template <class JsonBody>
 http::Request function_request(const std::string& functions_base_url, std::string_view path, const JsonBody& body,
                                std::chrono::seconds total_timeout) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/connectors/function_call.h"
+#include "common/json/reader.h"
 #include "common/text/utf8.h"
 
 namespace tavrel::connectors {
@@ -58,12 +59,8 @@ CloudCall<std::vector<std::string>> analyze_processes_with_ai(const std::string&
         // The whole body is read here, so one that broke off is a broken transfer.
         if (!response.value().body_error.empty())
           return Error{"❌ Cloud function error: " + outside_text(response.value().body_error)};
-        Json answer;
-        try {
-          answer = Json::parse(response.value().body);
-        } catch (const Json::exception& e) {
-          return Error{"❌ Failed to parse JSON: " + outside_text(e.what())};
-        }
+        const Json answer = json::read(response.value().body);
+        if (answer.is_discarded()) return Error{"❌ Failed to parse JSON: " + std::string(kNotJson)};
         const Json* verdict = verdict_text(answer);
         if (!verdict) return Error{"❌ Malformed Gemini response"};
         return recommendation_items(verdict->get_ref<const std::string&>());

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/connectors/function_call.h"
+#include "common/json/reader.h"
 
 namespace tavrel::connectors {
 
@@ -23,12 +24,8 @@ CloudCall<std::string> create_video_room(const std::string& functions_base_url,
             // A 2xx body that broke off cannot be parsed: the client's account of why stands in for the parser's.
             if (!r.body_error.empty()) return Error{"❌ Failed to parse response: " + outside_text(r.body_error)};
 
-            Json answer;
-            try {
-              answer = Json::parse(r.body);
-            } catch (const Json::exception& e) {
-              return Error{"❌ Failed to parse response: " + outside_text(e.what())};
-            }
+            const Json answer = json::read(r.body);
+            if (answer.is_discarded()) return Error{"❌ Failed to parse response: " + std::string(kNotJson)};
             if (answer.is_object() && answer.contains("room") && answer["room"].is_object() &&
                 answer["room"].contains("url") && answer["room"]["url"].is_string())
               return answer["room"]["url"].get<std::string>();

@@ -4,7 +4,7 @@
 // outside servers.
 #include "server/api/accounts_endpoints.h"
 
-#include "server/base/json_text.h"
+#include "server/net/request_body.h"
 
 namespace tavrel::cloud::api {
 namespace {
@@ -27,11 +27,7 @@ ApiResult<store::Json> request_fields(const net::Request& r) {
       if (k != "key" && !fields.contains(k)) fields[k] = v;
     return fields;
   }
-  if (r.body.empty()) return store::Json::object();
-  // Parsed already on the connection's thread when it is a JSON object.
-  store::Json body = r.parsed_body ? std::exchange(r.parsed_body, std::nullopt).value() : read_json(r.body);
-  if (!body.is_object()) return ApiError::invalid_argument("Invalid JSON payload received.");
-  return body;
+  return net::json_object(r, /*empty_is_object=*/true);
 }
 
 ApiStatus check_api_key(const Services& s, const net::Request& r) {

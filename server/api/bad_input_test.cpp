@@ -11,11 +11,36 @@ namespace {
 
 using testing::CloudProcess;
 using testing::Json;
+using testing::kApiKey;
 
+// Where a row's path is: under the documents API, or from the origin.
+enum class Under { Documents, Origin };
+
+// One request of a table below, with the owner's token; the answer must
+// carry no text of the JSON library.
+http::Response send_row(const CloudProcess& cloud, const std::string& owner, Under under, const std::string& method,
+                        const std::string& path, const std::string& body) {
+  http::Request request;
+  request.method = method;
+  request.url = (under == Under::Documents ? cloud.documents_url() : cloud.base_url()) + path;
+  request.body = body;
+  request.headers = {{"Authorization", "Bearer " + owner}, {"Content-Type", "application/json"}};
+  auto response = http::send(request);
+  EXPECT_TRUE(response) << path << ": " << response.error();
+  if (!response) return {};
+  EXPECT_EQ(response.value().body.find("json.exception"), std::string::npos) << path << ": " << response.value().body;
+  return std::move(response).value();
+}
+
+// The relay and the room page have their table in the video rooms' suite,
+// which needs Janus.
 TEST(BadInput, AnswersClearErrorsAndChangesNothing) {
   CloudProcess cloud;
   const std::string owner = cloud.token("owner");
-  const Json session = {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}};
+  const Json session = {{"fields",
+                         {{"userId", {{"stringValue", "owner"}}},
+                          {"status", {{"stringValue", "waiting"}}},
+                          {"expectedCandidateEmail", {{"stringValue", "candidate@example.test"}}}}}};
   ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=keep", session, owner).status, 200);
   const std::string before = cloud.call("GET", "/sessionJoins/keep", nullptr, owner).body;
 
@@ -23,9 +48,16 @@ TEST(BadInput, AnswersClearErrorsAndChangesNothing) {
     const char* label;
     std::string method, path, raw_body;
     long status;
-    bool outside_documents = false;  // a path of the server's own, not below the documents root
+    Under under = Under::Documents;
   };
   const std::string big(5 * 1024 * 1024, 'x');
+  const auto query = [](const std::string& members) {
+    return R"({"structuredQuery":{"from":[{"collectionId":"sessionJoins")" + members + "}}";
+  };
+  const auto invitation = [](const std::string& html) {
+    return Json{{"to", "candidate@example.test"}, {"subject", "Invitation"}, {"html", html}}.dump();
+  };
+  const std::string sign_up = "/v1/accounts:signUp?key=" + kApiKey;
   const Row rows[] = {
       {"malformed JSON", "PATCH", "/sessionJoins/keep", "{\"fields\":", 400},
       {"body not an object", "PATCH", "/sessionJoins/keep", "[1,2]", 400},
@@ -58,21 +90,46 @@ TEST(BadInput, AnswersClearErrorsAndChangesNothing) {
        400},
       {"listen to nothing", "POST", ":listen", "{}", 400},
       {"wrong project", "GET", "/../../../../projects/other/databases/(default)/documents/sessionJoins/keep", "", 404},
-      {"catalog written to", "POST", "/v1/catalog/knownTools", "{}", 404, true},
-      {"catalog path run on", "GET", "/v1/catalog/knownTools/x", "", 404, true},
-      {"catalog with a query of SQL", "GET", "/v1/catalog/knownTools?version=1'%3B--", "", 200, true},
+      // Members of another type than their reader expects.
+      {"numeric op of a field filter", "POST", ":runQuery",
+       query(R"(],"where":{"fieldFilter":{"field":{"fieldPath":"userId"},"op":5,"value":{"stringValue":"owner"}}})"),
+       400},
+      {"numeric op of a composite filter", "POST", ":runQuery",
+       query(R"(],"where":{"compositeFilter":{"op":[],"filters":[]}})"), 400},
+      {"numeric direction", "POST", ":runQuery",
+       query(R"(],"orderBy":[{"field":{"fieldPath":"status"},"direction":1}])"), 400},
+      {"string allDescendants", "POST", ":runQuery", query(R"(,"allDescendants":"true"}])"), 400},
+      {"string allDescendants in a listen", "POST", ":listen",
+       R"({"query":{"parent":")" + cloud.document_name("").substr(0, cloud.document_name("").size() - 1) +
+           R"(","structuredQuery":{"from":[{"collectionId":"sessionJoins","allDescendants":"no"}]}}})",
+       400},
+      {"geo point of text", "PATCH", "/sessionJoins/keep?updateMask.fieldPaths=where",
+       R"({"fields":{"where":{"geoPointValue":{"latitude":"north"}}}})", 400},
+      {"sendEmail to a number", "POST", "/sendEmail", R"({"to":5,"subject":"s","html":"h"})", 400, Under::Origin},
+      {"sendEmail of JSON that is not an object", "POST", "/sendEmail", "[1]", 400, Under::Origin},
+      // Text conversions of outside text that once recursed per character;
+      // refused now as not the invitation, which must not stop the server either.
+      {"sendEmail of an unclosed tag", "POST", "/sendEmail", invitation("<" + std::string(40000, 'a')), 400,
+       Under::Origin},
+      {"sendEmail of a line indented by 40,000 blanks", "POST", "/sendEmail",
+       invitation("<p>Join</p>\n" + std::string(40000, ' ') + "now"), 400, Under::Origin},
+      {"a display name of 40,000 characters", "POST", sign_up,
+       Json{{"email", "long@example.test"},
+            {"password", "secret1"},
+            {"displayName", "https://" + std::string(40000, 'a')}}
+           .dump(),
+       400, Under::Origin},
+      {"an e-mail address of a number", "POST", sign_up, R"({"email":5,"password":"secret1"})", 400, Under::Origin},
+      {"accounts body not an object", "POST", sign_up, "[]", 400, Under::Origin},
+      {"catalog written to", "POST", "/v1/catalog/knownTools", "{}", 404, Under::Origin},
+      {"catalog path run on", "GET", "/v1/catalog/knownTools/x", "", 404, Under::Origin},
+      {"catalog with a query of SQL", "GET", "/v1/catalog/knownTools?version=1'%3B--", "", 200, Under::Origin},
   };
   for (const auto& row : rows) {
-    http::Request request;
-    request.method = row.method;
-    request.url = (row.outside_documents ? cloud.base_url() : cloud.documents_url()) + row.path;
-    request.body = row.raw_body;
-    request.headers = {{"Authorization", "Bearer " + owner}, {"Content-Type", "application/json"}};
-    auto response = http::send(request);
-    ASSERT_TRUE(response) << row.label << ": " << response.error();
-    EXPECT_EQ(response.value().status, row.status) << row.label << ": " << response.value().body;
+    const auto response = send_row(cloud, owner, row.under, row.method, row.path, row.raw_body);
+    EXPECT_EQ(response.status, row.status) << row.label << ": " << response.body.substr(0, 300);
     if (row.status >= 400) {
-      const Json error = Json::parse(response.value().body, nullptr, false);
+      const Json error = Json::parse(response.body, nullptr, false);
       EXPECT_TRUE(error.contains("error") && error["error"].contains("message")) << row.label;
     }
   }
@@ -119,6 +176,7 @@ TEST(BadInput, DeepNestingIsRefusedEverywhereAndTheServerKeepsServing) {
     std::string method, path, body;
     long status;
     std::string message = kTooDeep;
+    Under under = Under::Documents;
   };
   const Row rows[] = {
       {"batchGet documents", "POST", ":batchGet", R"({"documents":)" + deep + "}", 400},
@@ -166,18 +224,18 @@ TEST(BadInput, DeepNestingIsRefusedEverywhereAndTheServerKeepsServing) {
            R"(,"updateMask":{"fieldPaths":[]},"updateTransforms":[{"fieldPath":"list","appendMissingElements":{"values":[)" +
            deepest_value + "]}}]}]}",
        200},
+      {"sendEmail", "POST", "/sendEmail", R"({"to":"a@example.test","html":)" + deep + "}", 400, kTooDeep,
+       Under::Origin},
+      {"a hosted function behind the gate", "POST", "/createVideoRoom",
+       R"({"sessionName":)" + nested(5000, "[", "", "]") + "}", 400, kTooDeep, Under::Origin},
+      {"accounts", "POST", "/v1/accounts:signUp?key=" + kApiKey, R"({"email":)" + deep + "}", 400, kTooDeep,
+       Under::Origin},
   };
   for (const auto& row : rows) {
-    http::Request request;
-    request.method = row.method;
-    request.url = cloud.documents_url() + row.path;
-    request.body = row.body;
-    request.headers = {{"Authorization", "Bearer " + owner}, {"Content-Type", "application/json"}};
-    auto response = http::send(request);
-    ASSERT_TRUE(response) << row.label << ": " << response.error();
-    EXPECT_EQ(response.value().status, row.status) << row.label << ": " << response.value().body.substr(0, 300);
+    const auto response = send_row(cloud, owner, row.under, row.method, row.path, row.body);
+    EXPECT_EQ(response.status, row.status) << row.label << ": " << response.body.substr(0, 300);
     if (row.status == 400) {
-      EXPECT_EQ(Json::parse(response.value().body, nullptr, false)["error"]["message"], row.message) << row.label;
+      EXPECT_EQ(Json::parse(response.body, nullptr, false)["error"]["message"], row.message) << row.label;
     }
   }
   EXPECT_EQ(cloud.call("GET", "/sessionJoins/keep", nullptr, owner).status, 200);  // still serving

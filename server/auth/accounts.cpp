@@ -3,13 +3,15 @@
 #include "common/text/ascii.h"
 
 #include <chrono>
-#include <regex>
 
+#include "common/json/reader.h"
+#include "common/text/utf8.h"
 #include "common/time/clock.h"
 #include "server/auth/display_name.h"
 #include "server/auth/password_hash.h"
 #include "server/mail/html_escape.h"
 #include "server/mail/unlinked_text.h"
+#include "server/mail/mail_text.h"
 
 namespace tavrel::cloud::auth {
 namespace {
@@ -31,9 +33,15 @@ std::string text(const Json& body, const char* name) {
   return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool valid_email(const std::string& email) {
-  static const std::regex shape(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
-  return email.size() <= 254 && std::regex_match(email, shape);
+// A display name goes into every ID token and mail of its account: a short
+// line's worth is plenty.
+constexpr size_t kMaxDisplayName = 256;
+
+ApiStatus check_display_name(const std::string& name) {
+  if (tavrel::text::count_code_points(name) > kMaxDisplayName)
+    return code("INVALID_DISPLAY_NAME : Display name must be at most " + std::to_string(kMaxDisplayName) +
+                " characters");
+  return Done{};
 }
 
 Json user_record(const Account& a) {
@@ -109,7 +117,7 @@ ApiStatus Accounts::admit_sign_up(const std::string& client) {
 ApiResult<Json> Accounts::sign_up(const Json& body) {
   const std::string email = text(body, "email"), password = text(body, "password");
   if (email.empty()) return code("MISSING_EMAIL");
-  if (!valid_email(email)) return code("INVALID_EMAIL");
+  if (!mail::is_mail_address(email)) return code("INVALID_EMAIL");
   if (password.empty()) return code("MISSING_PASSWORD");
   if (password.size() < 6) return code("WEAK_PASSWORD : Password should be at least 6 characters");
   if (auto name = check_display_name(text(body, "displayName")); !name) return name.failure();
@@ -120,7 +128,7 @@ ApiResult<Json> Accounts::sign_up(const Json& body) {
   Account account;
   account.uid = random_id(28);
   account.email = tavrel::text::ascii_lower(email);
-  account.display_name = text(body, "displayName");
+  account.display_name = display_name;
   account.password_hash = *hash;
   account.created_at_ms = account.last_login_at_ms = account.password_updated_at_ms = now_ms();
   if (auto created = store_.create(account); !created) return created.failure();
@@ -215,7 +223,7 @@ ApiResult<Json> Accounts::send_oob_code(const Json& body, const std::string& cli
   } else if (type == "PASSWORD_RESET") {
     const std::string email = text(body, "email");
     if (email.empty()) return code("MISSING_EMAIL");
-    if (!valid_email(email)) return code("INVALID_EMAIL");
+    if (!mail::is_mail_address(email)) return code("INVALID_EMAIL");
     // Counted whether or not the address has an account, which the limit
     // would otherwise tell.
     asker = "reset " + tavrel::text::ascii_lower(email) + " from " + client;
@@ -312,7 +320,7 @@ ApiResult<Json> Accounts::update(const Json& body) {
                  {"displayName", a.display_name},
                  {"emailVerified", a.email_verified},
                  {"providerUserInfo", user_record(a)["providerUserInfo"]}};
-  if (body.value("returnSecureToken", false)) {
+  if (json::bool_or(body, "returnSecureToken", false).value_or(false)) {
     auto claims = key_.verify(text(body, "idToken"), options_.project_id, time::now_seconds());
     const int64_t auth_time = claims.value().all.value("auth_time", time::now_seconds());
     answer.update(session_tokens(a, auth_time));

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/json/reader.h"
+
 namespace tavrel::cloud::auth {
 namespace {
 
@@ -102,8 +104,8 @@ ApiResult<Claims> SigningKey::verify(std::string_view token, const std::string& 
   auto payload_text = unbase64url(token.substr(first + 1, second - first - 1));
   auto signature = unbase64url(token.substr(second + 1));
   if (!header_text || !payload_text || !signature) return invalid("not a JSON Web Token");
-  const Json header = Json::parse(*header_text, nullptr, false);
-  const Json payload = Json::parse(*payload_text, nullptr, false);
+  const Json header = json::read(*header_text);
+  const Json payload = json::read(*payload_text);
   if (!header.is_object() || !payload.is_object()) return invalid("not a JSON Web Token");
   // Only the one algorithm we sign with; never "none", never HMAC.
   if (text_member(header, "alg") != "RS256") return invalid("unexpected algorithm");

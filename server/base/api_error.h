@@ -16,6 +16,9 @@ struct ApiError {
   std::string message;
 
   static ApiError invalid_argument(std::string m) { return {400, "INVALID_ARGUMENT", std::move(m)}; }
+  // A value nested deeper than the store keeps, or a body nested deeper
+  // than the bounded reader reads.
+  static ApiError nested_too_deeply() { return invalid_argument("Invalid value: values are nested too deeply"); }
   static ApiError failed_precondition(std::string m) { return {400, "FAILED_PRECONDITION", std::move(m)}; }
   static ApiError unauthenticated(std::string m) { return {401, "UNAUTHENTICATED", std::move(m)}; }
   static ApiError permission_denied(std::string m = "Missing or insufficient permissions.") {

@@ -153,11 +153,6 @@ std::optional<Json> parse_json(std::string_view text) {
 
 bool nests_too_deeply(std::string_view text) { return json::nests_deeper_than(text, kMaxJsonDepth); }
 
-Json read_json(std::string_view text) {
-  if (nests_too_deeply(text)) return Json(Json::value_t::discarded);
-  return Json::parse(text, nullptr, /*allow_exceptions=*/false);
-}
-
 void append_json(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: {

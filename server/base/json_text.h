@@ -7,29 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "common/json/reader.h"
+
 namespace tavrel::cloud {
 
 // How deep arrays and objects may nest in JSON this server reads from
-// outside. Well past what any request needs (a value as deep as the store
-// keeps, inside a commit or a query, is about 70 levels), and shallow
-// enough that every recursive walk of a tree read within it (copies,
-// comparisons, the store's and the queries' readers) takes little stack.
-constexpr size_t kMaxJsonDepth = 128;
+// outside: the bounded reader's bound.
+constexpr size_t kMaxJsonDepth = json::kMaxDepth;
 
 // Whether `text` nests deeper than that; a scan without recursion, so it
 // is safe on any text. Outside text is checked before the JSON library
 // builds a tree of it.
 bool nests_too_deeply(std::string_view text);
 
-// What nlohmann::json::parse(text, nullptr, false) gives, except that text
-// nesting too deeply is refused unread, like text that is not JSON: a
-// discarded value.
-nlohmann::json read_json(std::string_view text);
-
 // The value that nlohmann::json::parse gives for `text`, or nothing when the
 // fast reader cannot tell; callers then parse with the library itself,
 // which also explains what is wrong with the text. Never gives a tree
-// deeper than kMaxJsonDepth.
+// deeper than kMaxJsonDepth: the bounded reader's fast path.
 std::optional<nlohmann::json> parse_json(std::string_view text);
 
 // Appends what value.dump() gives.

@@ -61,13 +61,13 @@ TEST(JsonText, ReadsNestingUpToTheBoundAndRefusesDeeper) {
   const std::string deepest = nested(kMaxJsonDepth - 1);
   ASSERT_TRUE(parse_json(deepest));
   EXPECT_EQ(parse_json(deepest)->dump(), deepest);
-  EXPECT_EQ(read_json(deepest).dump(), deepest);
+  EXPECT_EQ(json::read(deepest).dump(), deepest);
   for (size_t depth : {kMaxJsonDepth, size_t{100000}}) {
     EXPECT_FALSE(parse_json(nested(depth))) << depth;
-    EXPECT_TRUE(read_json(nested(depth)).is_discarded()) << depth;
+    EXPECT_TRUE(json::read(nested(depth)).is_discarded()) << depth;
   }
-  EXPECT_TRUE(read_json("{").is_discarded());
-  EXPECT_EQ(read_json(R"({"a":[1]})"), Json::parse(R"({"a":[1]})"));
+  EXPECT_TRUE(json::read("{").is_discarded());
+  EXPECT_EQ(json::read(R"({"a":[1]})"), Json::parse(R"({"a":[1]})"));
 }
 
 TEST(JsonText, RefusesToWriteInvalidUtf8AsTheLibraryDoes) {

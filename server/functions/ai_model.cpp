@@ -1,6 +1,7 @@
 #include "server/functions/ai_model.h"
 
 #include "common/http/http_client.h"
+#include "common/json/reader.h"
 
 namespace tavrel::cloud::functions {
 namespace {
@@ -56,7 +57,7 @@ Result<std::string> AiModel::complete(const std::string& system, const std::stri
   }
   auto response = http::send(request);
   if (!response) return Error{"the model could not be reached: " + response.error()};
-  const Json answer = Json::parse(response.value().body, nullptr, false);
+  const Json answer = json::read(response.value().body);
   if (response.value().status < 200 || response.value().status > 299) {
     const Json* message = string_at(answer, {"error", "message"});
     return Error{"the model answered status " + std::to_string(response.value().status) +

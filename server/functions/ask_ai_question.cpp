@@ -1,5 +1,6 @@
 #include "server/functions/ask_ai_question.h"
 
+#include "common/json/reader.h"
 #include "common/text/utf8.h"
 #include "server/functions/session_briefing.h"
 #include "server/rules/access_policy.h"
@@ -60,7 +61,8 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
       },
       [this, session_id, question, user_id](net::Response answered) {
         if (answered.status != 200) return answered;
-        return keep(session_id, question, Json::parse(answered.body)["answer"].get<std::string>(), user_id);
+        return keep(session_id, question, json::string_or(json::read(answered.body), "answer", "").value_or(""),
+                    user_id);
       }};
 }
 

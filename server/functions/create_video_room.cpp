@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "common/http/http_client.h"
+#include "common/json/reader.h"
 #include "common/time/clock.h"
 #include "server/rooms/video_rooms.h"
 
@@ -65,7 +66,7 @@ net::Reply CreateVideoRoom::handle(const net::Request& request) {
     if (!response)
       return net::Response::error(
           ApiError::unavailable("The video provider could not be reached: " + response.error()));
-    const Json room = Json::parse(response.value().body, nullptr, false);
+    const Json room = json::read(response.value().body);
     const bool ok = response.value().status >= 200 && response.value().status <= 299;
     if (!ok || !room.is_object() || !room.contains("url") || !room["url"].is_string()) {
       std::string why = "status " + std::to_string(response.value().status);
@@ -73,7 +74,8 @@ net::Reply CreateVideoRoom::handle(const net::Request& request) {
         why += ": " + room["info"].get<std::string>();
       return net::Response::error(ApiError::unavailable("The video provider did not make the room (" + why + ")."));
     }
-    return net::Response::json({{"room", {{"url", room["url"]}, {"name", room.value("name", name)}}}});
+    return net::Response::json(
+        {{"room", {{"url", room["url"]}, {"name", json::string_or(room, "name", name).value_or(name)}}}});
   }};
 }
 

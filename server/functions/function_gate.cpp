@@ -1,7 +1,7 @@
 #include "server/functions/function_gate.h"
 
 #include "common/time/clock.h"
-#include "server/base/json_text.h"
+#include "server/net/request_body.h"
 
 namespace tavrel::cloud::functions {
 
@@ -12,9 +12,7 @@ ApiResult<store::Json> FunctionGate::admit(const net::Request& request) {
   per_client_.record(request.client_network, now);
   if (request.body.size() > body_limit_)
     return ApiError::invalid_argument("The request is larger than " + std::to_string(body_limit_ / 1024) + " KiB.");
-  store::Json body = read_json(request.body);
-  if (!body.is_object()) return ApiError::invalid_argument("The request body must be a JSON object.");
-  return body;
+  return net::json_object(request);
 }
 
 ApiStatus FunctionGate::admit_account(const std::string& uid) {

@@ -4,9 +4,10 @@
 #include "common/text/ascii.h"
 #include "common/text/utf8.h"
 #include "common/time/clock.h"
-#include "server/base/json_text.h"
 #include "server/mail/html_escape.h"
+#include "server/mail/mail_text.h"
 #include "server/mail/unlinked_text.h"
+#include "server/net/request_body.h"
 #include "server/rules/field_access.h"
 #include "tavrel/session_record_fields.h"
 
@@ -20,19 +21,6 @@ constexpr int64_t kInvitationWindow = 3600;
 constexpr size_t kPasswordLimit = 256;
 constexpr const char* kNoInviterName = "Someone from Tavrel";
 constexpr const char* kNoSessionName = "Untitled Session";
-
-// One "@" with text on both sides, a dot after it, and nothing a header or
-// a list of addresses would split on.
-bool looks_like_address(std::string_view to) {
-  if (to.size() > 254) return false;
-  const size_t at = to.find('@');
-  if (at == 0 || at == std::string_view::npos || to.find('@', at + 1) != std::string_view::npos) return false;
-  for (const char c : to)
-    if (static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == ',' || c == ';' || c == '"' || c == 0x7f)
-      return false;
-  const size_t dot = to.find('.', at + 2);
-  return dot != std::string_view::npos && dot + 1 < to.size();
-}
 
 bool invites(const store::Fields& fields, const std::string& address) {
   if (tavrel::text::ascii_lower(rules::string_field(fields, record::expected_candidate_email)) == address) return true;
@@ -76,7 +64,9 @@ net::Reply SendEmail::handle(const net::Request& request) {
   per_client_.record(request.client_network, now);
   if (request.body.size() > kBodyLimit)
     return net::Response::error(ApiError::invalid_argument("The message is larger than 256 KiB."));
-  const store::Json body = read_json(request.body);
+  auto read = net::json_object(request);
+  if (!read) return net::Response::error(read.failure());
+  const store::Json body = std::move(read).value();
   const auto text = [&](const char* name) {
     return body.is_object() && body.contains(name) && body[name].is_string() ? body[name].get<std::string>()
                                                                              : std::string();
@@ -84,7 +74,7 @@ net::Reply SendEmail::handle(const net::Request& request) {
   const std::string to = text("to"), subject = text("subject"), html = text("html");
   if (to.empty() || subject.empty() || html.empty())
     return net::Response::error(ApiError::invalid_argument("to, subject and html are required strings."));
-  if (!looks_like_address(to)) return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
+  if (!mail::is_mail_address(to)) return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
   auto given = invitation::read_html(html);
   if (subject != invitation::kSubject || !given)
     return net::Response::error(

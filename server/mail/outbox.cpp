@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
-#include <regex>
 #include <sstream>
+
+#include "server/mail/mail_text.h"
 
 namespace tavrel::cloud::mail {
 namespace {
@@ -124,9 +125,7 @@ std::vector<OutboxEntry> Outbox::list() const {
     if (body != std::string::npos) {
       const size_t end = message.find("--", body);
       const std::string plain = decode_base64_body(message.substr(body + 10, end - body - 10));
-      const std::regex link(R"(https?://[^\s"<>]+)");
-      for (std::sregex_iterator it(plain.begin(), plain.end(), link), last; it != last; ++it)
-        entry.links.push_back(it->str());
+      entry.links = links_in(plain);
     }
     entries.push_back(std::move(entry));
   }

@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "server/base/json_text.h"
 #include "server/net/client_network.h"
 #include "server/net/connection_limits.h"
 #include "server/net/cors.h"
@@ -46,15 +45,6 @@ constexpr int kStreamSendBuffer = 256 * 1024;
 // Hashes waiting per priority: a few seconds of work on two cores; more is
 // refused with 503 rather than answered after the client gave up.
 constexpr size_t kHashQueue = 128;
-
-// Parsing a JSON body is the largest part of a write that needs no store,
-// so it is done here, on the connection's thread. Only object bodies are
-// JSON; a body that does not parse is left for the handler to refuse.
-void parse_json_body(Request& r) {
-  const size_t first = r.body.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos || r.body[first] != '{') return;
-  r.parsed_body = parse_json(r.body);
-}
 
 void log_request(const Request& r, int status, std::chrono::steady_clock::time_point start) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -191,7 +181,12 @@ struct HttpServer::Impl {
     try {
       reply = handler(request);
     } catch (const nlohmann::json::exception& e) {
-      reply = Response::error(ApiError::invalid_argument(std::string("Invalid JSON payload received. ") + e.what()));
+      // A member of a kind its reader did not check: the reader's fault,
+      // logged; the answer names no library.
+      std::fprintf(stderr, "error: %s %s read a member unchecked: %s\n", request.method.c_str(), request.path.c_str(),
+                   e.what());
+      reply =
+          Response::error(ApiError::invalid_argument("Invalid JSON payload received. A member has the wrong type."));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "error: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
       reply = Response::error(ApiError::internal("Internal error."));
@@ -370,7 +365,6 @@ struct HttpServer::Impl {
       const bool head = request.method == "HEAD";
       if (head) request.method = "GET";
       if (prepare) prepare(request);
-      if (!request.prepared.has_value()) parse_json_body(request);
       Reply reply = co_await asio::co_spawn(app, handle_on_app(this, &request), use_awaitable);
       const auto origin = request.method == "OPTIONS" ? std::nullopt : allowed_origin(request);
       if (auto* deferred = std::get_if<DeferredReply>(&reply)) {

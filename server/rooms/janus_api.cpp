@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/http/http_client.h"
+#include "common/json/reader.h"
 
 namespace tavrel::cloud::rooms {
 namespace {
@@ -39,14 +40,33 @@ Result<Json> janus_call(const JanusEndpoint& janus, const std::string& path, Jso
   request.total_timeout = std::chrono::seconds(20);
   auto response = http::send(request);
   if (!response) return Error{"Janus could not be reached at " + janus.url + ": " + response.error()};
-  Json answer = Json::parse(response.value().body, nullptr, false);
+  Json answer = json::read(response.value().body);
   if (!answer.is_object()) return Error{"Janus answered status " + std::to_string(response.value().status)};
-  if (answer.value("janus", "") != "success") {
-    const Json& error = answer.value("error", Json::object());
-    if (error_code && error.is_object()) *error_code = error.value("code", 0);
-    return Error{"Janus refused: " + (error.is_object() ? error.value("reason", std::string("no reason")) : "")};
+  if (json::string_or(answer, "janus", "") != "success") {
+    const auto error = answer.find("error");
+    if (error_code && error != answer.end() && error->is_object()) {
+      const auto code = error->find("code");
+      if (code != error->end() && code->is_number_integer()) *error_code = code->get<int>();
+    }
+    const auto reason = error == answer.end() ? std::nullopt : json::string_or(*error, "reason", "no reason");
+    return Error{"Janus refused: " + reason.value_or("")};
   }
   return answer;
+}
+
+// The id of the session or handle Janus made, 0 when its answer has none.
+uint64_t made_id(const Json& answer) {
+  const auto data = answer.find("data");
+  if (data == answer.end() || !data->is_object()) return 0;
+  const auto id = data->find("id");
+  return id != data->end() && id->is_number_unsigned() ? id->get<uint64_t>() : 0;
+}
+
+// The member `name` of `object` when it is an object, else {}.
+const Json& object_member(const Json& object, const char* name) {
+  static const Json kEmpty = Json::object();
+  const auto it = object.is_object() ? object.find(name) : object.end();
+  return it != object.end() && it->is_object() ? *it : kEmpty;
 }
 
 // Sends one VideoRoom request in a Janus session of its own; the plugin's
@@ -54,15 +74,15 @@ Result<Json> janus_call(const JanusEndpoint& janus, const std::string& path, Jso
 Result<Json> videoroom_request(const JanusEndpoint& janus, const Json& body) {
   auto session = janus_call(janus, "", {{"janus", "create"}});
   if (!session) return session.failure();
-  const std::string session_path = "/" + std::to_string(session.value()["data"].value("id", int64_t{0}));
+  const std::string session_path = "/" + std::to_string(made_id(session.value()));
   Result<Json> outcome = Error{"no answer"};
   if (auto handle = janus_call(janus, session_path, {{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}})) {
-    const std::string handle_path = session_path + "/" + std::to_string(handle.value()["data"].value("id", int64_t{0}));
+    const std::string handle_path = session_path + "/" + std::to_string(made_id(handle.value()));
     auto answer = janus_call(janus, handle_path, {{"janus", "message"}, {"body", body}});
     if (!answer)
       outcome = answer.failure();
     else
-      outcome = answer.value().value("plugindata", Json::object()).value("data", Json::object());
+      outcome = object_member(object_member(answer.value(), "plugindata"), "data");
   } else {
     outcome = handle.failure();
   }
@@ -72,9 +92,12 @@ Result<Json> videoroom_request(const JanusEndpoint& janus, const Json& body) {
 
 Status plugin_status(const Result<Json>& answer, int tolerated) {
   if (!answer) return answer.failure();
-  const int code = answer.value().value("error_code", 0);
+  const auto code_member = answer.value().find("error_code");
+  const int64_t code =
+      code_member != answer.value().end() && code_member->is_number_integer() ? code_member->get<int64_t>() : 0;
   if (code == 0 || code == tolerated) return Done{};
-  return Error{"Janus's VideoRoom refused (" + std::to_string(code) + "): " + answer.value().value("error", "")};
+  return Error{"Janus's VideoRoom refused (" + std::to_string(code) +
+               "): " + json::string_or(answer.value(), "error", "").value_or("")};
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "common/json/reader.h"
+#include "server/net/request_body.h"
+
 namespace tavrel::cloud::rooms {
 namespace {
 
@@ -74,10 +77,12 @@ ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket&
     return out;
   }
   if (request.method != "POST") return ApiError{405, "INVALID_ARGUMENT", "Only GET and POST are relayed."};
-  Json message = Json::parse(request.body, nullptr, false);
-  if (!message.is_object()) return ApiError::invalid_argument("The relay takes a JSON object.");
-  if (!allowed_at(ids.size(), message.value("janus", "")))
-    return refused("\"" + message.value("janus", "") + "\" is not allowed here");
+  auto read = net::json_object(request);
+  if (!read) return read.failure();
+  Json message = std::move(read).value();
+  const auto verb = json::string_or(message, "janus", "");
+  if (!verb) return ApiError::invalid_argument("The message's janus member must be a string.");
+  if (!allowed_at(ids.size(), *verb)) return refused("\"" + *verb + "\" is not allowed here");
   if (auto shaped = shape_for_participant(message, speaker); !shaped) return shaped.failure();
   if (!janus.api_secret.empty()) message["apisecret"] = janus.api_secret;
   out.method = "POST";
@@ -88,8 +93,8 @@ ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket&
 }
 
 std::optional<uint64_t> created_session(std::string_view janus_answer) {
-  const Json answer = Json::parse(janus_answer, nullptr, false);
-  if (!answer.is_object() || answer.value("janus", "") != "success") return std::nullopt;
+  const Json answer = json::read(janus_answer);
+  if (json::string_or(answer, "janus", "") != "success") return std::nullopt;
   const auto data = answer.find("data");
   if (data == answer.end() || !data->is_object() || !data->contains("id") || !(*data)["id"].is_number_unsigned())
     return std::nullopt;

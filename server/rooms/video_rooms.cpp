@@ -9,7 +9,7 @@
 
 #include "common/time/clock.h"
 #include "server/auth/password_hash.h"
-#include "server/base/json_text.h"
+#include "server/net/request_body.h"
 #include "server/rooms/janus_relay.h"
 #include "server/rooms/room_page.h"
 #include "server/rules/access_policy.h"
@@ -128,8 +128,9 @@ net::Reply VideoRooms::handle(const net::Request& request) {
 }
 
 ApiResult<VideoRooms::Participant> VideoRooms::participant(const net::Request& request, Room& room) {
-  const Json body = request.body.empty() ? Json::object() : read_json(request.body);
-  if (!body.is_object()) return ApiError::invalid_argument("The request body must be a JSON object.");
+  auto read = net::json_object(request, /*empty_is_object=*/true);
+  if (!read) return read.failure();
+  const Json body = std::move(read).value();
   Participant who;
   if (const auto token = body.find("joinToken"); token != body.end()) {
     const auto link = token->is_string() ? passes_.redeem(token->get<std::string>(), now_seconds()) : std::nullopt;

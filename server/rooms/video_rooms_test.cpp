@@ -309,11 +309,17 @@ TEST_F(VideoRooms, TheRelayReachesOnlyTheTicketsOwnRoomAndSessions) {
   EXPECT_EQ(events.status, 200);
   EXPECT_NE(events.body.find("\"joined\""), std::string::npos) << events.body;
 
+  // Refused as not allowed (403 or 404) unless `status` says otherwise;
+  // `raw` is sent as it is in place of the message.
   struct Case {
     std::string what;
     std::string url;
     Json message;
+    long status = 0;
+    std::string raw = {};
   };
+  const std::string deep =
+      R"({"janus":"create","transaction":"t","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const std::string other_path = cloud->base_url() + other["janusPath"].get<std::string>();
   const std::string other_with_mine =
       other_path.substr(0, other_path.rfind('/')) + janus_path.substr(janus_path.rfind('/'));
@@ -329,10 +335,33 @@ TEST_F(VideoRooms, TheRelayReachesOnlyTheTicketsOwnRoomAndSessions) {
            {"a session the ticket did not make",
             other_path + session_url.substr(janus_path.size()),
             {{"janus", "keepalive"}}},
+           // Bad input, answered with a clear error and no library text.
+           {"a message nested 100,000 deep", janus_path, nullptr, 400, deep},
+           {"a message that is not an object", janus_path, nullptr, 400, "[1]"},
+           {"a numeric janus", janus_path, {{"janus", 5}}, 400},
+           {"a numeric plugin", session_url, {{"janus", "attach"}, {"plugin", 5}}, 403},
+           {"a numeric request", handle_url, {{"janus", "message"}, {"body", {{"request", 5}}}}, 400},
+           {"entering with a body nested 100,000 deep", cloud->base_url() + path_of(room) + "/enter", nullptr, 400,
+            deep},
        }) {
-    auto r = relay(c.url, c.message);
-    EXPECT_TRUE(r.status == 403 || r.status == 404) << c.what << ": " << r.status << " " << r.body;
+    http::Response r;
+    if (c.raw.empty()) {
+      r = relay(c.url, c.message);
+    } else {
+      http::Request request;
+      request.method = "POST";
+      request.url = c.url;
+      request.headers = {{"Content-Type", "application/json"}};
+      request.body = c.raw;
+      r = http::send(request).value();
+    }
+    if (c.status)
+      EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    else
+      EXPECT_TRUE(r.status == 403 || r.status == 404) << c.what << ": " << r.status << " " << r.body;
+    EXPECT_EQ(r.body.find("json.exception"), std::string::npos) << c.what << ": " << r.body;
   }
+  EXPECT_EQ(send("GET", cloud->base_url() + "/healthz", nullptr).status, 200);  // still serving
 }
 
 // Only the members the room page sends pass: a participant cannot make

@@ -68,7 +68,7 @@ void keep_only(Json& object, const char* member) {
 // In place: a record's values are mostly canonical already, and rewriting
 // only what is not spares a copy of every value of a large record.
 ApiStatus normalize(Json& value, int depth) {
-  if (depth > kMaxDepth) return nested_too_deeply();
+  if (depth > kMaxDepth) return ApiError::nested_too_deeply();
   if (!value.is_object() || value.size() != 1) return bad("a value has exactly one kind member");
   const auto member = value.begin();
   const std::string& kind = member.key();
@@ -116,6 +116,8 @@ ApiStatus normalize(Json& value, int depth) {
   }
   if (kind == "geoPointValue") {
     if (!v.is_object()) return bad("geoPointValue must be an object");
+    for (const char* member : {"latitude", "longitude"})
+      if (v.contains(member) && !v[member].is_number()) return bad("geoPointValue's coordinates must be numbers");
     const double lat = v.value("latitude", 0.0), lng = v.value("longitude", 0.0);
     if (lat < -90 || lat > 90 || lng < -180 || lng > 180) return bad("geoPointValue is out of range");
     v = Json{{"latitude", lat}, {"longitude", lng}};
@@ -150,12 +152,6 @@ ApiStatus normalize(Json& value, int depth) {
   }
   return bad("unknown value kind \"" + kind + "\"");
 }
-
-}  // namespace
-
-ApiError nested_too_deeply() { return bad("values are nested too deeply"); }
-
-namespace {
 
 int type_order(const std::string& kind) {
   static const char* kOrder[] = {"nullValue",      "booleanValue", "integerValue", "doubleValue",

@@ -20,10 +20,6 @@ ApiResult<Json> normalize_value(Json value);
 // A fields object: field name → value.
 ApiResult<Json> normalize_fields(Json fields);
 
-// What a value nested deeper than the store keeps is refused with; request
-// bodies nested deeper than anything is read get the same answer.
-ApiError nested_too_deeply();
-
 // The store's ordering across kinds: null < boolean < number < timestamp <
 // string < bytes < reference < geo point < array < map.
 int compare_values(const Json& a, const Json& b);

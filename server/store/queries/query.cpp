@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/json/reader.h"
+
 namespace tavrel::cloud::store {
 namespace {
 
@@ -26,7 +28,10 @@ ApiStatus add_filter(Query& query, const Json& filter, int depth = 0) {
   if (filter.contains("compositeFilter")) {
     if (depth >= kMaxFilterDepth) return ApiError::invalid_argument("Composite filters are nested too deeply.");
     const Json& c = filter["compositeFilter"];
-    if (!c.is_object() || c.value("op", "") != "AND") return unsupported("A composite filter other than AND");
+    if (!c.is_object()) return ApiError::invalid_argument("A composite filter must be an object.");
+    const auto op = json::string_or(c, "op", "");
+    if (!op) return ApiError::invalid_argument("A composite filter's op must be a string.");
+    if (*op != "AND") return unsupported("A composite filter other than AND");
     if (!c.contains("filters") || !c["filters"].is_array() || c["filters"].empty())
       return ApiError::invalid_argument("A composite filter needs filters.");
     for (const auto& f : c["filters"])
@@ -36,8 +41,9 @@ ApiStatus add_filter(Query& query, const Json& filter, int depth = 0) {
   if (filter.contains("fieldFilter")) {
     const Json& f = filter["fieldFilter"];
     if (!f.is_object()) return ApiError::invalid_argument("A field filter must be an object.");
-    const std::string op = f.value("op", "");
-    if (op != "EQUAL") return unsupported("The operator \"" + op + "\"");
+    const auto op = json::string_or(f, "op", "");
+    if (!op) return ApiError::invalid_argument("A field filter's op must be a string.");
+    if (*op != "EQUAL") return unsupported("The operator \"" + *op + "\"");
     auto field = field_reference(f.value("field", Json()));
     if (!field) return field.failure();
     if (field.value() == FieldPath{"__name__"}) return unsupported("Filtering on __name__");
@@ -78,7 +84,9 @@ ApiResult<Query> parse_structured_query(const Json& sq, std::vector<std::string>
   if (!from.is_array() || from.size() != 1 || !from[0].is_object() || !from[0].contains("collectionId") ||
       !from[0]["collectionId"].is_string())
     return ApiError::invalid_argument("A query selects from exactly one collection.");
-  if (from[0].value("allDescendants", false)) return unsupported("A collection-group query");
+  const auto all_descendants = json::bool_or(from[0], "allDescendants", false);
+  if (!all_descendants) return ApiError::invalid_argument("allDescendants must be true or false.");
+  if (*all_descendants) return unsupported("A collection-group query");
   query.collection_id = from[0]["collectionId"].get<std::string>();
   if (auto s = validate_segment(query.collection_id); !s) return s.failure();
 
@@ -90,10 +98,11 @@ ApiResult<Query> parse_structured_query(const Json& sq, std::vector<std::string>
       if (!o.is_object()) return ApiError::invalid_argument("An order must be an object.");
       auto field = field_reference(o.value("field", Json()));
       if (!field) return field.failure();
-      const std::string direction = o.value("direction", "ASCENDING");
-      if (direction != "ASCENDING" && direction != "DESCENDING")
-        return ApiError::invalid_argument("Unknown direction \"" + direction + "\".");
-      query.order_by.push_back({std::move(field).value(), direction == "DESCENDING"});
+      const auto direction = json::string_or(o, "direction", "ASCENDING");
+      if (!direction) return ApiError::invalid_argument("An order's direction must be a string.");
+      if (*direction != "ASCENDING" && *direction != "DESCENDING")
+        return ApiError::invalid_argument("Unknown direction \"" + *direction + "\".");
+      query.order_by.push_back({std::move(field).value(), *direction == "DESCENDING"});
     }
   }
   // limit is an Int32Value: a number, or {"value": n} from some encoders.

@@ -1,6 +1,6 @@
 // The hosted functions' bodies, through the handlers: /sendEmail (its
-// address check, the invitation check and the plain text it makes of the
-// HTML) and /analyzeProcesses with the offline model (run to its answer).
+// address check, the reading of the invitation it must carry, the session
+// check) and /analyzeProcesses with the offline model (run to its answer).
 // Refused or answered, never a crash, and no answer carries the JSON
 // library's text.
 #include <unistd.h>
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "common/json/reader.h"
+#include "common/mail/invitation.h"
+#include "server/auth/account_store.h"
 #include "server/functions/ai_model.h"
 #include "server/functions/analyze_processes.h"
 #include "server/functions/send_email.h"
@@ -43,6 +45,16 @@ store::DocumentStore& invitations() {
   return *store;
 }
 
+auth::AccountStore& accounts() {
+  static const std::unique_ptr<auth::AccountStore> store = [] {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("tavrel-fuzz-accounts-" + std::to_string(getpid()) + ".sqlite3");
+    std::filesystem::remove(file);
+    return std::move(auth::AccountStore::open(file).value());
+  }();
+  return *store;
+}
+
 void check(const net::Reply& reply) {
   if (const auto* response = std::get_if<net::Response>(&reply))
     if (response->body.find("json.exception") != std::string::npos) std::abort();
@@ -53,15 +65,18 @@ void check(const net::Reply& reply) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   net::Request request;
   request.method = "POST";
-  request.client_address = "127.0.0.1";
+  request.client_address = request.client_network = "127.0.0.1";
   request.body.assign(reinterpret_cast<const char*>(data), size);
 
   NoMail mailer;
-  functions::SendEmail send_email(invitations(), mailer);  // new each time: its limits start afresh
+  functions::SendEmail send_email(invitations(), accounts(), mailer);  // new each time: its limits start afresh
   check(send_email.handle(request));
   // The conversion itself, on whatever html the body holds.
   const auto body = tavrel::json::read(request.body);
-  if (const auto html = tavrel::json::string_or(body, "html", "")) (void)mail::links_in(mail::plain_text_of(*html));
+  if (const auto html = tavrel::json::string_or(body, "html", "")) {
+    (void)mail::links_in(mail::plain_text_of(*html));
+    (void)tavrel::invitation::read_html(*html);
+  }
 
   static const functions::AiModel offline{functions::AiOptions{}};
   functions::AnalyzeProcesses analyze(offline);

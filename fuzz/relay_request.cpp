@@ -21,10 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest.remove_prefix(3);
   }
   if (line_end != std::string_view::npos) request.body = std::string(text.substr(line_end + 1));
-  static const rooms::JanusEndpoint janus{"http://127.0.0.1:1/janus", "api-secret", "admin-key"};
-  const rooms::Ticket ticket{"room", "uid", {1, 2}, 0};
+  static const rooms::JanusEndpoint janus{"http://127.0.0.1:1/janus", "api-secret", "admin-key", ""};
+  rooms::Ticket ticket;
+  ticket.room = "room";
+  ticket.uid = "uid";
+  ticket.display_name = "Ann";
+  ticket.janus_sessions = {1, 2};
+  const rooms::Speaker speaker{1234, "Ann"};
 
-  const auto out = rooms::relay_request(janus, ticket, 1234, rest, request);
+  const auto out = rooms::relay_request(janus, ticket, speaker, rest, request);
   if (out && request.method == "POST") {
     const auto forwarded = tavrel::json::read(out.value().body);
     if (!forwarded.is_object() || forwarded.contains("admin_secret") || forwarded.contains("token") ||

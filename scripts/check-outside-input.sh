@@ -26,6 +26,8 @@ allowed=(
   "app/host/minisign.h|parse(std::string_view text)|a public key file, not JSON"
   "app/host/minisign.cpp|MinisignPublicKey::parse(|a public key file, not JSON"
   "app/host/updater.cpp|MinisignPublicKey::parse(|a public key file, not JSON"
+  "server/net/client_network.cpp|std::optional<ip::address> parse(|a peer's socket address, not JSON"
+  "server/net/client_network.cpp|const auto address = parse(text);|a peer's socket address, not JSON"
 )
 
 is_allowed() {
@@ -55,7 +57,7 @@ while IFS= read -r hit; do
   is_allowed "$file" "$text" && continue
   echo "$hit"
   found=1
-done < <(sources | grep -vE '(_test\.cpp$|^server/testing/|^common/testing/|^app/smoke/)' |
+done < <(sources | grep -vE '(_test\.cpp$|^server/testing/|^common/testing/|^app/probes/testing/|^app/smoke/)' |
   xargs grep -HnE '(\.|::|\b)parse\(|std::(w|s|c)?regex|<regex>|regex_(match|search|replace)' || true)
 
 if [ "$found" -ne 0 ]; then

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/json/nesting.h"
+#include "common/json/reader.h"
 
 namespace tavrel::probes {
 namespace {
@@ -60,7 +61,7 @@ FileIdentity identity_of(const struct stat& s) {
 
 std::optional<Json> parse_bounded(const std::string& text) {
   if (text.size() > kMaxAsarHeader || json::nests_deeper_than(text, kMaxNesting)) return std::nullopt;
-  Json parsed = Json::parse(text, nullptr, false);
+  Json parsed = json::read(text);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
 }

@@ -33,17 +33,6 @@ std::string text(const Json& body, const char* name) {
   return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// A display name goes into every ID token and mail of its account: a short
-// line's worth is plenty.
-constexpr size_t kMaxDisplayName = 256;
-
-ApiStatus check_display_name(const std::string& name) {
-  if (tavrel::text::count_code_points(name) > kMaxDisplayName)
-    return code("INVALID_DISPLAY_NAME : Display name must be at most " + std::to_string(kMaxDisplayName) +
-                " characters");
-  return Done{};
-}
-
 Json user_record(const Account& a) {
   Json user = {{"localId", a.uid},
                {"email", a.email},
@@ -120,7 +109,8 @@ ApiResult<Json> Accounts::sign_up(const Json& body) {
   if (!mail::is_mail_address(email)) return code("INVALID_EMAIL");
   if (password.empty()) return code("MISSING_PASSWORD");
   if (password.size() < 6) return code("WEAK_PASSWORD : Password should be at least 6 characters");
-  if (auto name = check_display_name(text(body, "displayName")); !name) return name.failure();
+  const std::string display_name = text(body, "displayName");
+  if (auto name = check_display_name(display_name); !name) return name.failure();
   if (store_.by_email(email)) return code("EMAIL_EXISTS");
   auto hash = hash_password(password);
   if (!hash) return ApiError::internal("INTERNAL_ERROR");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/json/reader.h"
 #include "server/base/json_text.h"
 
 namespace tavrel::cloud::catalog {
@@ -26,7 +27,7 @@ bool is_string_member(const Json& object, const char* name) {
 
 ApiResult<std::string> checked_catalog_text(std::string_view text) {
   if (text.size() > kMaxCatalogBytes) return ApiError::invalid_argument("The catalog is larger than 4 MiB.");
-  const Json catalog = read_json(text);
+  const Json catalog = json::read(text);
   if (catalog.is_discarded()) return ApiError::invalid_argument("The catalog is not JSON, or nests too deeply.");
   if (!catalog.is_object() || !is_string_member(catalog, "version"))
     return ApiError::invalid_argument("The catalog has no version.");

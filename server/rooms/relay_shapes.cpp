@@ -100,11 +100,12 @@ ApiStatus only_with_entries(const Json& object, const Members& members, const st
 ApiStatus shape_body(Json& body, const Speaker& speaker) {
   if (!body.is_object()) return refused("a message needs a body");
   const auto request = body.find("request");
+  if (request != body.end() && !request->is_string())
+    return ApiError::invalid_argument("The body's request must be a string.");
   const Shape* shape =
       request != body.end() && request->is_string() ? find(kRoomRequests, request->get<std::string>()) : nullptr;
   if (!shape)
-    return refused(request == body.end() || !request->is_string()
-                       ? "a message's body names its request"
+    return refused(request == body.end() ? "a message's body names its request"
                        : "the request \"" + request->get<std::string>() + "\" is not a participant's");
   const Members& members = shape->members;
   if (auto shaped = only_with_entries(body, members, "\"" + std::string(shape->name) + "\""); !shaped) return shaped;

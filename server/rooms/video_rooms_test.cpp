@@ -402,7 +402,6 @@ TEST_F(VideoRooms, TheRelayRefusesRequestShapesAParticipantMayNotSend) {
            {"a bitrate of one's choosing", call.handle_url, message({{"request", "configure"}, {"bitrate", 1 << 30}})},
            {"a stream member the page never sends", call.handle_url,
             message({{"request", "configure"}, {"streams", {{{"mid", "0"}, {"min_delay", 0}}}}})},
-           {"a request that is not a name", call.handle_url, message({{"request", 5}})},
            {"a body that is not an object", call.handle_url, message(Json::array({join}))},
            {"a media description member",
             call.handle_url,

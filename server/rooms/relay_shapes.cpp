@@ -105,7 +105,8 @@ ApiStatus shape_body(Json& body, const Speaker& speaker) {
   const Shape* shape =
       request != body.end() && request->is_string() ? find(kRoomRequests, request->get<std::string>()) : nullptr;
   if (!shape)
-    return refused(request == body.end() ? "a message's body names its request"
+    return refused(request == body.end()
+                       ? "a message's body names its request"
                        : "the request \"" + request->get<std::string>() + "\" is not a participant's");
   const Members& members = shape->members;
   if (auto shaped = only_with_entries(body, members, "\"" + std::string(shape->name) + "\""); !shaped) return shaped;

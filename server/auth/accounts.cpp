@@ -10,8 +10,8 @@
 #include "server/auth/display_name.h"
 #include "server/auth/password_hash.h"
 #include "server/mail/html_escape.h"
-#include "server/mail/unlinked_text.h"
 #include "server/mail/mail_text.h"
+#include "server/mail/unlinked_text.h"
 
 namespace tavrel::cloud::auth {
 namespace {

@@ -74,7 +74,8 @@ net::Reply SendEmail::handle(const net::Request& request) {
   const std::string to = text("to"), subject = text("subject"), html = text("html");
   if (to.empty() || subject.empty() || html.empty())
     return net::Response::error(ApiError::invalid_argument("to, subject and html are required strings."));
-  if (!mail::is_mail_address(to)) return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
+  if (!mail::is_mail_address(to))
+    return net::Response::error(ApiError::invalid_argument("to is not an e-mail address."));
   auto given = invitation::read_html(html);
   if (subject != invitation::kSubject || !given)
     return net::Response::error(

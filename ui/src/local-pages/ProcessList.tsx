@@ -29,7 +29,7 @@ export const ProcessRow = memo(function ProcessRow({ name, pid, processCount = 1
   return (
     <li className="flex items-center justify-between gap-3 px-4 py-2">
       <div className="min-w-0">
-        <p className="break-words text-sm font-medium text-slate-800">
+        <p className="text-sm font-medium text-slate-800 wrap-anywhere">
           <BreakableName name={name} />
         </p>
         <p className="text-xs text-slate-500">
@@ -53,7 +53,9 @@ export function breakablePieces(name: string): string[] {
 
 /**
  * A name that wraps at its separators first; a single piece wider than the
- * line still wraps inside itself rather than overflow.
+ * line still wraps inside itself rather than overflow ("anywhere" rather
+ * than "break-word", so that the piece does not widen a grid column or a
+ * flex item to its own length either).
  */
 export function BreakableName({ name }: { name: string }) {
   return (
@@ -102,7 +104,7 @@ interface ProcessListCardProps {
 
 export function ProcessListCard({ title, emptyText, isEmpty = false, alarming = false, aside, children }: ProcessListCardProps) {
   return (
-    <section className={`rounded-lg border bg-white ${alarming ? 'border-red-300' : 'border-slate-200'}`}>
+    <section className={`min-w-0 rounded-lg border bg-white ${alarming ? 'border-red-300' : 'border-slate-200'}`}>
       <h2
         className={`flex items-center justify-between gap-2 border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}
       >

@@ -1,0 +1,60 @@
+// The pages at the desktop window's own size, 800×600, over a machine
+// where one process has a long unbroken argument, as a browser's
+// "--disable-features=…" list is.
+import { before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useStage } from './harness.mjs';
+import { signedInUser } from './journeys.mjs';
+
+const stage = useStage({ browserOnly: true });
+
+const features = Array.from({ length: 40 }, (_, index) => `SomeBrowserFeature${index}`).join(',');
+const LONG_ARGUMENT = `--disable-features=${features}`.slice(0, 434);
+let longPid = '';
+
+before(() => {
+  assert.equal(LONG_ARGUMENT.length, 434);
+  longPid = stage.plant(`/usr/lib/browser/browser --type=renderer ${LONG_ARGUMENT}`);
+});
+
+// How far the page reaches past the window's right edge, and whether the
+// long process's badge is inside it.
+async function overflow(page) {
+  return page.evaluate(
+    ({ pid }) => {
+      const row = [...document.querySelectorAll('li')].find((item) => item.textContent.includes(`PID: ${pid}`));
+      const badge = row?.lastElementChild?.getBoundingClientRect();
+      return {
+        beyond: document.documentElement.scrollWidth - window.innerWidth,
+        badgeInside: badge !== undefined && badge.right <= window.innerWidth,
+      };
+    },
+    { pid: longPid },
+  );
+}
+
+test('System Monitor and System Analytics fit an 800 px window beside a 434-character argument', async () => {
+  const context = await stage.chromium.newContext();
+  const page = await context.newPage();
+  await page.setViewportSize({ width: 800, height: 600 });
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Nora Narrow', 'nora@example.test');
+
+  for (const [route, ready] of [
+    ['monitor', /Auto-refreshing every 3 seconds$/],
+    ['ai-session', /Auto-refresh: 3s$/],
+  ]) {
+    await page.goto(`${stage.devhost.url}${route}`);
+    await page.getByText(ready).first().waitFor();
+    await page.getByText(`PID: ${longPid}`).waitFor();
+    assert.deepEqual(await overflow(page), { beyond: 0, badgeInside: true }, route);
+  }
+
+  // And inside the dashboard, whose side bar takes part of the width.
+  await page.goto(stage.devhost.url);
+  for (const view of ['Monitor System', 'System Analytics']) {
+    await page.getByRole('button', { name: view }).click();
+    await page.getByText(`PID: ${longPid}`).waitFor();
+    assert.deepEqual(await overflow(page), { beyond: 0, badgeInside: true }, view);
+  }
+  await context.close();
+});

@@ -7,6 +7,7 @@ import { CANDIDATE, monitorPageHooks, OWNER, recordsWith, screenModel, sessionRe
 import type { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { MonitorViewer } from './session-monitor-services';
 import { SessionMonitorPage } from './SessionMonitorPage';
+import { OWN_CONNECTION_TEXTS } from './session-monitor-texts';
 
 const CLUELY = '/Applications/Cluely.app/Contents/MacOS/Cluely';
 const DISCORD = '/Applications/Discord.app/Contents/MacOS/Discord';
@@ -105,6 +106,46 @@ describe('the session monitor screen', () => {
     await act(settle);
     expect(within(chip()).getByText('Live')).toBeTruthy();
     expect(screen.queryByText(/processes last arrived/)).toBeNull();
+  });
+
+  it('tells the interviewer of their own outage and blames the candidate for none of it', async () => {
+    const fresh = (at: number) => ({ ...ann, lastUpdate: Timestamp.fromMillis(at) });
+    const records = recordsWith(sessionRecord({ candidates: [fresh(T0)] }));
+    await show(OWNER, records);
+    const chip = () => screen.getByText('Monitoring: ann@example.test').parentElement!;
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeNull();
+
+    act(() => records.setConnection('S', false));
+    await act(() => vi.advanceTimersByTimeAsync(20_000));
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeTruthy();
+    expect(screen.queryByText(/processes last arrived/)).toBeNull();
+    expect(within(chip()).queryByText(/No update for/)).toBeNull();
+
+    // Back, with the candidate's entry as it was: the candidate gets the
+    // same time to be heard again as after any update.
+    act(() => records.setConnection('S', true));
+    await act(settle);
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.restored)).toBeTruthy();
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeNull();
+    expect(within(chip()).getByText('Live')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.restored)).toBeNull();
+    expect(within(chip()).getByText('No update for 5 s')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(screen.getByText(/^ann@example\.test: processes last arrived 15 s ago/)).toBeTruthy();
+  });
+
+  it('tells the candidate when its processes are not reaching the session, until they do again', async () => {
+    const { records } = await show(CANDIDATE, sessionRecord({ status: 'waiting', candidates: [ann] }));
+    records.failures.set('rewrite', new Error('offline'));
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.uploadFailing)).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.uploadFailing)).toBeNull();
+
+    act(() => records.setConnection('S', false));
+    await act(settle);
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeTruthy();
   });
 
   it.each([

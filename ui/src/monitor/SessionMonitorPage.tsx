@@ -7,7 +7,7 @@ import { SessionMonitorCustomEntries } from './SessionMonitorCustomEntries';
 import { SessionMonitorEmbeddedContent } from './SessionMonitorEmbeddedContent';
 import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
-import { SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
+import { OwnConnectionAlert, SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
 import { useMonitorPage } from './use-monitor-page';
 import { MONITOR_TEXTS } from './session-monitor-engine';
 import { Alert } from '../lib/ui';
@@ -47,6 +47,7 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
         {state.role === 'owner' && !review && screen.customPanelOpen && (
           <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
         )}
+        <OwnConnectionAlert state={state} />
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
         {/* The lists come first: on a narrow window they are what the
             interviewer is here for, and the embedded page follows them. */}

@@ -1,10 +1,10 @@
 // What the whole screen shows before there is a session to draw, instead
 // of it once the engine has given up, and the warnings above a running one.
-import { ArrowLeft, Clock, TriangleAlert } from 'lucide-react';
+import { ArrowLeft, Clock, TriangleAlert, Wifi, WifiOff } from 'lucide-react';
 import { Alert, Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
 import { LoadingMessage, SuspiciousAlert } from '../local-pages/PageMessages';
 import type { MonitorState, MonitorView } from './session-monitor-state';
-import { clockText, flaggedTotalText } from './session-monitor-texts';
+import { clockText, flaggedTotalText, OWN_CONNECTION_TEXTS } from './session-monitor-texts';
 import type { CandidateEntry } from '../sessions/session-record';
 import { type Liveness, stalledAlertText, type UpdatingEntry } from './candidate-liveness';
 
@@ -28,6 +28,26 @@ export function SessionMonitorWarnings({ state, view }: { state: MonitorState; v
       )}
       {view.flaggedTotal > 0 && <SuspiciousAlert text={flaggedTotalText(view.flaggedTotal)} />}
     </>
+  );
+}
+
+/** This page's own connection: down (and reconnecting), back again, or a candidate's uploads failing. */
+export function OwnConnectionAlert({ state }: { state: Pick<MonitorState, 'connection' | 'uploadFailing' | 'role'> }) {
+  if (state.connection === 'restored') {
+    return (
+      <Alert tone="success" className="flex items-center gap-2 font-medium">
+        <Wifi aria-hidden className="h-4 w-4 shrink-0" />
+        <span>{OWN_CONNECTION_TEXTS.restored}</span>
+      </Alert>
+    );
+  }
+  const down = state.connection === 'reconnecting';
+  if (!down && !(state.role === 'candidate' && state.uploadFailing)) return null;
+  return (
+    <Alert tone="warning" className="flex items-center gap-2 font-medium">
+      <WifiOff aria-hidden className="h-4 w-4 shrink-0" />
+      <span>{down ? OWN_CONNECTION_TEXTS.reconnecting : OWN_CONNECTION_TEXTS.uploadFailing}</span>
+    </Alert>
   );
 }
 

@@ -16,7 +16,7 @@ import type { Logger } from '../lib/logger';
 import type { ProcessInfo } from '../rules/process';
 import { SessionCountdown } from './session-countdown';
 import type { MonitorEngineDependencies, MonitorKind, MonitorViewer } from './session-monitor-services';
-import { type Clock, globalTimers, type IntervalHandle, systemClock, type Timers } from '../lib/timers';
+import { type Clock, globalTimers, type IntervalHandle, systemClock, type TimeoutHandle, type Timers } from '../lib/timers';
 import { initialMonitorState, type MonitorState, monitorView, type MonitorView, sessionRules, shownFor, type ViewerRole } from './session-monitor-state';
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Navigate } from '../lib/navigation';
@@ -24,6 +24,8 @@ import type { Navigate } from '../lib/navigation';
 export const CANDIDATE_UPLOAD_INTERVAL_MS = 1000;
 export const NATIVE_UPLINK_INTERVAL_MS = 3000;
 const AFTER_DRAWN_WAIT_MS = 100;
+/** How long "restored" stays up after the connection came back. */
+export const RESTORED_SHOWN_MS = 5000;
 
 export const MONITOR_TEXTS = {
   notFound: 'Session not found.',
@@ -54,6 +56,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   private uploading = false;
   private uplink: IntervalHandle | null = null;
   private disposed = false;
+  private restoredTimer: TimeoutHandle | null = null;
   private lastView: { state: MonitorState; view: MonitorView } | null = null;
 
   constructor(deps: MonitorEngineDependencies) {
@@ -94,6 +97,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       this.sessionId,
       (record, version) => void this.onRecord(record, version),
       () => this.onListenerError(),
+      (connected) => this.onConnection(connected),
     );
   }
 
@@ -102,6 +106,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.unlisten?.();
     this.unlisten = null;
     this.heard.close();
+    this.clearRestored();
     this.countdown.stop();
     this.stopUploader();
     this.stopUplink();
@@ -263,6 +268,23 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     return { embeddedContent: incoming ? { url: incoming.url, title: incoming.title } : null };
   }
 
+  private onConnection(connected: boolean): void {
+    if (this.disposed) return;
+    this.clearRestored();
+    if (!connected) return this.set({ connection: 'reconnecting' });
+    if (this.getState().connection !== 'reconnecting') return;
+    this.set({ connection: 'restored' });
+    this.restoredTimer = this.timers.setTimeout(() => {
+      this.restoredTimer = null;
+      this.set({ connection: 'connected' });
+    }, RESTORED_SHOWN_MS);
+  }
+
+  private clearRestored(): void {
+    if (this.restoredTimer !== null) this.timers.clearTimeout(this.restoredTimer);
+    this.restoredTimer = null;
+  }
+
   private onListenerError(): void {
     // The video monitor keeps its last state; the live one says why it stopped.
     if (this.kind === 'live') this.fail(MONITOR_TEXTS.listenerRefused);
@@ -320,11 +342,14 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
         listed = await this.invoke<ProcessInfo[]>('list_processes');
       } catch (error) {
         this.console.error('Failed to update candidate processes:', error);
+        this.set({ uploadFailing: true });
         return;
       }
       if (this.disposed) return;
       this.set({ shownProcesses: listed });
-      const lostRaces = await this.updateCandidateEntry({ processes: listed });
+      const { lostRaces, failed } = await this.updateCandidateEntry({ processes: listed });
+      if (this.disposed) return;
+      if (failed !== this.getState().uploadFailing) this.set({ uploadFailing: failed });
       if (lostRaces > 0 && this.uploader !== null) {
         this.stopUploader();
         this.startUploader();
@@ -344,14 +369,14 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     }
   }
 
-  /** The races the rewrite lost on its way. */
-  private async updateCandidateEntry(changes: CandidateEntryChanges): Promise<number> {
+  /** The races the rewrite lost on its way, and whether it failed in the end. */
+  private async updateCandidateEntry(changes: CandidateEntryChanges): Promise<{ lostRaces: number; failed: boolean }> {
     try {
       const { lostRaces } = await this.records.rewrite(this.sessionId, (fresh) => candidateEntryChange(fresh, this.viewer, changes, this.now()), this.heard);
-      return lostRaces;
+      return { lostRaces, failed: false };
     } catch (error) {
       this.console.error('Error updating candidate:', error);
-      return 0;
+      return { lostRaces: 0, failed: true };
     }
   }
 

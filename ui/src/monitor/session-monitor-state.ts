@@ -7,6 +7,9 @@ import type { RuleSet } from '../rules/rule-set';
 
 export type ViewerRole = 'owner' | 'candidate' | 'unauthorised';
 
+/** This page's own connection to the session: down, back a moment ago, or simply there. */
+export type OwnConnection = 'connected' | 'reconnecting' | 'restored';
+
 export interface ShownEmbed {
   url: string;
   title: string;
@@ -35,6 +38,9 @@ export interface MonitorState {
   embeddedUrl: string | null;
   /** Video monitor: the content every participant sees. */
   embeddedContent: ShownEmbed | null;
+  connection: OwnConnection;
+  /** A candidate's last upload of its processes failed. */
+  uploadFailing: boolean;
 }
 
 export function initialMonitorState(sessionId: string): MonitorState {
@@ -55,6 +61,8 @@ export function initialMonitorState(sessionId: string): MonitorState {
     ending: false,
     embeddedUrl: null,
     embeddedContent: null,
+    connection: 'connected',
+    uploadFailing: false,
   };
 }
 

@@ -8,14 +8,17 @@ import type { SessionMonitorEngine } from './session-monitor-engine';
 /**
  * The liveness of the session's candidates, redrawn every second while
  * `watching`; null when the screen should show none (an ended session).
+ * `viewerConnected` is this page's own connection.
  */
 export function useCandidateLiveness(
   entries: readonly UpdatingEntry[],
   watching: boolean,
+  viewerConnected = true,
   deps?: LivenessDependencies,
 ): ((entry: UpdatingEntry) => Liveness | null) | null {
   const tracker = useScreenModel(() => new CandidateLiveness(deps), watching);
   useStoreState(tracker);
+  tracker.viewerConnected(viewerConnected);
   tracker.observe(entries);
   return watching ? (entry) => tracker.of(entry) : null;
 }
@@ -28,6 +31,10 @@ export function useMonitorPage<S>(model: ReadableStore<S> & { engine: SessionMon
   const view = engine.view();
   const candidates = state.session?.candidates ?? [];
   // Only a running session has pages that should still be sending.
-  const livenessOf = useCandidateLiveness(candidates, state.error === null && state.session !== null && !isFinished(state.session.status));
+  const livenessOf = useCandidateLiveness(
+    candidates,
+    state.error === null && state.session !== null && !isFinished(state.session.status),
+    state.connection !== 'reconnecting',
+  );
   return { engine, state, screen, view, candidates, livenessOf };
 }

@@ -47,8 +47,17 @@ export interface SessionRecordStore {
   create(sessionId: string, record: RecordUpdate): Promise<void>;
   /** The record, or null when there is none. */
   read(sessionId: string): Promise<SessionRecord | null>;
-  /** The record now and after every change (with its version); null while it does not exist. */
-  listen(sessionId: string, onRecord: (record: SessionRecord | null, version?: RecordVersion) => void, onError: (error: unknown) => void): () => void;
+  /**
+   * The record now and after every change (with its version); null while it
+   * does not exist. `onConnection` hears this page's own connection to the
+   * store drop (false) and come back (true).
+   */
+  listen(
+    sessionId: string,
+    onRecord: (record: SessionRecord | null, version?: RecordVersion) => void,
+    onError: (error: unknown) => void,
+    onConnection?: (connected: boolean) => void,
+  ): () => void;
   /** Changes only the named fields; fails when the record does not exist. */
   update(sessionId: string, fields: RecordUpdate): Promise<void>;
   /**
@@ -93,8 +102,8 @@ export function cloudSessionRecords(db: Firestore): SessionRecordStore {
       const snapshot = await getDoc(recordRef(sessionId));
       return snapshot.exists() ? snapshot.data() : null;
     },
-    listen: (sessionId, onRecord, onError) =>
-      onSnapshot(recordRef(sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError),
+    listen: (sessionId, onRecord, onError, onConnection) =>
+      onSnapshot(recordRef(sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError, onConnection),
     update: (sessionId, fields) => updateDoc(recordRef(sessionId), fields),
     rewrite: async (sessionId, change, heard) => {
       const ref = recordRef(sessionId);

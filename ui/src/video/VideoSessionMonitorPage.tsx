@@ -2,7 +2,13 @@
 // view beside the call, the shared content and the Ask-AI box.
 import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
 import { monitorFooter } from '../monitor/session-monitor-texts';
-import { SessionMonitorError, SessionMonitorLoading, SessionMonitorWarnings, StalledCandidatesAlert } from '../monitor/SessionMonitorStatus';
+import {
+  OwnConnectionAlert,
+  SessionMonitorError,
+  SessionMonitorLoading,
+  SessionMonitorWarnings,
+  StalledCandidatesAlert,
+} from '../monitor/SessionMonitorStatus';
 import { useMonitorPage } from '../monitor/use-monitor-page';
 import { Button } from '../lib/ui';
 import { AskAiBox } from './AskAiBox';
@@ -53,6 +59,7 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
           />
         )}
         <SessionMonitorWarnings state={state} view={view} />
+        <OwnConnectionAlert state={state} />
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
         {/* The lists come first in reading order: on a narrow window they
             are what the interviewer is here for. The expanded layout puts

@@ -108,8 +108,14 @@ export function CardHeader({ className, ...rest }: DivProps) {
   return <div className={classNames('flex flex-col gap-1.5 p-6', className)} {...rest} />;
 }
 
-export function CardTitle({ className, ...rest }: HTMLAttributes<HTMLHeadingElement>) {
-  return <h2 className={classNames('text-2xl font-semibold leading-none tracking-tight', className)} {...rest} />;
+export interface CardTitleProps extends HTMLAttributes<HTMLHeadingElement> {
+  /** 1 where the card's title is the screen's own heading: every screen has exactly one. */
+  level?: 1 | 2;
+}
+
+export function CardTitle({ level = 2, className, ...rest }: CardTitleProps) {
+  const Heading = level === 1 ? 'h1' : 'h2';
+  return <Heading className={classNames('text-2xl font-semibold leading-none tracking-tight', className)} {...rest} />;
 }
 
 export function CardContent({ className, ...rest }: DivProps) {

@@ -115,7 +115,14 @@ export function ProcessListCard({ title, emptyText, isEmpty = false, alarming = 
       {isEmpty ? (
         <p className="px-4 py-6 text-center text-sm text-slate-500">{emptyText}</p>
       ) : (
-        <ul className="max-h-96 divide-y divide-slate-100 overflow-y-auto">{children}</ul>
+        // Focusable and named, so a keyboard can scroll the list and a screen reader says which it is.
+        <ul
+          tabIndex={0}
+          aria-label={title}
+          className="max-h-96 divide-y divide-slate-100 overflow-y-auto focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-slate-400"
+        >
+          {children}
+        </ul>
       )}
     </section>
   );

@@ -56,7 +56,7 @@ export function SessionMonitorError({ error, onBack }: { error: string; onBack()
     <main className="flex min-h-screen items-center justify-center bg-slate-50 p-4">
       <Card className="w-full max-w-md">
         <CardHeader>
-          <CardTitle className="flex items-center gap-2 text-xl text-red-700">
+          <CardTitle level={1} className="flex items-center gap-2 text-xl text-red-700">
             <TriangleAlert aria-hidden className="h-5 w-5" />
             Session Error
           </CardTitle>

@@ -24,7 +24,7 @@ export function SessionFormCard({ icon: Icon, title, subtitle, embedded, wide = 
         <div className="mb-2 flex h-12 w-12 items-center justify-center rounded-full bg-slate-100">
           <Icon aria-hidden className="h-6 w-6 text-slate-700" />
         </div>
-        <CardTitle>{title}</CardTitle>
+        <CardTitle level={embedded ? 2 : 1}>{title}</CardTitle>
         <p className="text-sm text-slate-600">{subtitle}</p>
       </CardHeader>
       <CardContent className="space-y-4">{children}</CardContent>
@@ -73,7 +73,7 @@ export function CreateSessionForm({ texts, model, state, embedded, children }: C
     <SessionFormCard icon={texts.icon} title={texts.title} subtitle={texts.subtitle} embedded={embedded} wide={texts.wide}>
       <div className="space-y-2">
         <Label htmlFor={`${texts.inputId}-name`}>
-          Session Name <span className="font-normal text-slate-400">(Optional)</span>
+          Session Name <span className="font-normal text-slate-500">(Optional)</span>
         </Label>
         <Input
           id={`${texts.inputId}-name`}

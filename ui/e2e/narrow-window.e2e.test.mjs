@@ -58,3 +58,24 @@ test('System Monitor and System Analytics fit an 800 px window beside a 434-char
   }
   await context.close();
 });
+
+test('a 5,000-character session name wraps in the waiting room and the monitor header', async () => {
+  const context = await stage.chromium.newContext();
+  const page = await context.newPage();
+  page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
+  await page.setViewportSize({ width: 800, height: 600 });
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Lena Long', 'lena@example.test');
+  await page.goto(`${stage.devhost.url}create-session`);
+  await page.getByPlaceholder('e.g., Frontend Developer Interview').fill('N'.repeat(5000));
+  await page.getByPlaceholder('candidate@example.com').fill('cara@example.test');
+  await page.getByRole('button', { name: 'Create Session' }).click();
+  await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
+  const sessionId = page.url().split('/').at(-1);
+  await page.getByText('Waiting for Candidate').waitFor();
+  assert.equal((await overflow(page)).beyond, 0, 'waiting room');
+
+  await page.goto(`${stage.devhost.url}monitor/${sessionId}`);
+  await page.getByText(/^Interactive session monitor • /).waitFor();
+  assert.equal((await overflow(page)).beyond, 0, 'session monitor');
+  await context.close();
+});

@@ -106,11 +106,13 @@ export function ProcessListCard({ title, emptyText, isEmpty = false, alarming = 
   return (
     <section className={`min-w-0 rounded-lg border bg-white ${alarming ? 'border-red-300' : 'border-slate-200'}`}>
       <h2
-        className={`flex items-center justify-between gap-2 border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}
+        className={`flex flex-wrap items-center justify-between gap-2 border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}
       >
         <span className="shrink-0">{title}</span>
-        {/* The candidate's e-mail may be long: it gives way, never the title. */}
-        {aside && <span className="flex min-w-0 items-center justify-end gap-1">{aside}</span>}
+        {/* The candidate's e-mail may be long: it goes under the title
+            rather than shorten beside it, and shortens only when even a
+            line of its own is too narrow. */}
+        {aside && <span className="flex min-w-0 max-w-full items-center justify-end gap-1">{aside}</span>}
       </h2>
       {isEmpty ? (
         <p className="px-4 py-6 text-center text-sm text-slate-500">{emptyText}</p>

@@ -86,7 +86,7 @@ export function SessionMonitorHeader({ sessionName, sessionId, children }: Sessi
   return (
     <header className="border-b border-slate-200 bg-white/80 px-6 py-4 backdrop-blur">
       <h1 className="text-2xl font-semibold text-slate-900">Interactive Session Monitor</h1>
-      <p className="mt-1 text-sm text-slate-500">
+      <p className="mt-1 text-sm text-slate-500 wrap-anywhere">
         {sessionName} • Session ID:
         <code className="ml-1.5 rounded bg-slate-100 px-1.5 py-0.5 font-mono text-xs text-slate-700">{sessionId}</code>
       </p>

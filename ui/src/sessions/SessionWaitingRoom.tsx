@@ -99,7 +99,7 @@ export function SessionWaitingRoom({ params, navigate, services, variant = MONIT
           {record.name && (
             <div className="space-y-1">
               <p className="text-sm font-medium text-slate-700">Session Name</p>
-              <p className="text-sm">{record.name}</p>
+              <p className="text-sm wrap-anywhere">{record.name}</p>
             </div>
           )}
 

@@ -17,11 +17,11 @@ export function VideoMonitorHeader({ state, screen, model }: VideoMonitorHeaderP
   const { engine } = model;
   return (
     <header className="flex flex-wrap items-center justify-between gap-4 border-b border-slate-200 bg-white/80 px-6 py-4 backdrop-blur">
-      <div className="flex items-center gap-3">
-        <Video aria-hidden className="h-7 w-7 text-blue-600" />
-        <div>
+      <div className="flex min-w-0 items-center gap-3">
+        <Video aria-hidden className="h-7 w-7 shrink-0 text-blue-600" />
+        <div className="min-w-0">
           <h1 className="text-2xl font-semibold text-slate-900">Video Interview Session</h1>
-          <p className="mt-1 text-sm text-slate-500">
+          <p className="mt-1 text-sm text-slate-500 wrap-anywhere">
             {state.session?.name ?? ''} •<code className="ml-1.5 font-mono text-xs text-slate-700">{state.sessionId}</code>
           </p>
         </div>

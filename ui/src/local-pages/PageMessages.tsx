@@ -2,7 +2,7 @@
 // a flagged process, the AI scan's advice and the overlay while it runs.
 import { LoaderCircle, ShieldAlert, Sparkles, TriangleAlert } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { LISTING_ERROR_TITLE, outdatedDataWarning, TROUBLESHOOTING_BULLETS } from './local-page-texts';
+import { LISTING_ERROR_TITLE, outdatedDataWarning, recommendationText, TROUBLESHOOTING_BULLETS } from './local-page-texts';
 import { RefreshButton } from './PageHeader';
 
 export function LoadingMessage({ text }: { text: string }) {
@@ -77,7 +77,7 @@ export function RecommendationBanner({ recommendations }: { recommendations: rea
     <div className="flex items-start gap-2 rounded-md border border-blue-200 bg-blue-50 p-3 text-sm text-blue-900">
       <Sparkles aria-hidden className="mt-0.5 h-4 w-4 shrink-0" />
       <p>
-        <strong>AI Recommendation:</strong> {recommendations.join(', ')}
+        <strong>AI Recommendation:</strong> {recommendationText(recommendations)}
       </p>
     </div>
   );

@@ -83,9 +83,12 @@ export interface SessionRecordStore {
 }
 
 // A typed id holding "/" would address some other document (a join record,
-// say) rather than a session; such an id names no session at all.
+// say) rather than a session; such an id, or one longer than the store
+// allows an id to be, names no session at all.
+const MAX_ID_BYTES = 1500;
+
 function namesOneDocument(id: string): boolean {
-  return id !== '' && id !== '.' && id !== '..' && !id.includes('/');
+  return id !== '' && id !== '.' && id !== '..' && !id.includes('/') && new TextEncoder().encode(id).length <= MAX_ID_BYTES;
 }
 
 export function cloudSessionRecords(db: Firestore): SessionRecordStore {

@@ -4,6 +4,7 @@
 // the monitor saw, kept after the session ended.
 import { Timestamp } from '../documents/document-client';
 import type { CandidateEntry, SessionRecord } from '../sessions/session-record';
+import { suspiciousLabelOf } from '../rules/rules';
 
 export type ReportLineStyle = 'title' | 'heading' | 'text' | 'item' | 'note';
 
@@ -52,6 +53,23 @@ function person(userId: string | undefined, facts: ReportFacts): string {
   return userId;
 }
 
+// "ended" is over as surely as "expired", though nothing here writes it.
+function isOver(record: ReportedSession): boolean {
+  return record.status === 'expired' || record.status === 'ended';
+}
+
+// When it ended, or why that is not known: still running, or its time was not kept.
+function notEnded(record: ReportedSession): string {
+  return isOver(record) ? 'not recorded' : 'not ended';
+}
+
+// A history entry outlives the custom entry that flagged it: the owner may
+// have removed that entry since, and the report says so rather than nothing.
+function flaggedReason(name: string, record: ReportedSession): string {
+  const label = suspiciousLabelOf(name, record.customSuspiciousApps ?? []);
+  return label === null ? 'flagged by a custom entry since removed' : `flagged as ${label}`;
+}
+
 function endLine(record: ReportedSession): string {
   if (record.status !== 'expired') return `Status: ${record.status ?? 'not recorded'}`;
   if (record.autoExpired) return 'Status: expired (the time limit ran out)';
@@ -77,7 +95,7 @@ function candidateLines(entry: CandidateEntry, record: ReportedSession): ReportL
     { style: 'text', text: `Flagged processes (${history.length}), in the order they were first detected:` },
     ...history.map((flagged): ReportLine => ({
       style: 'item',
-      text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}`,
+      text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}, ${flaggedReason(flagged.name, record)}`,
     })),
   ];
 }
@@ -97,8 +115,8 @@ export function evidenceReport(facts: ReportFacts): EvidenceReport {
       { style: 'text', text: endLine(record) },
       { style: 'text', text: `Created: ${reportTime(record.createdAt)}` },
       { style: 'text', text: `Started: ${record.monitoringStartedAt ? reportTime(record.monitoringStartedAt) : 'not started'}` },
-      { style: 'text', text: `Ended: ${record.expiredAt ? reportTime(record.expiredAt) : 'not ended'}` },
-      { style: 'text', text: `Ended by: ${record.expiredAt ? person(record.endedBy, facts) : 'not ended'}` },
+      { style: 'text', text: `Ended: ${record.expiredAt ? reportTime(record.expiredAt) : notEnded(record)}` },
+      { style: 'text', text: `Ended by: ${record.expiredAt ? person(record.endedBy, facts) : notEnded(record)}` },
       { style: 'heading', text: `Candidates (${candidates.length})` },
       ...(candidates.length === 0 ? [{ style: 'text' as const, text: 'No candidate joined this session.' }] : []),
       ...candidates.flatMap((entry) => candidateLines(entry, record)),

@@ -7,10 +7,8 @@ import { SessionMonitorCustomEntries } from './SessionMonitorCustomEntries';
 import { SessionMonitorEmbeddedContent } from './SessionMonitorEmbeddedContent';
 import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
-import { OwnConnectionAlert, SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
+import { EndedSessionNotice, OwnConnectionAlert, SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
 import { useMonitorPage } from './use-monitor-page';
-import { MONITOR_TEXTS } from './session-monitor-engine';
-import { Alert } from '../lib/ui';
 import type { ReactNode } from 'react';
 import { invoke } from '../bridge/invoke';
 import { cloudSessionRecords } from '../sessions/session-record-store';
@@ -19,11 +17,7 @@ import { useShell } from '../app/shell-services';
 import { useScreenModel } from '../lib/use-screen-model';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
-  const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
-
-  // The owner may still review an ended session, read only, until the
-  // dashboard's clean-up removes its record; anyone else gets the error.
-  const review = state.error === MONITOR_TEXTS.expired && state.role === 'owner' && state.session !== null;
+  const { engine, state, screen, view, candidates, livenessOf, review } = useMonitorPage(model);
   if (state.error !== null && !review) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
 
@@ -38,12 +32,7 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
         <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} review={review} />
       </SessionMonitorHeader>
       <div className="space-y-6 p-6">
-        {review && (
-          <Alert tone="info" className="space-y-1">
-            <p className="font-medium">{MONITOR_TEXTS.expired}</p>
-            <p>The lists below are the last ones the candidates sent; Report exports what was recorded.</p>
-          </Alert>
-        )}
+        {review && <EndedSessionNotice />}
         {state.role === 'owner' && !review && screen.customPanelOpen && (
           <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
         )}

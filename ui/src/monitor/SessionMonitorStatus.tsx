@@ -7,6 +7,7 @@ import type { MonitorState, MonitorView } from './session-monitor-state';
 import { clockText, flaggedTotalText, OWN_CONNECTION_TEXTS } from './session-monitor-texts';
 import type { CandidateEntry } from '../sessions/session-record';
 import { type Liveness, stalledAlertText, type UpdatingEntry } from './candidate-liveness';
+import { MONITOR_TEXTS } from './session-monitor-engine';
 
 export function SessionMonitorLoading() {
   return (
@@ -47,6 +48,16 @@ export function OwnConnectionAlert({ state }: { state: Pick<MonitorState, 'conne
     <Alert tone="warning" className="flex items-center gap-2 font-medium">
       <WifiOff aria-hidden className="h-4 w-4 shrink-0" />
       <span>{down ? OWN_CONNECTION_TEXTS.reconnecting : OWN_CONNECTION_TEXTS.uploadFailing}</span>
+    </Alert>
+  );
+}
+
+/** Above an ended session the owner reviews. */
+export function EndedSessionNotice() {
+  return (
+    <Alert tone="info" className="space-y-1">
+      <p className="font-medium">{MONITOR_TEXTS.expired}</p>
+      <p>The lists below are the last ones the candidates sent; Report exports what was recorded.</p>
     </Alert>
   );
 }

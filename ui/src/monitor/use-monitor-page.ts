@@ -3,7 +3,7 @@ import { useStoreState } from '../lib/state-store';
 import { useScreenModel } from '../lib/use-screen-model';
 import { isFinished } from '../sessions/session-record';
 import { CandidateLiveness, type Liveness, type LivenessDependencies, type UpdatingEntry } from './candidate-liveness';
-import type { SessionMonitorEngine } from './session-monitor-engine';
+import { MONITOR_TEXTS, type SessionMonitorEngine } from './session-monitor-engine';
 
 /**
  * The liveness of the session's candidates, redrawn every second while
@@ -23,7 +23,12 @@ export function useCandidateLiveness(
   return watching ? (entry) => tracker.of(entry) : null;
 }
 
-/** What both monitor pages draw from: the engine's state and view, the screen's own state, and the candidates' liveness. */
+/**
+ * What both monitor pages draw from: the engine's state and view, the
+ * screen's own state, the candidates' liveness, and whether the owner is
+ * reviewing an ended session: read only, until the dashboard's clean-up
+ * removes its record (anyone else gets the error).
+ */
 export function useMonitorPage<S>(model: ReadableStore<S> & { engine: SessionMonitorEngine }) {
   const { engine } = model;
   const state = useStoreState(engine);
@@ -36,5 +41,6 @@ export function useMonitorPage<S>(model: ReadableStore<S> & { engine: SessionMon
     state.error === null && state.session !== null && !isFinished(state.session.status),
     state.connection !== 'reconnecting',
   );
-  return { engine, state, screen, view, candidates, livenessOf };
+  const review = state.error === MONITOR_TEXTS.expired && state.role === 'owner' && state.session !== null;
+  return { engine, state, screen, view, candidates, livenessOf, review };
 }

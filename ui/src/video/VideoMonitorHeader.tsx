@@ -11,9 +11,11 @@ interface VideoMonitorHeaderProps {
   state: MonitorState;
   screen: VideoMonitorState;
   model: VideoMonitorModel;
+  /** An ended session under review: nothing left to lay out, flag, share, ask, count down or end. */
+  review: boolean;
 }
 
-export function VideoMonitorHeader({ state, screen, model }: VideoMonitorHeaderProps) {
+export function VideoMonitorHeader({ state, screen, model, review }: VideoMonitorHeaderProps) {
   const { engine } = model;
   return (
     <header className="flex flex-wrap items-center justify-between gap-4 border-b border-slate-200 bg-white/80 px-6 py-4 backdrop-blur">
@@ -27,35 +29,46 @@ export function VideoMonitorHeader({ state, screen, model }: VideoMonitorHeaderP
         </div>
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <Button variant="outline" size="icon" aria-label={screen.expanded ? 'Normal layout' : 'Expanded layout'} onClick={() => model.toggleExpanded()}>
-          {screen.expanded ? <Minimize2 aria-hidden className="h-4 w-4" /> : <Maximize2 aria-hidden className="h-4 w-4" />}
-        </Button>
-        {state.role === 'owner' && (
-          <Button variant="outline" onClick={() => model.toggleCustomPanel()}>
-            <Settings aria-hidden className="h-4 w-4" />
-            Custom Apps
-          </Button>
+        {!review && (
+          <>
+            <Button variant="outline" size="icon" aria-label={screen.expanded ? 'Normal layout' : 'Expanded layout'} onClick={() => model.toggleExpanded()}>
+              {screen.expanded ? <Minimize2 aria-hidden className="h-4 w-4" /> : <Maximize2 aria-hidden className="h-4 w-4" />}
+            </Button>
+            {state.role === 'owner' && (
+              <Button variant="outline" onClick={() => model.toggleCustomPanel()}>
+                <Settings aria-hidden className="h-4 w-4" />
+                Custom Apps
+              </Button>
+            )}
+          </>
         )}
         <Button variant="outline" onClick={() => model.goToDashboard()}>
           <LayoutDashboard aria-hidden className="h-4 w-4" />
           Dashboard
         </Button>
-        <Button variant="outline" onClick={() => model.openEmbedDialog()}>
-          <Link aria-hidden className="h-4 w-4" />
-          Embed
-        </Button>
-        <Button variant="outline" onClick={() => model.toggleAskAi()}>
-          <Bot aria-hidden className="h-4 w-4" />
-          Ask AI
-        </Button>
-        <span role="timer" className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800">
-          <Clock aria-hidden className="h-4 w-4 text-slate-500" />
-          {clockText(state.remainingSeconds)}
-        </span>
-        <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
-          <Power aria-hidden className="h-4 w-4" />
-          {state.ending ? 'Ending...' : 'End'}
-        </Button>
+        {!review && (
+          <>
+            <Button variant="outline" onClick={() => model.openEmbedDialog()}>
+              <Link aria-hidden className="h-4 w-4" />
+              Embed
+            </Button>
+            <Button variant="outline" onClick={() => model.toggleAskAi()}>
+              <Bot aria-hidden className="h-4 w-4" />
+              Ask AI
+            </Button>
+            <span
+              role="timer"
+              className="inline-flex items-center gap-2 rounded-md border border-slate-200 bg-white px-3 py-2 font-mono text-sm text-slate-800"
+            >
+              <Clock aria-hidden className="h-4 w-4 text-slate-500" />
+              {clockText(state.remainingSeconds)}
+            </span>
+            <Button variant="destructive" disabled={state.ending} onClick={() => void engine.end()}>
+              <Power aria-hidden className="h-4 w-4" />
+              {state.ending ? 'Ending...' : 'End'}
+            </Button>
+          </>
+        )}
         <Button variant="outline" onClick={() => void model.exportReport()}>
           <FileDown aria-hidden className="h-4 w-4" />
           Export Q&A PDF

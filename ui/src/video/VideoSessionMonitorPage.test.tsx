@@ -99,6 +99,22 @@ describe('the video session monitor', () => {
     expect(open).toHaveBeenCalledWith(ROOM, '_blank', 'noopener,noreferrer');
   });
 
+  it('shows the owner an ended session as the live monitor does: its last lists and the Report, nothing left to run; the candidate the error', async () => {
+    const cluely = { pid: '7', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' };
+    const ended = sessionRecord({ sessionType: 'video', videoUrl: ROOM, status: 'expired', candidates: [{ ...ann, processes: [cluely] }] });
+    await show(OWNER, ended);
+    expect(screen.queryByText('Session Error')).toBeNull();
+    expect(screen.getByText('This session has expired and can be deleted from the dashboard.')).toBeTruthy();
+    expect(buttonTexts()).toEqual(['Dashboard', 'Export Q&A PDF', 'Report', 'ann@example.test', 'Dashboard']);
+    expect(screen.queryByRole('timer')).toBeNull();
+    expect(screen.queryByText('Video Interview')).toBeNull();
+    expect(within(screen.getByText('Suspicious Activity').closest('section')!).getByText('Cluely')).toBeTruthy();
+    cleanup();
+
+    await show(CANDIDATE, ended);
+    expect(screen.getByText('Session Error')).toBeTruthy();
+  });
+
   it('waits for a video connection when the record has no room', async () => {
     await show(OWNER, sessionRecord());
     expect(screen.getByText('No video URL found in session')).toBeTruthy();

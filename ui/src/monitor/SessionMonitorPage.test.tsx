@@ -222,6 +222,31 @@ describe('the embedded link', () => {
   });
 });
 
+describe('the minimised side panel', () => {
+  it('keeps the flagged count in the header, marked new once more is flagged', async () => {
+    const flagged = (name: string, pid: string) => ({ name, pid, detectedAt: Timestamp.fromMillis(T0), sessionId: 'S', candidateId: ann.userId });
+    const withHistory = (...history: ReturnType<typeof flagged>[]) =>
+      sessionRecord({ status: 'waiting', embeddedUrl: 'https://pad.example/room', candidates: [{ ...ann, suspiciousProcessHistory: history }] });
+    const records = recordsWith(withHistory(flagged(CLUELY, '100')));
+    await show(OWNER, records);
+    expect(screen.queryByText('1 flagged')).toBeNull();
+
+    fireEvent.click(screen.getByText('Minimize'));
+    expect(screen.queryByText(/^Suspicious activity detected/)).toBeNull();
+    expect(screen.getByText('1 flagged')).toBeTruthy();
+    expect(screen.queryByText('new')).toBeNull();
+
+    act(() => records.put('S', withHistory(flagged(CLUELY, '100'), flagged(DISCORD, '101'))));
+    await act(settle);
+    expect(screen.getByText('2 flagged')).toBeTruthy();
+    expect(screen.getByText('new')).toBeTruthy();
+
+    fireEvent.click(screen.getByText('Expand'));
+    expect(screen.queryByText('2 flagged')).toBeNull();
+    expect(screen.getByText(/^Suspicious activity detected: 2/)).toBeTruthy();
+  });
+});
+
 describe('before and instead of the session', () => {
   it('shows the owner an ended session read only, with its last lists and no liveness, and the candidate the error', async () => {
     const ended = sessionRecord({ status: 'expired', candidates: [{ ...ann, lastUpdate: Timestamp.fromMillis(T0 - 60_000) }] });

@@ -29,7 +29,7 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
   return (
     <SessionMonitorPointerHighlight>
       <SessionMonitorHeader sessionName={state.session.name ?? ''} sessionId={state.sessionId}>
-        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} review={review} />
+        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} review={review} flaggedTotal={view.flaggedTotal} />
       </SessionMonitorHeader>
       <div className="space-y-6 p-6">
         {review && <EndedSessionNotice />}

@@ -1,12 +1,21 @@
 // The pages at the desktop window's own size, 800×600, over a machine
 // where one process has a long unbroken argument, as a browser's
 // "--disable-features=…" list is.
-import { before, test } from 'node:test';
+import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { ROOM_PREFIX, startFakeDaily } from './fake-daily.mjs';
 import { useStage } from './harness.mjs';
 import { signedInUser } from './journeys.mjs';
 
-const stage = useStage({ browserOnly: true });
+let daily;
+const stage = useStage({
+  browserOnly: true,
+  cloudArgs: async () => {
+    daily = await startFakeDaily();
+    return ['--video-provider', 'daily', '--daily-api-key', 'x', '--daily-api-base', daily.origin];
+  },
+});
+after(() => daily?.stop());
 
 const features = Array.from({ length: 40 }, (_, index) => `SomeBrowserFeature${index}`).join(',');
 const LONG_ARGUMENT = `--disable-features=${features}`.slice(0, 434);
@@ -77,5 +86,29 @@ test('a 5,000-character session name wraps in the waiting room and the monitor h
   await page.goto(`${stage.devhost.url}monitor/${sessionId}`);
   await page.getByText(/^Interactive session monitor • /).waitFor();
   assert.equal((await overflow(page)).beyond, 0, 'session monitor');
+  await context.close();
+});
+
+test('the video call comes before the process lists, on the first screen', async () => {
+  const context = await stage.chromium.newContext();
+  await context.route(`${ROOM_PREFIX}**`, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>Call</title><p>Call page</p>' }));
+  const page = await context.newPage();
+  page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
+  await page.setViewportSize({ width: 800, height: 600 });
+  await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Vera Video', 'vera@example.test');
+  await page.goto(`${stage.devhost.url}create-video-session`);
+  await page.getByPlaceholder('e.g., Frontend Developer Video Interview').fill('Video Pairing');
+  await page.getByPlaceholder('candidate@example.com').fill('ann@example.test');
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+  await page.getByRole('button', { name: 'Create Video Session' }).click();
+  await page.waitForURL(/\/video-session-waiting\/[A-Za-z0-9]{12}$/);
+  await page.goto(`${stage.devhost.url}video-session-monitor/${page.url().split('/').at(-1)}`);
+
+  const call = page.getByRole('heading', { name: 'Video Interview', exact: true });
+  await call.waitFor();
+  const callTop = (await call.boundingBox()).y;
+  const listsTop = (await page.getByRole('heading', { name: /^System \(/ }).boundingBox()).y;
+  assert.ok(callTop < listsTop, `call at ${callTop}, lists at ${listsTop}`);
+  assert.ok(callTop < 600, `call at ${callTop}`);
   await context.close();
 });

@@ -63,12 +63,13 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
         <SessionMonitorWarnings state={state} view={view} />
         <OwnConnectionAlert state={state} />
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
-        {/* The lists come first in reading order: on a narrow window they
-            are what the interviewer is here for. The expanded layout puts
-            the call first by CSS order alone, since moving the call's frame in
-            the document would reload it. */}
+        {/* The lists come first in reading order. On a narrow window (the
+            desktop window's own size) and in the expanded layout the call
+            is drawn first, so both people see each other without scrolling
+            past every list; by CSS order alone, since moving the call's
+            frame in the document would reload it. */}
         <div className={screen.expanded ? 'grid grid-cols-1 gap-6' : 'grid grid-cols-1 gap-6 lg:grid-cols-3'}>
-          <aside className={screen.expanded ? 'order-last min-w-0' : 'min-w-0 lg:col-start-3 lg:row-start-1'}>
+          <aside className={screen.expanded ? 'order-last min-w-0' : 'order-last min-w-0 lg:order-none lg:col-start-3 lg:row-start-1'}>
             <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} />
           </aside>
           {/* An ended session has no call left to join or content to share. */}

@@ -222,6 +222,33 @@ describe('the embedded link', () => {
   });
 });
 
+describe('the flagged history', () => {
+  it('lets the owner dismiss an entry: kept, struck through, counted apart; the candidate sees the marks only', async () => {
+    const flagged = (name: string, pid: string) => ({ name, pid, detectedAt: Timestamp.fromMillis(T0), sessionId: 'S', candidateId: ann.userId });
+    const KWORKER = '/usr/bin/kworker-helper';
+    const record = sessionRecord({ status: 'waiting', candidates: [{ ...ann, suspiciousProcessHistory: [flagged(CLUELY, '100'), flagged(KWORKER, '7')] }] });
+    const { records } = await show(OWNER, record);
+    const card = () => screen.getByText('Flagged history (2)').closest('section')!;
+    expect(screen.getByText('Suspicious activity detected: 2 flagged processes across all candidates')).toBeTruthy();
+
+    fireEvent.click(within(card()).getByRole('button', { name: `Dismiss ${KWORKER}` }));
+    await act(settle);
+    expect(records.record('S')!.dismissedHistory).toEqual([
+      { candidateId: ann.userId, name: KWORKER, pid: '7', dismissedAt: Timestamp.fromMillis(T0), dismissedBy: OWNER.uid },
+    ]);
+    expect(records.record('S')!.candidates![0].suspiciousProcessHistory).toHaveLength(2);
+    expect(within(card()).getByText('1 dismissed')).toBeTruthy();
+    expect(within(card()).getByText(/^Dismissed by the owner at /)).toBeTruthy();
+    expect(within(card()).getAllByRole('button', { name: /^Dismiss / })).toHaveLength(1);
+    expect(screen.getByText('Suspicious activity detected: 1 flagged processes across all candidates')).toBeTruthy();
+    cleanup();
+
+    await show(CANDIDATE, records);
+    expect(within(card()).getByText('1 dismissed')).toBeTruthy();
+    expect(within(card()).queryByRole('button')).toBeNull();
+  });
+});
+
 describe('the minimised side panel', () => {
   it('keeps the flagged count in the header, marked new once more is flagged', async () => {
     const flagged = (name: string, pid: string) => ({ name, pid, detectedAt: Timestamp.fromMillis(T0), sessionId: 'S', candidateId: ann.userId });

@@ -43,7 +43,13 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
         <div className="grid gap-6 lg:grid-cols-3">
           {sidePanelShown && (
             <aside className="min-w-0 lg:col-start-3 lg:row-start-1">
-              <SessionMonitorSidePanel state={state} view={view} livenessOf={livenessOf} onSearch={(text) => engine.setSearchText(text)} />
+              <SessionMonitorSidePanel
+                state={state}
+                view={view}
+                livenessOf={livenessOf}
+                onSearch={(text) => engine.setSearchText(text)}
+                onDismiss={review ? undefined : (candidateId, entry) => void engine.dismissHistoryEntry(candidateId, entry)}
+              />
             </aside>
           )}
           <main className={sidePanelShown ? 'min-w-0 lg:col-span-2 lg:col-start-1 lg:row-start-1' : 'min-w-0 lg:col-span-3'}>

@@ -20,6 +20,7 @@ const RECORD: ReportedSession = {
   candidateUserId: 'c1',
   candidateJoinedAt: at('2025-03-04T10:01:00Z'),
   customSuspiciousApps: ['discord', 'slack'],
+  dismissedHistory: [{ candidateId: 'c1', name: '/usr/bin/kworker-helper', pid: '77', dismissedAt: at('2025-03-04T10:25:00Z'), dismissedBy: 'owner1' }],
   candidates: [
     {
       userId: 'c1',
@@ -56,10 +57,10 @@ describe('the evidence report', () => {
       'text: Joined at: 2025-03-04 10:01:00 UTC',
       'text: Last update: 2025-03-04 10:39:59 UTC',
       'text: Processes in the last list received: 1',
-      'text: Flagged processes (3), in the order they were first detected:',
+      'text: Flagged processes (3, 1 of them dismissed by the owner as harmless), in the order they were first detected:',
       'item: /Applications/Discord.app/Contents/MacOS/Discord: PID 900, first detected 2025-03-04 10:05:00 UTC, flagged as Discord',
       'item: /Applications/Cluely.app/Contents/MacOS/Cluely: PID 4242, first detected 2025-03-04 10:12:34 UTC, flagged as Cluely',
-      'item: /usr/bin/kworker-helper: PID 77, first detected 2025-03-04 10:20:00 UTC, flagged by a custom entry since removed',
+      'item: /usr/bin/kworker-helper: PID 77, first detected 2025-03-04 10:20:00 UTC, flagged by a custom entry since removed; dismissed by the owner, boss@example.test at 2025-03-04 10:25:00 UTC',
       'heading: Candidate: đặng.hương@例え.jp',
       'text: User ID: c2',
       'text: Joined at: not recorded',

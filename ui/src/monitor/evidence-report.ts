@@ -5,6 +5,7 @@
 import { Timestamp } from '../documents/document-client';
 import type { CandidateEntry, SessionRecord } from '../sessions/session-record';
 import { suspiciousLabelOf } from '../rules/rules';
+import { dismissalOf, historyCounts } from './history-dismissals';
 
 export type ReportLineStyle = 'title' | 'heading' | 'text' | 'item' | 'note';
 
@@ -77,7 +78,8 @@ function endLine(record: ReportedSession): string {
   return 'Status: expired';
 }
 
-function candidateLines(entry: CandidateEntry, record: ReportedSession): ReportLine[] {
+function candidateLines(entry: CandidateEntry, facts: ReportFacts): ReportLine[] {
+  const { record } = facts;
   // The join writes its time once, for the candidate it names; later
   // candidates' entries carry none.
   const joinedAt = entry.userId === record.candidateUserId ? record.candidateJoinedAt : undefined;
@@ -90,13 +92,19 @@ function candidateLines(entry: CandidateEntry, record: ReportedSession): ReportL
     { style: 'text', text: `Processes in the last list received: ${(entry.processes ?? []).length}` },
   ];
   if (history.length === 0) return [...lines, { style: 'text', text: 'Flagged processes: none recorded' }];
+  const { dismissed } = historyCounts(record, entry);
+  const count = dismissed === 0 ? `${history.length}` : `${history.length}, ${dismissed} of them dismissed by the owner as harmless`;
   return [
     ...lines,
-    { style: 'text', text: `Flagged processes (${history.length}), in the order they were first detected:` },
-    ...history.map((flagged): ReportLine => ({
-      style: 'item',
-      text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}, ${flaggedReason(flagged.name, record)}`,
-    })),
+    { style: 'text', text: `Flagged processes (${count}), in the order they were first detected:` },
+    ...history.map((flagged): ReportLine => {
+      const dismissal = dismissalOf(record, entry.userId, flagged);
+      const mark = dismissal ? `; dismissed by ${person(dismissal.dismissedBy, facts)} at ${reportTime(dismissal.dismissedAt)}` : '';
+      return {
+        style: 'item',
+        text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}, ${flaggedReason(flagged.name, record)}${mark}`,
+      };
+    }),
   ];
 }
 
@@ -119,7 +127,7 @@ export function evidenceReport(facts: ReportFacts): EvidenceReport {
       { style: 'text', text: `Ended by: ${record.expiredAt ? person(record.endedBy, facts) : notEnded(record)}` },
       { style: 'heading', text: `Candidates (${candidates.length})` },
       ...(candidates.length === 0 ? [{ style: 'text' as const, text: 'No candidate joined this session.' }] : []),
-      ...candidates.flatMap((entry) => candidateLines(entry, record)),
+      ...candidates.flatMap((entry) => candidateLines(entry, facts)),
       { style: 'heading', text: 'Custom suspicious entries' },
       { style: 'text', text: custom.length === 0 ? 'None' : custom.join(', ') },
       {

@@ -14,6 +14,8 @@ import { addCustomEntry, mergeCustomEntries, removeCustomEntry } from '../rules/
 import type { Invoke } from '../bridge/invoke';
 import type { Logger } from '../lib/logger';
 import type { ProcessInfo } from '../rules/process';
+import type { ProcessEntry } from '../sessions/session-record';
+import { dismissalChange } from './history-dismissals';
 import { SessionCountdown } from './session-countdown';
 import type { MonitorEngineDependencies, MonitorKind, MonitorViewer } from './session-monitor-services';
 import { type Clock, globalTimers, type IntervalHandle, systemClock, type TimeoutHandle, type Timers } from '../lib/timers';
@@ -148,6 +150,17 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     } catch (error) {
       this.console.error('Error updating custom suspicious apps:', error);
       this.notify('Error', 'Failed to add custom app. Please try again.', 'destructive');
+    }
+  }
+
+  /** The owner marks a candidate's history entry harmless; the entry itself stays. */
+  async dismissHistoryEntry(candidateId: string, entry: ProcessEntry): Promise<void> {
+    if (this.getState().role !== 'owner') return;
+    try {
+      await this.records.rewrite(this.sessionId, (fresh) => dismissalChange(fresh, candidateId, entry, this.viewer.uid, this.now()), this.heard);
+    } catch (error) {
+      this.console.error('Error dismissing a flagged process:', error);
+      this.notify('Error', 'Failed to dismiss the flagged process. Please try again.', 'destructive');
     }
   }
 

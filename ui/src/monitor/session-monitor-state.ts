@@ -4,6 +4,7 @@ import { type Classification, classifyProcesses } from '../rules/classify-proces
 import { filterProcesses, sessionDetectionRule } from '../rules/rules';
 import type { ProcessInfo, SessionApplicationGroup } from '../rules/process';
 import type { RuleSet } from '../rules/rule-set';
+import { historyCounts } from './history-dismissals';
 
 export type ViewerRole = 'owner' | 'candidate' | 'unauthorised';
 
@@ -94,8 +95,10 @@ export interface MonitorView {
   /** The shown list after the search filter. */
   filtered: ProcessInfo[];
   classification: Classification<ProcessInfo, SessionApplicationGroup>;
-  /** Recorded history across all candidates, or what is flagged now when nothing is recorded. */
+  /** Recorded history across all candidates (the dismissed entries left out), or what is flagged now when nothing is recorded. */
   flaggedTotal: number;
+  /** History entries the owner dismissed, counted apart. */
+  dismissedTotal: number;
   /** Likewise for the monitored candidate alone. */
   monitoredSuspiciousCount: number;
   showsEndingWarning: boolean;
@@ -110,12 +113,14 @@ export interface MonitorView {
 export function monitorView(state: MonitorState, earlier?: { state: MonitorState; view: MonitorView }): MonitorView {
   const { filtered, classification } = earlier && sameListInputs(earlier.state, state) ? earlier.view : classifiedLists(state);
   const flaggedNow = classification.suspicious.length;
-  const recorded = (state.session?.candidates ?? []).reduce((sum, entry) => sum + (entry.suspiciousProcessHistory?.length ?? 0), 0);
-  const monitoredRecorded = state.monitoredCandidate?.suspiciousProcessHistory?.length ?? 0;
+  const counts = (state.session?.candidates ?? []).map((entry) => historyCounts(state.session, entry));
+  const recorded = counts.reduce((sum, { standing }) => sum + standing, 0);
+  const monitoredRecorded = state.monitoredCandidate ? historyCounts(state.session, state.monitoredCandidate).standing : 0;
   return {
     filtered,
     classification,
     flaggedTotal: recorded > 0 ? recorded : flaggedNow,
+    dismissedTotal: counts.reduce((sum, { dismissed }) => sum + dismissed, 0),
     monitoredSuspiciousCount: monitoredRecorded > 0 ? monitoredRecorded : flaggedNow,
     showsEndingWarning: state.remainingSeconds > 0 && state.remainingSeconds <= ENDING_WARNING_SECONDS,
   };

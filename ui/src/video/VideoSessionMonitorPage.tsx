@@ -70,7 +70,7 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
             frame in the document would reload it. */}
         <div className={screen.expanded ? 'grid grid-cols-1 gap-6' : 'grid grid-cols-1 gap-6 lg:grid-cols-3'}>
           <aside className={screen.expanded ? 'order-last min-w-0' : 'order-last min-w-0 lg:order-none lg:col-start-3 lg:row-start-1'}>
-            <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} />
+            <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} review={review} />
           </aside>
           {/* An ended session has no call left to join or content to share. */}
           {!review && (

@@ -84,6 +84,30 @@ describe('loading the session list', () => {
   });
 });
 
+describe('the running sessions', () => {
+  it('shows the running ones the first ten leave out above the list, which stays as it was, and counts them as running', async () => {
+    const expired = Array.from({ length: 10 }, (_, index) => session(`A${index}`, { status: 'expired', createdAt: ago(90 * MINUTE) }));
+    const { model } = dashboard([
+      ...expired,
+      session('B-listed-never'),
+      session('Z-running', { status: 'active' }),
+      session('Z-old', { createdAt: ago(61 * MINUTE) }),
+    ]);
+    await model.loadSessions();
+    expect(listedIds(model)).toEqual(expired.map((s) => s.id));
+    // The one past its hour is over: left out, and removed once the list shows it.
+    expect(model.getState().running.map((s) => s.id)).toEqual(['B-listed-never', 'Z-running']);
+    expect(model.runningCards().map((card) => card.id)).toEqual(['B-listed-never', 'Z-running']);
+    expect(model.isBlocked('create-session')).toBe(true);
+  });
+
+  it('leaves out of it what the list shows already', async () => {
+    const { model } = dashboard([session('A-running', { status: 'active' }), session('B-expired', { status: 'expired' })]);
+    await model.loadSessions();
+    expect(model.getState().running).toEqual([]);
+  });
+});
+
 describe('opening the dashboard', () => {
   it('starts the 24-hour clean-up without waiting for the list', async () => {
     const { model, records, lines } = dashboard([

@@ -124,6 +124,11 @@ export class FakeSessionRecords implements SessionRecordStore {
     return this.listed((record) => record.userId === ownerId && record.status === 'expired');
   }
 
+  async runningSessionsOf(ownerId: string): Promise<ListedSession[]> {
+    this.failIfAsked('runningSessionsOf');
+    return this.listed((record) => record.userId === ownerId && (record.status === 'waiting' || record.status === 'active'));
+  }
+
   async hasJoinRecord(sessionId: string, joinId: string): Promise<boolean> {
     this.failIfAsked('hasJoinRecord');
     return this.joinRecords.has(`${sessionId}/${joinId}`);

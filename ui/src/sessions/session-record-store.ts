@@ -78,6 +78,8 @@ export interface SessionRecordStore {
   recentSessionsOf(ownerId: string): Promise<ListedSession[]>;
   /** The owner's records whose status is "expired", without limit. */
   expiredSessionsOf(ownerId: string): Promise<ListedSession[]>;
+  /** The owner's records still "waiting" or "active", in ascending record id, without limit. */
+  runningSessionsOf(ownerId: string): Promise<ListedSession[]>;
   hasJoinRecord(sessionId: string, joinId: string): Promise<boolean>;
   createJoinRecord(sessionId: string, joinId: string, record: NewDocument): Promise<void>;
 }
@@ -86,6 +88,8 @@ export interface SessionRecordStore {
 // say) rather than a session; such an id, or one longer than the store
 // allows an id to be, names no session at all.
 const MAX_ID_BYTES = 1500;
+
+const RUNNING_STATUSES = ['waiting', 'active'] as const;
 
 function namesOneDocument(id: string): boolean {
   return id !== '' && id !== '.' && id !== '..' && !id.includes('/') && new TextEncoder().encode(id).length <= MAX_ID_BYTES;
@@ -127,6 +131,10 @@ export function cloudSessionRecords(db: Firestore): SessionRecordStore {
     remove: (sessionId) => deleteDoc(recordRef(sessionId)),
     recentSessionsOf: (ownerId) => listed(where('userId', '==', ownerId), limit(RECENT_SESSIONS_LIMIT)),
     expiredSessionsOf: (ownerId) => listed(where('userId', '==', ownerId), where('status', '==', 'expired')),
+    runningSessionsOf: async (ownerId) => {
+      const [waiting, active] = await Promise.all(RUNNING_STATUSES.map((status) => listed(where('userId', '==', ownerId), where('status', '==', status))));
+      return [...waiting, ...active].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    },
     hasJoinRecord: async (sessionId, joinId) => (await getDoc(joinRef(sessionId, joinId))).exists(),
     createJoinRecord: (sessionId, joinId, record) => setDoc(joinRef(sessionId, joinId), record),
   };

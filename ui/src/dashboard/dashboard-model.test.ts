@@ -22,16 +22,21 @@ function dashboard(listed: ListedSession[]) {
   const records = new FakeSessionRecords(listed);
   const lines: unknown[][] = [];
   const log = (...args: unknown[]) => void lines.push(args);
+  const invoke = vi.fn(async (command: string, args?: unknown): Promise<unknown> => {
+    void args;
+    return command === 'generate_session_report' ? { fileName: 'report.pdf', folder: '/home/boss/Tavrel' } : undefined;
+  });
   const deps = {
-    user: { uid: 'owner' },
+    user: { uid: 'owner', email: 'boss@example.test' },
     records,
+    invoke: invoke as never,
     notify: vi.fn(),
     showMessageBox: vi.fn(),
     navigate: vi.fn(),
     console: { log, error: log },
     clock: { now: () => NOW },
   };
-  return { model: new DashboardModel(deps), lines, ...deps };
+  return { model: new DashboardModel(deps), lines, ...deps, invoke };
 }
 
 const listedIds = (model: DashboardModel) => model.getState().sessions.map((s) => s.id);
@@ -126,6 +131,41 @@ describe('opening the dashboard', () => {
     listAnswered.resolve();
     await opened;
     expect(listedIds(model)).toEqual(['Fresh']);
+  });
+});
+
+describe('evidence kept before the clean-up removes a record', () => {
+  const flaggedEntry = {
+    userId: 'c1',
+    email: 'ann@example.test',
+    joined: true,
+    suspiciousProcessHistory: [{ pid: '7', name: 'cluely', detectedAt: ago(MINUTE), sessionId: 'X', candidateId: 'c1' }],
+  };
+
+  it.each([
+    ['over its hour, on the list load', session('Old-flagged', { createdAt: ago(2 * 60 * MINUTE), candidates: [flaggedEntry] })],
+    ['expired a day ago, on the clean-up', session('Day-old-flagged', { status: 'expired', expiredAt: ago(25 * 60 * MINUTE), candidates: [flaggedEntry] })],
+  ])('saves the report of a flagged session %s, then removes it and says where', async (_, flagged) => {
+    const { model, records, invoke, notify } = dashboard([flagged, session('Old-clean', { createdAt: ago(2 * 60 * MINUTE) })]);
+    await model.open();
+    expect(records.removed.sort()).toEqual([flagged.id, 'Old-clean'].sort());
+    const reports = invoke.mock.calls.filter(([command]) => command === 'generate_session_report');
+    expect(reports).toHaveLength(1);
+    expect(reports[0][1]).toMatchObject({ sessionId: flagged.id, report: { title: `Session report - ${flagged.id}` } });
+    expect(notify).toHaveBeenCalledWith(
+      'Evidence Kept',
+      `The report of "${flagged.id}" was saved at /home/boss/Tavrel/report.pdf before the session was removed.`,
+    );
+  });
+
+  it('keeps the record when its report cannot be saved', async () => {
+    const flagged = session('Old-flagged', { createdAt: ago(2 * 60 * MINUTE), candidates: [flaggedEntry] });
+    const { model, records, invoke, lines } = dashboard([flagged]);
+    invoke.mockRejectedValue(new Error('disk full'));
+    await model.loadSessions();
+    expect(records.removed).toEqual([]);
+    expect(records.record('Old-flagged')).toBeDefined();
+    expect(lines).toContainEqual(['Error keeping the evidence of a session before removing it; it stays:', 'Old-flagged', new Error('disk full')]);
   });
 });
 

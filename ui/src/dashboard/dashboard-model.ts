@@ -12,6 +12,8 @@ import { consoleLogger, type Logger } from '../lib/logger';
 import type { Notify, ShowMessageBox } from '../lib/notify';
 import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
 import { type Clock, systemClock } from '../lib/timers';
+import { type Invoke, invoke } from '../bridge/invoke';
+import { keepEvidenceBeforeRemoval } from './evidence-before-removal';
 
 export interface DashboardState {
   sessions: ListedSession[];
@@ -28,7 +30,8 @@ export interface DashboardState {
 }
 
 export interface DashboardDependencies extends DashboardServices {
-  user: { uid: string };
+  /** The e-mail names the owner in a report saved before a clean-up removes its record. */
+  user: { uid: string; email?: string | null };
   navigate: Navigate;
 }
 
@@ -60,7 +63,9 @@ export class DashboardModel implements ReadableStore<DashboardState> {
   /** Starts the list load and the clean-up together; resolves when both are done. */
   open(): Promise<void> {
     const { records, user, clock, console } = this.deps;
-    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(records, user.uid, clock, console)]).then(() => undefined);
+    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(records, user.uid, clock, console, (record) => this.mayRemove(record))]).then(
+      () => undefined,
+    );
   }
 
   close(): void {
@@ -110,9 +115,15 @@ export class DashboardModel implements ReadableStore<DashboardState> {
   // the hour ran out) has no other way to end, so the list load removes it.
   private async keepOrDelete(session: ListedSession): Promise<ListedSession | null> {
     if (session.status === 'expired' || !this.pastItsHour(session)) return session;
+    if (!(await this.mayRemove(session))) return session;
     this.deps.console.log('🧹 Deleting expired session: ' + session.id);
     await this.deps.records.remove(session.id);
     return null;
+  }
+
+  private mayRemove(record: ListedSession): Promise<boolean> {
+    const { invoke, notify, clock, console, user } = this.deps;
+    return keepEvidenceBeforeRemoval(record, { invoke, notify, clock, console, ownerEmail: user.email ?? null });
   }
 
   private pastItsHour(session: ListedSession): boolean {
@@ -194,6 +205,7 @@ export class DashboardModel implements ReadableStore<DashboardState> {
 // notify and message box by default, stand-ins in tests.
 export interface DashboardServices {
   records: SessionRecordStore;
+  invoke: Invoke;
   notify: Notify;
   showMessageBox: ShowMessageBox;
   console: Pick<Logger, 'log' | 'error'>;
@@ -206,6 +218,7 @@ export function dashboardServices(
 ): DashboardServices {
   return {
     records: given.records ?? cloudSessionRecords(shell.db),
+    invoke: given.invoke ?? invoke,
     notify: given.notify ?? shell.notify,
     showMessageBox: given.showMessageBox ?? shell.showMessageBox,
     console: given.console ?? consoleLogger,

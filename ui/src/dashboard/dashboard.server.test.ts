@@ -32,6 +32,7 @@ describe.skipIf(!cloudBinary)("the owner's dashboard against tavrel-cloud", () =
     const model = new DashboardModel({
       user: { uid: 'owner' },
       records: cloudSessionRecords(owner),
+      invoke: (async () => undefined) as never,
       notify: (title) => void notes.push(title),
       showMessageBox: (text) => void notes.push(text),
       navigate: () => undefined,

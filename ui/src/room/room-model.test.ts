@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { MediaEvents } from './media-connection';
 import { NOT_A_PARTICIPANT } from './room-entry';
-import { CLOSED, LEFT, MAX_REMOTE_TILES, MEDIA_REFUSED, MEDIA_UNREACHABLE, OPEN_FROM_SESSION, ROOM_FULL, RoomModel } from './room-model';
+import { CLOSED, LEFT, MAX_REMOTE_TILES, MEDIA_NO_PATH, MEDIA_REFUSED, MEDIA_UNREACHABLE, OPEN_FROM_SESSION, ROOM_FULL, RoomModel } from './room-model';
 
 const TICKET = { janusPath: '/rooms/r1/janus/t1', room: 1234, pin: 'p1n', displayName: 'Ann', iceServers: [] };
 const stream = (id: string) => ({ id }) as unknown as MediaStream;
@@ -45,6 +45,24 @@ describe('the room', () => {
       { id: '9', name: 'Cam', stream: null, connecting: false },
       { id: '10', name: 'Dee', stream: null, connecting: true },
     ]);
+  });
+
+  it('says when the media cannot connect, and what helps, until every path connects or leaves', async () => {
+    const { model, events } = stage();
+    await model.enter(Promise.resolve({ idToken: 'id-1' }));
+    events().remote('7', 'Bob', null);
+    events().mediaPath('own', false);
+    events().mediaPath('7', false);
+    expect(model.getState().notice).toBe(MEDIA_NO_PATH);
+    events().mediaPath('own', true);
+    expect(model.getState().notice).toBe(MEDIA_NO_PATH);
+    events().remoteLeft('7');
+    expect(model.getState().notice).toBeNull();
+
+    // Another notice is not taken away by a path that connects.
+    events().mediaRefused(new Error('denied'), { audio: false, video: false });
+    events().mediaPath('own', true);
+    expect(model.getState().notice).toBe(MEDIA_REFUSED);
   });
 
   it('shows no more than the room holds', async () => {

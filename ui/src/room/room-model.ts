@@ -10,6 +10,8 @@ export const MAX_REMOTE_TILES = 15;
 
 export const MEDIA_REFUSED = 'Camera or microphone access was refused. Allow it in your browser to be seen and heard; you can still follow the call.';
 export const MEDIA_UNREACHABLE = 'The media server cannot be reached. Check your connection and reload the page to try again.';
+export const MEDIA_NO_PATH =
+  "The call's audio and video could not connect: a firewall or the network blocks them. Try another network, or ask whoever runs Tavrel to set up a relay (TURN) server.";
 export const LEFT = 'You left the call.';
 export const CLOSED = 'The call has ended.';
 export const OPEN_FROM_SESSION = 'Open this call from your session in Tavrel.';
@@ -50,6 +52,8 @@ export interface RoomDependencies {
 export class RoomModel extends StateStore<RoomState> {
   readonly #deps: RoomDependencies;
   #connection: MediaConnection | null = null;
+  // The peer connections whose media found no path, by id.
+  readonly #failedPaths = new Set<string>();
 
   constructor(deps: RoomDependencies) {
     super({ phase: 'entering', message: null, notice: null, displayName: '', local: null, remotes: [], camera: 'on', microphone: 'on' });
@@ -69,7 +73,12 @@ export class RoomModel extends StateStore<RoomState> {
       localStream: (local) => this.#whileInCall(() => this.update({ local })),
       remote: (id, name, stream) => this.#showTile({ id, name, stream, connecting: stream === null }),
       attendee: (id, name) => this.#showTile({ id, name, stream: null, connecting: false }),
-      remoteLeft: (id) => this.#whileInCall(() => this.update({ remotes: this.getState().remotes.filter((tile) => tile.id !== id) })),
+      remoteLeft: (id) =>
+        this.#whileInCall(() => {
+          this.update({ remotes: this.getState().remotes.filter((tile) => tile.id !== id) });
+          this.#pathChanged(id, true);
+        }),
+      mediaPath: (id, connected) => this.#whileInCall(() => this.#pathChanged(id, connected)),
       mediaRefused: (error, sending) =>
         this.#whileInCall(() => {
           this.#deps.console.error('Room: camera or microphone refused:', error);
@@ -108,6 +117,14 @@ export class RoomModel extends StateStore<RoomState> {
     this.#connection = null;
     connection?.leave();
     this.update({ phase: 'ended', message, local: null, remotes: [] });
+  }
+
+  #pathChanged(id: string, connected: boolean): void {
+    if (connected) this.#failedPaths.delete(id);
+    else this.#failedPaths.add(id);
+    const { notice } = this.getState();
+    if (this.#failedPaths.size > 0 && notice === null) this.update({ notice: MEDIA_NO_PATH });
+    else if (this.#failedPaths.size === 0 && notice === MEDIA_NO_PATH) this.update({ notice: null });
   }
 
   #showTile(tile: RemoteTile): void {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { useStage } from './harness.mjs';
-import { signedInUser } from './journeys.mjs';
+import { createSessionWithPassword, joinedCandidate, signedInUser } from './journeys.mjs';
 
 const stage = useStage({ browserOnly: true });
 stage.plant('/Applications/Cluely.app/Contents/MacOS/Cluely');
@@ -74,16 +74,10 @@ test('the main screens have no serious accessibility violation', async () => {
     await check(route);
   }
 
-  // Made by hand rather than with createSession: the invitation, which
-  // would carry the password, travels through the native side, and that
-  // cannot reach this journey's cloud.
   await page.goto(`${stage.devhost.url}create-session`);
-  await page.getByPlaceholder('candidate@example.com').fill('cara@example.test');
-  await page.getByLabel('Session Password').fill('pairing1');
+  await page.getByLabel('Session Password').waitFor();
   await check('create session');
-  await page.getByRole('button', { name: 'Create Session' }).click();
-  await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
-  const sessionId = page.url().split('/').at(-1);
+  const sessionId = await createSessionWithPassword(page, stage.devhost.url, 'cara@example.test', 'pairing1');
   await page.getByText('Waiting for Candidate').waitFor();
   await check('waiting room');
   await page.goto(`${stage.devhost.url}monitor/${sessionId}`);
@@ -92,22 +86,15 @@ test('the main screens have no serious accessibility violation', async () => {
 
   // A candidate joins and the tool on this machine is flagged: the monitor
   // with its lists, then the dashboard with a suspicious card.
-  const candidateContext = await stage.chromium.newContext();
-  const candidate = await candidateContext.newPage();
-  candidate.on('dialog', (dialog) => dialog.accept().catch(() => {}));
-  await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud, 'Cara Candidate', 'cara@example.test');
-  await candidate.goto(`${stage.devhost.url}join-session`);
-  await candidate.getByPlaceholder('Enter session ID').fill(sessionId);
-  await candidate.getByPlaceholder('Enter session password').fill('pairing1');
-  await check('join session', candidate);
-  await candidate.getByRole('button', { name: 'Join Session' }).click();
-  await candidate.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
+  const candidate = await joinedCandidate(stage.chromium, stage.devhost.url, stage.cloud, 'cara@example.test', sessionId, 'pairing1', (form) =>
+    check('join session', form),
+  );
   await page.getByText(/^Suspicious activity detected: [1-9]/).waitFor();
   await check('session monitor with a candidate');
   await page.goto(stage.devhost.url);
   await page.getByRole('img', { name: 'Suspicious activity' }).waitFor();
   await check('dashboard with a suspicious session');
-  await candidateContext.close();
+  await candidate.context.close();
 
   assert.deepEqual(problems, {}, JSON.stringify(problems, null, 1));
   await context.close();

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useStage } from './harness.mjs';
-import { signedInUser } from './journeys.mjs';
+import { createSessionWithPassword, joinedCandidate, signedInUser } from './journeys.mjs';
 
 const stage = useStage({ browserOnly: true });
 
@@ -15,24 +15,8 @@ test('the dialogs and the candidate selector answer the keyboard', async () => {
   const page = await context.newPage();
   page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
   await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Kim Keys', 'kim@example.test');
-  // Made by hand: the invitation, which would carry the password, travels
-  // through the native side, which cannot reach this journey's cloud.
-  await page.goto(`${stage.devhost.url}create-session`);
-  await page.getByPlaceholder('candidate@example.com').fill('cara@example.test');
-  await page.getByLabel('Session Password').fill('pairing1');
-  await page.getByRole('button', { name: 'Create Session' }).click();
-  await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
-  const sessionId = page.url().split('/').at(-1);
-
-  const candidateContext = await stage.chromium.newContext();
-  const candidate = await candidateContext.newPage();
-  candidate.on('dialog', (dialog) => dialog.accept().catch(() => {}));
-  await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud, 'Cara Candidate', 'cara@example.test');
-  await candidate.goto(`${stage.devhost.url}join-session`);
-  await candidate.getByPlaceholder('Enter session ID').fill(sessionId);
-  await candidate.getByPlaceholder('Enter session password').fill('pairing1');
-  await candidate.getByRole('button', { name: 'Join Session' }).click();
-  await candidate.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
+  const sessionId = await createSessionWithPassword(page, stage.devhost.url, 'cara@example.test', 'pairing1');
+  const candidate = await joinedCandidate(stage.chromium, stage.devhost.url, stage.cloud, 'cara@example.test', sessionId, 'pairing1');
 
   await page.goto(`${stage.devhost.url}monitor/${sessionId}`);
   await page.getByText('Monitoring: cara@example.test').waitFor();
@@ -67,6 +51,6 @@ test('the dialogs and the candidate selector answer the keyboard', async () => {
   await page.getByRole('listbox').waitFor({ state: 'detached' });
   assert.equal(await focusedText(page), 'cara@example.test');
 
-  await candidateContext.close();
+  await candidate.context.close();
   await context.close();
 });

@@ -1,12 +1,9 @@
 // @vitest-environment jsdom
-// The monitors' dialogs and candidate selector with the keyboard alone.
+// The session monitor's dialogs and candidate selector with the keyboard alone.
 import { act, fireEvent, screen } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { CANDIDATE, monitorPageHooks, OWNER, recordsWith, screenModel, sessionRecord, showMonitorPage } from './fake-session-monitor';
 import { SessionMonitorPage } from './SessionMonitorPage';
-import { FakeQnaLog } from '../video/fake-qna-log';
-import { VideoMonitorModel } from '../video/video-monitor-model';
-import { VideoSessionMonitorPage } from '../video/VideoSessionMonitorPage';
 import type { SessionRecord } from '../sessions/session-record';
 import type { MonitorViewer } from './session-monitor-services';
 
@@ -18,24 +15,6 @@ async function showSessionMonitor(viewer: MonitorViewer, record: SessionRecord) 
   const parts = screenModel(viewer, recordsWith(record));
   await showMonitorPage(parts.model, <SessionMonitorPage model={parts.model} />);
   return parts;
-}
-
-async function showVideoMonitor(record: SessionRecord) {
-  const invoke = vi.fn(async (command: string): Promise<unknown> => (command === 'list_processes' ? [] : undefined));
-  const model = new VideoMonitorModel({
-    sessionId: 'S',
-    viewer: OWNER,
-    records: recordsWith(record),
-    qna: new FakeQnaLog(),
-    callFunction: vi.fn(),
-    invoke: invoke as never,
-    notify: vi.fn(),
-    navigate: vi.fn(),
-    showMessageBox: vi.fn(),
-    console: { log: () => {}, error: () => {} },
-  });
-  await showMonitorPage(model, <VideoSessionMonitorPage model={model} />);
-  return { invoke };
 }
 
 const focused = () => document.activeElement as HTMLElement;
@@ -80,18 +59,6 @@ describe('the dialogs with the keyboard', () => {
     press('Escape');
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(focused()).toBe(button);
-  });
-
-  it('closes "Embed Content" on Escape, inputs kept, and returns focus to "Embed"', async () => {
-    await showVideoMonitor(sessionRecord({ sessionType: 'video', candidates: [ann] }));
-    const button = await pressButton('Embed');
-    expect(screen.getByRole('dialog', { name: 'Embed Content' }).contains(focused())).toBe(true);
-    fireEvent.change(screen.getByLabelText('URL to Embed'), { target: { value: 'pad.example' } });
-    press('Escape');
-    expect(screen.queryByRole('dialog')).toBeNull();
-    expect(focused()).toBe(button);
-    await pressButton('Embed');
-    expect((screen.getByLabelText('URL to Embed') as HTMLInputElement).value).toBe('pad.example');
   });
 });
 

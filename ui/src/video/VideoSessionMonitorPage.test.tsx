@@ -115,6 +115,21 @@ describe('the video session monitor', () => {
     expect(screen.getByText('Session Error')).toBeTruthy();
   });
 
+  it('closes "Embed Content" on Escape, inputs kept, and returns focus to "Embed"', async () => {
+    await show(OWNER, sessionRecord({ sessionType: 'video', candidates: [ann] }));
+    const embed = screen.getByRole('button', { name: 'Embed' });
+    embed.focus();
+    fireEvent.click(embed);
+    const dialog = screen.getByRole('dialog', { name: 'Embed Content' });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.change(screen.getByLabelText('URL to Embed'), { target: { value: 'pad.example' } });
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(embed);
+    fireEvent.click(embed);
+    expect((screen.getByLabelText('URL to Embed') as HTMLInputElement).value).toBe('pad.example');
+  });
+
   it('waits for a video connection when the record has no room', async () => {
     await show(OWNER, sessionRecord());
     expect(screen.getByText('No video URL found in session')).toBeTruthy();

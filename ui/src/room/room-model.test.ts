@@ -10,13 +10,15 @@ function stage(status = 200, body: unknown = TICKET) {
   let events: MediaEvents | null = null;
   const connection = { setCamera: vi.fn(), setMicrophone: vi.fn(), leave: vi.fn() };
   const connect = vi.fn((_ticket, given: MediaEvents) => ((events = given), connection));
+  const onMediaPath = vi.fn();
   const model = new RoomModel({
     fetch: async () => new Response(JSON.stringify(body), { status }),
     connect,
     roomPath: '/rooms/r1',
     console: { error: vi.fn() },
+    onMediaPath,
   });
-  return { model, connect, connection, events: () => events! };
+  return { model, connect, connection, onMediaPath, events: () => events! };
 }
 
 describe('the room', () => {
@@ -48,7 +50,7 @@ describe('the room', () => {
   });
 
   it('says when the media cannot connect, and what helps, until every path connects or leaves', async () => {
-    const { model, events } = stage();
+    const { model, events, onMediaPath } = stage();
     await model.enter(Promise.resolve({ idToken: 'id-1' }));
     events().remote('7', 'Bob', null);
     events().mediaPath('own', false);
@@ -58,6 +60,8 @@ describe('the room', () => {
     expect(model.getState().notice).toBe(MEDIA_NO_PATH);
     events().remoteLeft('7');
     expect(model.getState().notice).toBeNull();
+    // The page that frames the room hears each change once.
+    expect(onMediaPath.mock.calls).toEqual([[false], [true]]);
 
     // Another notice is not taken away by a path that connects.
     events().mediaRefused(new Error('denied'), { audio: false, video: false });

@@ -47,6 +47,8 @@ export interface RoomDependencies {
   /** This page's path: the room's URL path, under which `/enter` is. */
   roomPath: string;
   console: Pick<Console, 'error'>;
+  /** Told when the call's media stops or starts finding a path: the framing monitor says so too. */
+  onMediaPath?: (connected: boolean) => void;
 }
 
 export class RoomModel extends StateStore<RoomState> {
@@ -120,8 +122,10 @@ export class RoomModel extends StateStore<RoomState> {
   }
 
   #pathChanged(id: string, connected: boolean): void {
+    const wasFailing = this.#failedPaths.size > 0;
     if (connected) this.#failedPaths.delete(id);
     else this.#failedPaths.add(id);
+    if (wasFailing !== this.#failedPaths.size > 0) this.#deps.onMediaPath?.(wasFailing);
     const { notice } = this.getState();
     if (this.#failedPaths.size > 0 && notice === null) this.update({ notice: MEDIA_NO_PATH });
     else if (this.#failedPaths.size === 0 && notice === MEDIA_NO_PATH) this.update({ notice: null });

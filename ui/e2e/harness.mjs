@@ -1,6 +1,7 @@
 // Shared pieces of the end-to-end journeys: a tavrel-devhost on a free
 // loopback port, a tavrel-cloud where the built interface expects it
-// (https://127.0.0.1, port 443), and Debian's Chromium driven by
+// (https://127.0.0.1, port 443) or, for journeys of the browser alone, on
+// a free port behind a tunnel, and Debian's Chromium driven by
 // playwright-core.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';

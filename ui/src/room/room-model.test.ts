@@ -136,15 +136,18 @@ describe('the room', () => {
     events().remote('7', 'Bob', stream('bob'));
     cloudUp = false;
     events().unreachable(new Error('Lost connection to the server'));
-    expect(connection.leave).toHaveBeenCalledTimes(1);
-    expect(model.getState()).toMatchObject({ phase: 'in-call', notice: RECONNECTING, remotes: [] });
+    events().unreachable(new Error('a second handle says so too'));
+    // The media may still flow: the call stays as it is meanwhile.
+    expect(connection.leave).not.toHaveBeenCalled();
+    expect(model.getState()).toMatchObject({ phase: 'in-call', notice: RECONNECTING, remotes: [{ id: '7' }] });
 
     await vi.advanceTimersByTimeAsync(4 * RECONNECT_EVERY_MS);
     expect(connect).toHaveBeenCalledTimes(1);
     cloudUp = true;
     await vi.advanceTimersByTimeAsync(RECONNECT_EVERY_MS);
     expect(connect).toHaveBeenCalledTimes(2);
-    expect(model.getState()).toMatchObject({ phase: 'in-call', notice: null });
+    expect(connection.leave).toHaveBeenCalledTimes(1);
+    expect(model.getState()).toMatchObject({ phase: 'in-call', notice: null, remotes: [] });
     events().remote('7', 'Bob', stream('bob'));
     expect(model.getState().remotes).toHaveLength(1);
     vi.useRealTimers();

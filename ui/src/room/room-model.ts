@@ -59,6 +59,7 @@ export class RoomModel extends StateStore<RoomState> {
   readonly #deps: RoomDependencies;
   #connection: MediaConnection | null = null;
   #credential: Credential | null = null;
+  #rejoining = false;
   // The peer connections whose media found no path, by id.
   readonly #failedPaths = new Set<string>();
 
@@ -109,30 +110,36 @@ export class RoomModel extends StateStore<RoomState> {
   }
 
   // Janus keeps the room through a cloud restart or a short cut; only this
-  // page's way to it broke. So it enters again, for a new ticket, and joins
-  // with a new session once the cloud answers. A join link is single use:
-  // a page let in by one has nothing to enter again with.
+  // page's signalling to it broke, and the media may well go on flowing. So
+  // the call stays as it is while the page enters again, for a new ticket,
+  // and once the cloud answers it moves to a new session (the old one, whose
+  // ticket the cloud no longer knows, lapses on Janus by itself). A join
+  // link is single use: a page let in by one has nothing to enter again with.
   async #rejoin(): Promise<void> {
-    const lost = this.#connection;
-    this.#connection = null;
-    lost?.leave();
-    this.#failedPaths.clear();
-    this.update({ notice: RECONNECTING, local: null, remotes: [] });
-    const credential = this.#credential;
-    const giveUpAt = Date.now() + RECONNECT_FOR_MS;
-    while (credential && 'idToken' in credential && Date.now() < giveUpAt) {
-      await new Promise((resolve) => setTimeout(resolve, RECONNECT_EVERY_MS));
-      if (this.getState().phase !== 'in-call') return;
-      const entry = await enterRoom(this.#deps.fetch, this.#deps.roomPath, credential);
-      if (this.getState().phase !== 'in-call') return;
-      if (entry.ok) {
-        this.update({ notice: null });
-        return this.#join(entry.ticket);
+    if (this.#rejoining) return;
+    this.#rejoining = true;
+    try {
+      this.update({ notice: RECONNECTING });
+      const credential = this.#credential;
+      const giveUpAt = Date.now() + RECONNECT_FOR_MS;
+      while (credential && 'idToken' in credential && Date.now() < giveUpAt) {
+        await new Promise((resolve) => setTimeout(resolve, RECONNECT_EVERY_MS));
+        if (this.getState().phase !== 'in-call') return;
+        const entry = await enterRoom(this.#deps.fetch, this.#deps.roomPath, credential);
+        if (this.getState().phase !== 'in-call') return;
+        if (entry.ok) {
+          this.#connection?.leave();
+          this.#failedPaths.clear();
+          this.update({ notice: null, local: null, remotes: [] });
+          return this.#join(entry.ticket);
+        }
+        // Anything but an unreachable cloud is an answer: the room ended, the account left it.
+        if (entry.message !== CLOUD_UNREACHABLE) return this.#end(entry.message);
       }
-      // Anything but an unreachable cloud is an answer: the room ended, the account left it.
-      if (entry.message !== CLOUD_UNREACHABLE) return this.#end(entry.message);
+      this.#end(MEDIA_UNREACHABLE);
+    } finally {
+      this.#rejoining = false;
     }
-    this.#end(MEDIA_UNREACHABLE);
   }
 
   toggleCamera(): void {

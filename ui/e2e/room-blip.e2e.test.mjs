@@ -1,61 +1,17 @@
 // A video call on the cloud's own rooms while the cloud restarts: Janus
 // keeps running, and both people are in the call again, seeing each other,
 // without a click once the cloud is back.
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
-import { useStage } from './harness.mjs';
-import { janusInstalled, startJanus } from './janus.mjs';
+import { janusInstalled } from './janus.mjs';
+import { callOf, showsPlaying, useOwnRoomsStage } from './own-rooms.mjs';
 import { acceptMessageBoxes, joinVideoSession, signedInUser } from './journeys.mjs';
 
-const ROOM_PAGE = process.env.TAVREL_ROOM_PAGE ?? fileURLToPath(new URL('../dist-room', import.meta.url));
 // A rejoined page's old Janus session lapses by itself (60 s without a
 // keep-alive), so its name may stand twice for that long.
 const BACK_WITHIN_MS = 100_000;
 
-let janus;
-const stage = useStage({
-  browserOnly: true,
-  cloudArgs: async () => {
-    if (!janusInstalled()) return [];
-    janus = await startJanus();
-    return [
-      '--video-provider',
-      'janus',
-      '--janus-url',
-      janus.url,
-      '--janus-api-secret-file',
-      janus.apiSecretFile,
-      '--janus-admin-key-file',
-      janus.adminKeyFile,
-      '--room-page-dir',
-      ROOM_PAGE,
-    ];
-  },
-  browserArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--autoplay-policy=no-user-gesture-required'],
-});
-after(() => janus?.stop());
-
-async function callOf(page) {
-  const frame = page.locator('iframe[title="Video call"]');
-  await frame.waitFor();
-  const call = await (await frame.elementHandle()).contentFrame();
-  await call.waitForURL(/^https:\/\/127\.0\.0\.1\/rooms\//);
-  return call;
-}
-
-// Until the call shows exactly `names` as remote tiles, each playing.
-function showsPlaying(call, names, timeout) {
-  return call.waitForFunction(
-    (expected) => {
-      const tiles = [...document.querySelectorAll('[data-testid="remote-tile"]')];
-      const shown = tiles.map((tile) => tile.dataset.participant).sort();
-      return JSON.stringify(shown) === JSON.stringify(expected) && tiles.every((tile) => tile.querySelector('video').videoWidth > 0);
-    },
-    [...names].sort(),
-    { timeout },
-  );
-}
+const stage = useOwnRoomsStage({ browserOnly: true });
 
 test('two in a call ride out a 20 s cloud restart without a click', { timeout: 5 * 60_000 }, async (t) => {
   if (!janusInstalled()) return t.skip('Janus is not installed');
@@ -77,8 +33,8 @@ test('two in a call ride out a 20 s cloud restart without a click', { timeout: 5
   await joinVideoSession(ann, stage.devhost.url, { sessionId, password: 'pairing1' });
   await ian.waitForURL(`${stage.devhost.url}video-session-monitor/${sessionId}`);
   const calls = { ian: await callOf(ian), ann: await callOf(ann) };
-  await showsPlaying(calls.ian, ['Ann Candidate'], 30_000);
-  await showsPlaying(calls.ann, ['Ian Interviewer'], 30_000);
+  await showsPlaying(calls.ian, ['Ann Candidate']);
+  await showsPlaying(calls.ann, ['Ian Interviewer']);
 
   await stage.cloud.stop();
   await new Promise((resolve) => setTimeout(resolve, 20_000));

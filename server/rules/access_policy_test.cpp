@@ -21,6 +21,9 @@ Json array(Json values) { return {{"arrayValue", {{"values", std::move(values)}}
 Json map(Json fields) { return {{"mapValue", {{"fields", std::move(fields)}}}}; }
 const Json kTrue = {{"booleanValue", true}};
 const Json kHistoryEntry = map({{"pid", str("7")}, {"name", str("/Applications/Cluely.app")}});
+Json dismissal(const std::string& pid) {
+  return map({{"candidateId", str("candidate")}, {"pid", str(pid)}, {"name", str("/usr/bin/kworker")}});
+}
 const Json kSignal = map({{"key", str("hiddenOverlay|clock-applet|77")}, {"severity", str("alert")}});
 Json candidate_entry(const std::string& uid, Json history, Json signals = Json::array({kSignal})) {
   return map({{"userId", str(uid)},
@@ -100,7 +103,8 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
                    {"status", str("waiting")},
                    {"password", str("$2b$10$hash")},
                    {"candidateUserId", str(candidate.uid)},
-                   {"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry})})}};
+                   {"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry})})},
+                   {"dismissedHistory", array({dismissal("8")})}};
     if (kind == Record::Video) {
       fields["sessionType"] = str("video");
       fields["expectedCandidateEmails"] = array({str(email_of(candidate, ::tolower)), str(email_of(other, ::tolower))});
@@ -305,6 +309,16 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
        [&](auto& sid, auto&) {
          return update(sid, {"candidates"},
                        {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, Json::array())})}});
+        },
+       "NNNNN"},
+      {"dismiss one more history entry", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return update(sid, {"dismissedHistory"}, {{"dismissedHistory", array({dismissal("8"), dismissal("9")})}});
+       },
+       "YNNNN"},
+      {"take back a dismissal", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return update(sid, {"dismissedHistory"}, {{"dismissedHistory", array(Json::array())}});
        },
        "NNNNN"},
       {"delete a session record", Record::Held, nullptr,

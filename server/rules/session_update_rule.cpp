@@ -74,6 +74,9 @@ ApiStatus check_histories(const Fields& before, const Fields& after) {
   if (!extends(array_values(field(before, record::suspicious_process_history)),
                array_values(field(after, record::suspicious_process_history))))
     return ApiError::permission_denied("A suspicious-process history may only grow.");
+  if (!extends(array_values(field(before, record::dismissed_history)),
+               array_values(field(after, record::dismissed_history))))
+    return ApiError::permission_denied("A dismissed history entry stays dismissed.");
   const store::FieldRef* was = before.find_ref(record::candidates);
   const store::FieldRef* now = after.find_ref(record::candidates);
   if (was && now && *was == *now) return Done{};  // unchanged: every history extends itself

@@ -1,9 +1,12 @@
 // Shared pieces of the end-to-end journeys: a tavrel-devhost on a free
 // loopback port, a tavrel-cloud where the built interface expects it
-// (https://127.0.0.1, port 443), and Debian's Chromium driven by
+// (https://127.0.0.1, port 443) or, for journeys of the browser alone, on
+// a free port behind a tunnel, and Debian's Chromium driven by
 // playwright-core.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before } from 'node:test';
@@ -60,10 +63,11 @@ export async function startDevhost() {
 // the native side, which trusts only the system's store, reaches it too);
 // otherwise one of its own for this run (the browser is told to accept it).
 // `extraArgs` configure it further (a video provider, say).
-export async function startCloud(extraArgs = []) {
+// `port` 0 takes a free one, for journeys whose browser alone reaches it.
+export async function startCloud(extraArgs = [], port = 443) {
   const tlsDir = process.env.TAVREL_TLS_DIR;
   const tls = tlsDir ? { certificate: join(tlsDir, 'server.pem'), key: join(tlsDir, 'server-key.pem') } : 'self-signed';
-  const cloud = new CloudProcess({ binary: binary('TAVREL_CLOUD'), port: 443, tls, args: extraArgs });
+  const cloud = new CloudProcess({ binary: binary('TAVREL_CLOUD'), port, tls, args: extraArgs });
   await cloud.start();
   return cloud;
 }
@@ -92,6 +96,42 @@ export async function launchBrowser(extraArgs = []) {
   };
 }
 
+// A tunnel that takes the browser's https://127.0.0.1 (port 443, where the
+// built interface expects its cloud) to a cloud on another port, so such
+// journeys need no privileged port and may run beside each other. Only
+// loopback targets are tunnelled; the native side, which takes no proxy,
+// still looks for port 443.
+async function startCloudTunnel(cloudPort) {
+  const server = createServer((request, reply) => reply.writeHead(405).end());
+  const sockets = new Set();
+  server.on('connect', (request, client, head) => {
+    sockets.add(client);
+    client.on('close', () => sockets.delete(client));
+    const [host, port] = request.url.split(':');
+    if (host !== '127.0.0.1') return client.end('HTTP/1.1 403 Forbidden\r\n\r\n');
+    const upstream = connect(port === '443' ? cloudPort : Number(port), '127.0.0.1', () => {
+      client.write('HTTP/1.1 200 Connection Established\r\n\r\n');
+      upstream.write(head);
+      upstream.pipe(client);
+      client.pipe(upstream);
+    });
+    upstream.on('error', () => client.destroy());
+    client.on('error', () => upstream.destroy());
+    client.on('close', () => upstream.destroy());
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    // Chromium sends only https through it ("https=" proxies that scheme
+    // alone) and, with "<-loopback>", loopback addresses too.
+    browserArgs: [`--proxy-server=https=127.0.0.1:${server.address().port}`, '--proxy-bypass-list=<-loopback>'],
+    stop: () =>
+      new Promise((resolve) => {
+        for (const socket of sockets) socket.destroy();
+        server.close(resolve);
+      }),
+  };
+}
+
 // A process whose whole command line is `commandLine`. It is started under
 // that name directly (no shell whose own command line would name it a
 // moment earlier) and lives until it is killed or its input closes.
@@ -103,8 +143,9 @@ export function plantProcess(commandLine) {
 // browser, started before its tests and stopped after them, together with
 // the processes planted through it. `cloudArgs`, when given, is awaited
 // before the cloud starts and adds to its command line; `browserArgs` add to
-// Chromium's.
-export function useStage({ cloudArgs = async () => [], browserArgs = [] } = {}) {
+// Chromium's. `browserOnly` starts the cloud on a free port behind a tunnel
+// for journeys in which the native side never calls it.
+export function useStage({ cloudArgs = async () => [], browserArgs = [], browserOnly = false } = {}) {
   const planted = [];
   const stage = {
     // The planted process's pid, as the pages show it.
@@ -114,14 +155,17 @@ export function useStage({ cloudArgs = async () => [], browserArgs = [] } = {}) 
       return String(child.pid);
     },
   };
+  let tunnel = null;
   before(async () => {
-    stage.cloud = await startCloud(await cloudArgs());
+    stage.cloud = await startCloud(await cloudArgs(), browserOnly ? 0 : 443);
+    if (browserOnly) tunnel = await startCloudTunnel(stage.cloud.port);
     stage.devhost = await startDevhost();
-    stage.chromium = await launchBrowser(browserArgs);
+    stage.chromium = await launchBrowser([...browserArgs, ...(tunnel?.browserArgs ?? [])]);
   });
   after(async () => {
     for (const child of planted) child.kill('SIGKILL');
     await stage.chromium?.close();
+    await tunnel?.stop();
     await stage.devhost?.stop();
     await stage.cloud?.dispose();
   });

@@ -170,3 +170,31 @@ export async function joinVideoSession(page, devhostUrl, invitation) {
   await page.getByRole('button', { name: 'Join Video Session' }).click();
   await page.waitForURL(`${devhostUrl}video-session-monitor/${invitation.sessionId}`);
 }
+
+// A session made on the create screen with the password given, for
+// journeys whose native side (which sends the invitation that would carry
+// it) cannot reach their cloud. Resolves with the session id.
+export async function createSessionWithPassword(page, devhostUrl, candidateEmail, password) {
+  await page.goto(`${devhostUrl}create-session`);
+  await page.getByPlaceholder('candidate@example.com').fill(candidateEmail);
+  await page.getByLabel('Session Password').fill(password);
+  await page.getByRole('button', { name: 'Create Session' }).click();
+  await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
+  return page.url().split('/').at(-1);
+}
+
+// A candidate in a browser context of their own, signed in, who joins the
+// session and lands on its monitor; `beforeJoin` sees the filled-in form.
+export async function joinedCandidate(chromium, devhostUrl, cloud, email, sessionId, password, beforeJoin = async () => {}) {
+  const context = await chromium.newContext();
+  const page = await context.newPage();
+  acceptMessageBoxes(page);
+  await signedInUser(context, page, devhostUrl, cloud, 'Cara Candidate', email);
+  await page.goto(`${devhostUrl}join-session`);
+  await page.getByPlaceholder('Enter session ID').fill(sessionId);
+  await page.getByPlaceholder('Enter session password').fill(password);
+  await beforeJoin(page);
+  await page.getByRole('button', { name: 'Join Session' }).click();
+  await page.waitForURL(`${devhostUrl}monitor/${sessionId}`);
+  return { context, page };
+}

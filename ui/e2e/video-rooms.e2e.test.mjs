@@ -5,70 +5,23 @@
 // gone from the others' calls, and back by name (and voice) when they
 // return without a camera (and microphone); ending the session closes the
 // room.
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { API_KEY } from '../testing/cloud-process.mjs';
-import { useStage } from './harness.mjs';
-import { janusInstalled, startJanus } from './janus.mjs';
+import { janusInstalled } from './janus.mjs';
+import { callOf, PLAYING_WITHIN_MS, showsPlaying, useOwnRoomsStage } from './own-rooms.mjs';
 import { acceptMessageBoxes, createVideoSession, invitationIn, joinVideoSession, messageBox, signedInUser } from './journeys.mjs';
 
 const ANN = 'ann@example.test';
 const BOB = 'bob@example.test';
 const SESSION_EXPIRED = 'Session Expired\nThe monitoring session has expired and will auto-delete in 24 hours.';
 const NAMES = { ian: 'Ian Interviewer', ann: 'Ann Candidate', bob: 'Bob Candidate' };
-const ROOM_PAGE = process.env.TAVREL_ROOM_PAGE ?? fileURLToPath(new URL('../dist-room', import.meta.url));
-// The time a call frame has to show the others playing.
-const PLAYING_WITHIN_MS = 15_000;
 // Three browsers and a media server: about a minute here, several on a
 // machine busy with builds. Past this the journey fails rather than runs on.
 const JOURNEY_LIMIT_MS = 6 * 60_000;
 
-let janus;
-const stage = useStage({
-  cloudArgs: async () => {
-    if (!janusInstalled()) return [];
-    janus = await startJanus();
-    return [
-      '--video-provider',
-      'janus',
-      '--janus-url',
-      janus.url,
-      '--janus-api-secret-file',
-      janus.apiSecretFile,
-      '--janus-admin-key-file',
-      janus.adminKeyFile,
-      '--room-page-dir',
-      ROOM_PAGE,
-    ];
-  },
-  browserArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--autoplay-policy=no-user-gesture-required'],
-});
-after(() => janus?.stop());
-
-// The call frame of `page`: the room page in the monitor's iframe, once
-// it is there (the element comes first, its address a moment later).
-async function callOf(page) {
-  const frame = page.locator('iframe[title="Video call"]');
-  await frame.waitFor();
-  const call = await (await frame.elementHandle()).contentFrame();
-  await call.waitForURL(/^https:\/\/127\.0\.0\.1\/rooms\//);
-  return call;
-}
-
-// Waits until the call shows exactly `names` as remote tiles, each playing.
-async function showsPlaying(call, names) {
-  await call.waitForFunction(
-    (expected) => {
-      const tiles = [...document.querySelectorAll('[data-testid="remote-tile"]')];
-      const shown = tiles.map((tile) => tile.dataset.participant).sort();
-      return JSON.stringify(shown) === JSON.stringify(expected) && tiles.every((tile) => tile.querySelector('video').videoWidth > 0);
-    },
-    [...names].sort(),
-    { timeout: PLAYING_WITHIN_MS },
-  );
-}
+const stage = useOwnRoomsStage();
 
 // What /enter answers the signed-in user of `page` for the room.
 async function enterAs(page, roomUrl, email) {
@@ -185,12 +138,13 @@ test(
     step('4. the interviewer ends the session: the room is closed, and no one enters it again');
     const entered = await enterAs(ian, roomUrl, 'ian@example.test');
     assert.equal(entered.status, 200);
-    assert.equal(await janus.roomExists(entered.body.room), true);
+    assert.equal(await stage.janus.roomExists(entered.body.room), true);
     await Promise.all([messageBox(ian, SESSION_EXPIRED), ian.getByRole('button', { name: 'End', exact: true }).click()]);
     await ann.getByText('Session Error').waitFor();
     // The cloud removes the room beside the commit that ended the session, not within it.
-    for (let attempt = 0; (await janus.roomExists(entered.body.room)) && attempt < 40; attempt += 1) await new Promise((resolve) => setTimeout(resolve, 250));
-    assert.equal(await janus.roomExists(entered.body.room), false);
+    for (let attempt = 0; (await stage.janus.roomExists(entered.body.room)) && attempt < 40; attempt += 1)
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    assert.equal(await stage.janus.roomExists(entered.body.room), false);
     assert.equal((await enterAs(ian, roomUrl, 'ian@example.test')).status, 404);
 
     for (const context of contexts) await context.close();

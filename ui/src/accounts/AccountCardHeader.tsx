@@ -14,7 +14,7 @@ export function AccountCardHeader({ title, onBack, backDisabled = false }: Accou
       <Button variant="ghost" size="icon" aria-label="Back" onClick={onBack} disabled={backDisabled}>
         <ArrowLeft aria-hidden className="h-5 w-5" />
       </Button>
-      <CardTitle>{title}</CardTitle>
+      <CardTitle level={1}>{title}</CardTitle>
     </CardHeader>
   );
 }

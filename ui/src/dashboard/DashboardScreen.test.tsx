@@ -13,11 +13,15 @@ afterEach(cleanup);
 const NOW = Date.UTC(2025, 2, 4, 10);
 const user = { uid: 'owner', email: 'ada@example.test', displayName: 'Ada King Lovelace' } as User;
 
-function openDashboard() {
-  const records = new FakeSessionRecords([
-    { id: 'AbCdEfGhIjKl', userId: 'owner', status: 'waiting', name: 'Frontend', createdAt: Timestamp.fromMillis(NOW - 30 * 60_000) },
+const FRONTEND = { id: 'AbCdEfGhIjKl', userId: 'owner', status: 'waiting', name: 'Frontend', createdAt: Timestamp.fromMillis(NOW - 30 * 60_000) };
+
+function openDashboard(
+  listed: ConstructorParameters<typeof FakeSessionRecords>[0] = [
+    FRONTEND,
     { id: 'ZzExpired001', userId: 'owner', status: 'expired', manuallyExpired: true, suspiciousProcessHistory: [{}, {}] },
-  ]);
+  ],
+) {
+  const records = new FakeSessionRecords(listed);
   const services: Partial<DashboardServices> = {
     records,
     notify: vi.fn(),
@@ -36,6 +40,15 @@ function openDashboard() {
 }
 
 describe('the dashboard', () => {
+  it('shows the running session the first ten records leave out above them', async () => {
+    const expired = Array.from({ length: 10 }, (_, index) => ({ id: `A${index}`, userId: 'owner', status: 'expired', name: `Old ${index}` }));
+    openDashboard([...expired, { ...FRONTEND, id: 'Zrunning' }]);
+    expect(await screen.findByText('10 sessions')).toBeTruthy();
+    const running = screen.getByRole('heading', { name: 'Running Sessions' }).closest('section')!;
+    expect(within(running).getByRole('article', { name: 'Frontend' })).toBeTruthy();
+    expect(within(screen.getByRole('heading', { name: 'Recent Sessions' }).closest('section')!).queryByRole('article', { name: 'Frontend' })).toBeNull();
+  });
+
   it('lists the sessions with their texts, and switches to the join view once none runs', async () => {
     const { navigate } = openDashboard();
     expect(screen.getByTestId('signed-in-user').textContent).toBe('Ada King Lovelace');

@@ -43,7 +43,7 @@ function Dashboard({ user, navigate, onSignOut, services }: DashboardScreenProps
       />
       <main className="flex min-w-0 flex-1 flex-col">
         <header className="border-b border-slate-200 bg-white px-6 py-4">
-          <h2 className="text-2xl font-semibold text-slate-900">{title}</h2>
+          <h1 className="text-2xl font-semibold text-slate-900">{title}</h1>
           <p className="text-sm text-slate-500">{line}</p>
         </header>
         <div className="flex-1 overflow-y-auto p-6">

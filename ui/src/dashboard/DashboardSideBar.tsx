@@ -39,7 +39,7 @@ export function DashboardSideBar(props: DashboardSideBarProps) {
     <aside className={classNames('flex shrink-0 flex-col border-r border-slate-200 bg-white transition-all', collapsed ? 'w-16' : 'w-64')}>
       <div className={classNames('flex items-center gap-2 border-b border-slate-200 p-3', collapsed && 'flex-col')}>
         <img src="/logo.png" alt="Logo" className="h-8 w-8" />
-        {!collapsed && <h1 className="flex-1 text-lg font-bold text-slate-900">Tavrel</h1>}
+        {!collapsed && <p className="flex-1 text-lg font-bold text-slate-900">Tavrel</p>}
         <Button variant="ghost" size="icon" aria-label={toggleLabel} title={toggleLabel} onClick={onToggleCollapsed}>
           <Toggle aria-hidden className="h-4 w-4" />
         </Button>

@@ -26,7 +26,7 @@ export function SessionCard({ card, busy, onEnd, onDelete, onView, report }: Ses
           {card.suspicious && <AlertTriangle role="img" aria-label="Suspicious activity" className="h-4 w-4 text-red-600" />}
           <Badge tone={card.badge.tone}>{card.badge.label}</Badge>
         </div>
-        <p className="flex flex-wrap items-center gap-x-2 text-sm text-slate-500">
+        <p className="flex flex-wrap items-center gap-x-2 text-sm text-slate-600">
           <span className="font-mono">{card.id}</span>
           <span>•</span>
           <span>{card.created}</span>
@@ -35,7 +35,7 @@ export function SessionCard({ card, busy, onEnd, onDelete, onView, report }: Ses
           {card.suspiciousProcesses > 0 && (
             <>
               <span>•</span>
-              <span className="text-red-600">{`${card.suspiciousProcesses} suspicious`}</span>
+              <span className="text-red-700">{`${card.suspiciousProcesses} suspicious`}</span>
             </>
           )}
         </p>

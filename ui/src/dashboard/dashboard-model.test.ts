@@ -22,16 +22,21 @@ function dashboard(listed: ListedSession[]) {
   const records = new FakeSessionRecords(listed);
   const lines: unknown[][] = [];
   const log = (...args: unknown[]) => void lines.push(args);
+  const invoke = vi.fn(async (command: string, args?: unknown): Promise<unknown> => {
+    void args;
+    return command === 'generate_session_report' ? { fileName: 'report.pdf', folder: '/home/boss/Tavrel' } : undefined;
+  });
   const deps = {
-    user: { uid: 'owner' },
+    user: { uid: 'owner', email: 'boss@example.test' },
     records,
+    invoke: invoke as never,
     notify: vi.fn(),
     showMessageBox: vi.fn(),
     navigate: vi.fn(),
     console: { log, error: log },
     clock: { now: () => NOW },
   };
-  return { model: new DashboardModel(deps), lines, ...deps };
+  return { model: new DashboardModel(deps), lines, ...deps, invoke };
 }
 
 const listedIds = (model: DashboardModel) => model.getState().sessions.map((s) => s.id);
@@ -84,6 +89,30 @@ describe('loading the session list', () => {
   });
 });
 
+describe('the running sessions', () => {
+  it('shows the running ones the first ten leave out above the list, which stays as it was, and counts them as running', async () => {
+    const expired = Array.from({ length: 10 }, (_, index) => session(`A${index}`, { status: 'expired', createdAt: ago(90 * MINUTE) }));
+    const { model } = dashboard([
+      ...expired,
+      session('B-listed-never'),
+      session('Z-running', { status: 'active' }),
+      session('Z-old', { createdAt: ago(61 * MINUTE) }),
+    ]);
+    await model.loadSessions();
+    expect(listedIds(model)).toEqual(expired.map((s) => s.id));
+    // The one past its hour is over: left out, and removed once the list shows it.
+    expect(model.getState().running.map((s) => s.id)).toEqual(['B-listed-never', 'Z-running']);
+    expect(model.runningCards().map((card) => card.id)).toEqual(['B-listed-never', 'Z-running']);
+    expect(model.isBlocked('create-session')).toBe(true);
+  });
+
+  it('leaves out of it what the list shows already', async () => {
+    const { model } = dashboard([session('A-running', { status: 'active' }), session('B-expired', { status: 'expired' })]);
+    await model.loadSessions();
+    expect(model.getState().running).toEqual([]);
+  });
+});
+
 describe('opening the dashboard', () => {
   it('starts the 24-hour clean-up without waiting for the list', async () => {
     const { model, records, lines } = dashboard([
@@ -102,6 +131,41 @@ describe('opening the dashboard', () => {
     listAnswered.resolve();
     await opened;
     expect(listedIds(model)).toEqual(['Fresh']);
+  });
+});
+
+describe('evidence kept before the clean-up removes a record', () => {
+  const flaggedEntry = {
+    userId: 'c1',
+    email: 'ann@example.test',
+    joined: true,
+    suspiciousProcessHistory: [{ pid: '7', name: 'cluely', detectedAt: ago(MINUTE), sessionId: 'X', candidateId: 'c1' }],
+  };
+
+  it.each([
+    ['over its hour, on the list load', session('Old-flagged', { createdAt: ago(2 * 60 * MINUTE), candidates: [flaggedEntry] })],
+    ['expired a day ago, on the clean-up', session('Day-old-flagged', { status: 'expired', expiredAt: ago(25 * 60 * MINUTE), candidates: [flaggedEntry] })],
+  ])('saves the report of a flagged session %s, then removes it and says where', async (_, flagged) => {
+    const { model, records, invoke, notify } = dashboard([flagged, session('Old-clean', { createdAt: ago(2 * 60 * MINUTE) })]);
+    await model.open();
+    expect(records.removed.sort()).toEqual([flagged.id, 'Old-clean'].sort());
+    const reports = invoke.mock.calls.filter(([command]) => command === 'generate_session_report');
+    expect(reports).toHaveLength(1);
+    expect(reports[0][1]).toMatchObject({ sessionId: flagged.id, report: { title: `Session report - ${flagged.id}` } });
+    expect(notify).toHaveBeenCalledWith(
+      'Evidence Kept',
+      `The report of "${flagged.id}" was saved at /home/boss/Tavrel/report.pdf before the session was removed.`,
+    );
+  });
+
+  it('keeps the record when its report cannot be saved', async () => {
+    const flagged = session('Old-flagged', { createdAt: ago(2 * 60 * MINUTE), candidates: [flaggedEntry] });
+    const { model, records, invoke, lines } = dashboard([flagged]);
+    invoke.mockRejectedValue(new Error('disk full'));
+    await model.loadSessions();
+    expect(records.removed).toEqual([]);
+    expect(records.record('Old-flagged')).toBeDefined();
+    expect(lines).toContainEqual(['Error keeping the evidence of a session before removing it; it stays:', 'Old-flagged', new Error('disk full')]);
   });
 });
 

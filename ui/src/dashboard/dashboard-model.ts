@@ -12,9 +12,16 @@ import { consoleLogger, type Logger } from '../lib/logger';
 import type { Notify, ShowMessageBox } from '../lib/notify';
 import { cloudSessionRecords, type SessionRecordStore } from '../sessions/session-record-store';
 import { type Clock, systemClock } from '../lib/timers';
+import { type Invoke, invoke } from '../bridge/invoke';
+import { keepEvidenceBeforeRemoval } from './evidence-before-removal';
 
 export interface DashboardState {
   sessions: ListedSession[];
+  /**
+   * The owner's running sessions the list leaves out: it holds the first
+   * ten records by id, so the one running now may be missing from it.
+   */
+  running: ListedSession[];
   loading: boolean;
   /** The card whose End or Delete runs; one at a time, the latest started wins. */
   busySessionId: string | null;
@@ -23,11 +30,12 @@ export interface DashboardState {
 }
 
 export interface DashboardDependencies extends DashboardServices {
-  user: { uid: string };
+  /** The e-mail names the owner in a report saved before a clean-up removes its record. */
+  user: { uid: string; email?: string | null };
   navigate: Navigate;
 }
 
-const INITIAL_STATE: DashboardState = { sessions: [], loading: true, busySessionId: null, view: 'dashboard', collapsed: false };
+const INITIAL_STATE: DashboardState = { sessions: [], running: [], loading: true, busySessionId: null, view: 'dashboard', collapsed: false };
 
 function messageOf(error: unknown): string {
   const message = (error as { message?: unknown } | null)?.message;
@@ -55,7 +63,9 @@ export class DashboardModel implements ReadableStore<DashboardState> {
   /** Starts the list load and the clean-up together; resolves when both are done. */
   open(): Promise<void> {
     const { records, user, clock, console } = this.deps;
-    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(records, user.uid, clock, console)]).then(() => undefined);
+    return Promise.all([this.loadSessions(), cleanUpExpiredSessions(records, user.uid, clock, console, (record) => this.mayRemove(record))]).then(
+      () => undefined,
+    );
   }
 
   close(): void {
@@ -70,12 +80,13 @@ export class DashboardModel implements ReadableStore<DashboardState> {
     this.store.update({ loading: true });
     try {
       console.log('✅ Fetching sessions for user:', user.uid);
-      const found = await records.recentSessionsOf(user.uid);
+      const [found, running] = await Promise.all([records.recentSessionsOf(user.uid), this.runningOutsideTheList()]);
       console.log('📦 Sessions found:', found.length);
       const kept = await Promise.all(found.map((session) => this.keepOrDelete(session)));
       const remaining = kept.filter((session): session is ListedSession => session !== null);
       console.log('📥 Remaining sessions:', remaining);
-      if (isLatest()) this.store.update({ sessions: remaining });
+      const listed = new Set(found.map((session) => session.id));
+      if (isLatest()) this.store.update({ sessions: remaining, running: running.filter((session) => !listed.has(session.id)) });
     } catch (error) {
       const message = messageOf(error);
       console.error('🔥 Error fetching user sessions:', message);
@@ -88,15 +99,36 @@ export class DashboardModel implements ReadableStore<DashboardState> {
     }
   }
 
+  // One past its hour is left out: it is over, and the list's load removes
+  // it once it shows there. A failure leaves these cards out, not the list.
+  private async runningOutsideTheList(): Promise<ListedSession[]> {
+    try {
+      const running = await this.deps.records.runningSessionsOf(this.deps.user.uid);
+      return running.filter((session) => !this.pastItsHour(session));
+    } catch (error) {
+      this.deps.console.error('Error fetching running sessions:', error);
+      return [];
+    }
+  }
+
   // A record past its hour that nobody expired (no monitor was open when
   // the hour ran out) has no other way to end, so the list load removes it.
   private async keepOrDelete(session: ListedSession): Promise<ListedSession | null> {
-    if (session.status === 'expired') return session;
-    const created = createdAtMillis(session);
-    if (created === undefined || this.deps.clock.now() - created < SESSION_TIME_LIMIT_SECONDS * 1000) return session;
+    if (session.status === 'expired' || !this.pastItsHour(session)) return session;
+    if (!(await this.mayRemove(session))) return session;
     this.deps.console.log('🧹 Deleting expired session: ' + session.id);
     await this.deps.records.remove(session.id);
     return null;
+  }
+
+  private mayRemove(record: ListedSession): Promise<boolean> {
+    const { invoke, notify, clock, console, user } = this.deps;
+    return keepEvidenceBeforeRemoval(record, { invoke, notify, clock, console, ownerEmail: user.email ?? null });
+  }
+
+  private pastItsHour(session: ListedSession): boolean {
+    const created = createdAtMillis(session);
+    return created !== undefined && this.deps.clock.now() - created >= SESSION_TIME_LIMIT_SECONDS * 1000;
   }
 
   /** The cards as of now; times are worked out on each drawing, never by a timer. */
@@ -105,9 +137,16 @@ export class DashboardModel implements ReadableStore<DashboardState> {
     return this.getState().sessions.map((session) => sessionCard(session, now));
   }
 
+  /** The running sessions' cards, drawn above the list. */
+  runningCards(): SessionCardView[] {
+    const now = this.deps.clock.now();
+    return this.getState().running.map((session) => sessionCard(session, now));
+  }
+
   /** The create and join views are refused while one of the listed sessions has not finished. */
   isBlocked(view: DashboardView): boolean {
-    return viewInfo(view).blockedWhileSessionRuns && anySessionUnfinished(this.getState().sessions);
+    const { sessions, running } = this.getState();
+    return viewInfo(view).blockedWhileSessionRuns && anySessionUnfinished([...sessions, ...running]);
   }
 
   selectView(view: DashboardView): void {
@@ -166,6 +205,7 @@ export class DashboardModel implements ReadableStore<DashboardState> {
 // notify and message box by default, stand-ins in tests.
 export interface DashboardServices {
   records: SessionRecordStore;
+  invoke: Invoke;
   notify: Notify;
   showMessageBox: ShowMessageBox;
   console: Pick<Logger, 'log' | 'error'>;
@@ -178,6 +218,7 @@ export function dashboardServices(
 ): DashboardServices {
   return {
     records: given.records ?? cloudSessionRecords(shell.db),
+    invoke: given.invoke ?? invoke,
     notify: given.notify ?? shell.notify,
     showMessageBox: given.showMessageBox ?? shell.showMessageBox,
     console: given.console ?? consoleLogger,

@@ -32,6 +32,7 @@ describe.skipIf(!cloudBinary)("the owner's dashboard against tavrel-cloud", () =
     const model = new DashboardModel({
       user: { uid: 'owner' },
       records: cloudSessionRecords(owner),
+      invoke: (async () => undefined) as never,
       notify: (title) => void notes.push(title),
       showMessageBox: (text) => void notes.push(text),
       navigate: () => undefined,
@@ -46,6 +47,8 @@ describe.skipIf(!cloudBinary)("the owner's dashboard against tavrel-cloud", () =
     expect(lines).toContainEqual(['🧹 Deleting expired session: ' + ids[3]]);
     expect(await exists(owner, ids[3])).toBe(false);
     expect(await exists(other, 'Other0000001')).toBe(true);
+    // The eleventh runs too, and shows above the list.
+    expect(model.getState().running.map((s) => s.id)).toEqual([ids[10]]);
 
     await model.endSession(ids[0]);
     const ended = (await getDoc(doc(owner, 'sessionJoins', ids[0]))).data()!;

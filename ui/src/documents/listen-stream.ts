@@ -8,6 +8,11 @@ export interface ListenCallbacks {
   next(snapshot: ListenSnapshot): void;
   /** Called at most once; nothing follows it. */
   error(error: FirestoreError): void;
+  /**
+   * Whether the stream is open, told on every change: false while it tries
+   * to connect again, true once the server answers again.
+   */
+  connection?(connected: boolean): void;
 }
 
 const FIRST_DELAY_MS = 250;
@@ -28,6 +33,7 @@ class ListenStream {
   private controller: AbortController | undefined;
   private retryTimer: ReturnType<typeof setTimeout> | undefined;
   private silenceTimer: ReturnType<typeof setTimeout> | undefined;
+  private connected: boolean | undefined;
 
   constructor(
     private readonly db: Firestore,
@@ -49,6 +55,7 @@ class ListenStream {
     try {
       const response = await send(this.db, 'POST', `${this.db.rootUrl}:listen`, this.request, controller.signal, 'text/event-stream');
       if (this.stopped) return;
+      if (response.ok) this.tellConnection(true);
       if (!response.ok) {
         const error = await errorFromResponse(response);
         // A refusal will be refused again; a server-side failure may pass.
@@ -62,8 +69,15 @@ class ListenStream {
       clearTimeout(this.silenceTimer);
     }
     if (this.stopped) return;
+    this.tellConnection(false);
     this.retryTimer = setTimeout(() => void this.connect(), this.delay);
     this.delay = Math.min(this.delay * 2, MAX_DELAY_MS);
+  }
+
+  private tellConnection(connected: boolean): void {
+    if (this.connected === connected) return;
+    this.connected = connected;
+    this.callbacks.connection?.(connected);
   }
 
   private watchSilence(controller: AbortController): void {

@@ -29,12 +29,14 @@ function listenServer(refuse: (request: RecordedRequest, index: number) => Respo
 function watchSession(db: Firestore) {
   const states: (string | null)[] = [];
   const errors: FirestoreError[] = [];
+  const connections: boolean[] = [];
   const unsubscribe = onSnapshot(
     doc(db, 'sessionJoins', 'abc'),
     (s: DocumentSnapshot<DocumentData>) => states.push(s.exists() ? String(s.data()?.status) : null),
     (e) => errors.push(e),
+    (connected) => connections.push(connected),
   );
-  return { states, errors, unsubscribe };
+  return { states, errors, connections, unsubscribe };
 }
 
 const settle = () => vi.advanceTimersByTimeAsync(0);
@@ -105,6 +107,21 @@ describe('onSnapshot', () => {
     await settle();
     expect(states).toEqual(['waiting', 'active', 'expired']);
     expect(errors).toEqual([]);
+  });
+
+  it('tells when its connection drops and when it is back, once each, however many attempts it takes', async () => {
+    const { db, streams } = listenServer((_, i) => (i === 1 ? errorResponse(503, 'UNAVAILABLE', 'restarting') : undefined));
+    const { connections } = watchSession(db);
+    await settle();
+    expect(connections).toEqual([true]);
+    streams[0].cut();
+    await settle();
+    expect(connections).toEqual([true, false]);
+    await vi.advanceTimersByTimeAsync(250); // refused with 503: still down
+    expect(connections).toEqual([true, false]);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(streams).toHaveLength(2);
+    expect(connections).toEqual([true, false, true]);
   });
 
   it('waits 0.25 s before reconnecting, doubling up to 5 s, while the server stays unavailable', async () => {

@@ -14,17 +14,20 @@ function reportUnhandled(error: FirestoreError): void {
  * Calls `onNext` with the current state at once and after every change,
  * reconnecting by itself when the connection drops. `onError` is called
  * once when the server refuses or ends the listening; nothing follows it.
+ * `onConnection` hears the connection drop (false) and come back (true).
  */
 export function onSnapshot<T>(
   ref: DocumentReference<T>,
   onNext: (snapshot: DocumentSnapshot<T>) => void,
   onError?: (error: FirestoreError) => void,
+  onConnection?: (connected: boolean) => void,
 ): Unsubscribe;
 export function onSnapshot<T>(q: Query<T>, onNext: (snapshot: QuerySnapshot<T>) => void, onError?: (error: FirestoreError) => void): Unsubscribe;
 export function onSnapshot<T>(
   target: DocumentReference<T> | Query<T>,
   onNext: ((snapshot: DocumentSnapshot<T>) => void) | ((snapshot: QuerySnapshot<T>) => void),
   onError: (error: FirestoreError) => void = reportUnhandled,
+  onConnection?: (connected: boolean) => void,
 ): Unsubscribe {
   if (target instanceof DocumentReference) {
     const db = target.firestore;
@@ -37,6 +40,7 @@ export function onSnapshot<T>(
         // One watched document: the list holds it, or nothing when it does not exist.
         next: ({ documents }) => deliver(snapshotOf(target, documents[0])),
         error: onError,
+        connection: onConnection,
       },
     );
   }

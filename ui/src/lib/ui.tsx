@@ -1,6 +1,17 @@
 // The building blocks every screen draws with, so all screens share one look.
 import { Eye, EyeOff, LoaderCircle } from 'lucide-react';
-import { type ButtonHTMLAttributes, type HTMLAttributes, type InputHTMLAttributes, type LabelHTMLAttributes, type ReactNode, useState } from 'react';
+import {
+  type ComponentProps,
+  type HTMLAttributes,
+  type InputHTMLAttributes,
+  type KeyboardEvent,
+  type LabelHTMLAttributes,
+  type ReactNode,
+  type RefObject,
+  useEffect,
+  useRef,
+  useState,
+} from 'react';
 
 export function classNames(...names: (string | false | null | undefined)[]): string {
   return names.filter(Boolean).join(' ');
@@ -27,7 +38,7 @@ const SIZES: Record<ButtonSize, string> = {
   icon: 'h-9 w-9',
 };
 
-export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+export interface ButtonProps extends ComponentProps<'button'> {
   variant?: ButtonVariant;
   size?: ButtonSize;
 }
@@ -97,8 +108,14 @@ export function CardHeader({ className, ...rest }: DivProps) {
   return <div className={classNames('flex flex-col gap-1.5 p-6', className)} {...rest} />;
 }
 
-export function CardTitle({ className, ...rest }: HTMLAttributes<HTMLHeadingElement>) {
-  return <h2 className={classNames('text-2xl font-semibold leading-none tracking-tight', className)} {...rest} />;
+export interface CardTitleProps extends HTMLAttributes<HTMLHeadingElement> {
+  /** 1 where the card's title is the screen's own heading: every screen has exactly one. */
+  level?: 1 | 2;
+}
+
+export function CardTitle({ level = 2, className, ...rest }: CardTitleProps) {
+  const Heading = level === 1 ? 'h1' : 'h2';
+  return <Heading className={classNames('text-2xl font-semibold leading-none tracking-tight', className)} {...rest} />;
 }
 
 export function CardContent({ className, ...rest }: DivProps) {
@@ -163,4 +180,77 @@ export interface BadgeProps extends HTMLAttributes<HTMLSpanElement> {
 export function Badge({ tone = 'grey', variant = 'solid', className, ...rest }: BadgeProps) {
   const look = variant === 'outline' ? BADGE_OUTLINES[tone] : BADGE_TONES[tone];
   return <span className={classNames('inline-flex items-center rounded-full border px-2.5 py-0.5 text-xs font-semibold', look, className)} {...rest} />;
+}
+
+const FOCUSABLE = 'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+export interface DialogProps {
+  /** The id of the dialog's heading, which names it. */
+  labelledBy: string;
+  describedBy?: string;
+  /** Escape does what the dialog's own close or cancel button does. */
+  onClose(): void;
+  /**
+   * Where focus goes back to on closing when the element focused at opening
+   * is gone or was none (a button disabled while the dialog's cause ran).
+   */
+  returnFocusTo?: RefObject<HTMLElement | null>;
+  children: ReactNode;
+}
+
+/**
+ * A modal dialog over the screen. Every dialog behaves the same with the
+ * keyboard: focus moves into it as it opens, Tab stays inside it, Escape
+ * closes it, and closing gives focus back to where it came from.
+ */
+export function Dialog({ labelledBy, describedBy, onClose, returnFocusTo, children }: DialogProps) {
+  const panel = useRef<HTMLDivElement>(null);
+  // Taken while rendering: a child's autoFocus has moved focus before any
+  // effect of the dialog runs.
+  const [opener] = useState(() => (document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null));
+  useEffect(() => {
+    const node = panel.current!;
+    const fallback = returnFocusTo?.current;
+    if (!node.contains(document.activeElement)) (node.querySelector<HTMLElement>(FOCUSABLE) ?? node).focus();
+    return () => {
+      const target = opener?.isConnected && !opener.matches(':disabled') ? opener : fallback;
+      target?.focus();
+    };
+  }, [opener, returnFocusTo]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === 'Escape') {
+      event.stopPropagation();
+      onClose();
+    } else if (event.key === 'Tab') {
+      const focusable = [...panel.current!.querySelectorAll<HTMLElement>(FOCUSABLE)];
+      const first = focusable[0];
+      const last = focusable.at(-1);
+      if (!first || !last) return event.preventDefault();
+      if (event.shiftKey && document.activeElement === first) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && document.activeElement === last) {
+        event.preventDefault();
+        first.focus();
+      }
+    }
+  };
+
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-slate-900/50 p-4">
+      <div
+        ref={panel}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={labelledBy}
+        aria-describedby={describedBy}
+        tabIndex={-1}
+        onKeyDown={onKeyDown}
+        className="max-h-full w-full max-w-lg space-y-4 overflow-y-auto rounded-xl bg-white p-6 shadow-xl focus:outline-none"
+      >
+        {children}
+      </div>
+    </div>
+  );
 }

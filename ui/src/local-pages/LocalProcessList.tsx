@@ -53,7 +53,7 @@ export function LocalProcessList({ texts, state, page, belowTiles }: LocalProces
           </ProcessListCard>
         </>
       )}
-      <div className="grid gap-6 lg:grid-cols-2">
+      <div className="grid grid-cols-1 gap-6 lg:grid-cols-2">
         <ProcessListCard
           title={`Applications (${view.applicationGroups.length})`}
           emptyText={texts.noApplications}

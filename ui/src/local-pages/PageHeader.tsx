@@ -14,7 +14,8 @@ export function PageHeader({ title, subtitle, embedded = false, children }: Page
   return (
     <header className={`flex flex-wrap items-center justify-between gap-4 ${embedded ? '' : 'border-b border-slate-200 bg-white px-6 py-4'}`}>
       <div>
-        <h1 className="text-2xl font-semibold text-slate-900">{title}</h1>
+        {/* Inside the dashboard, the dashboard's title is the screen's heading. */}
+        {embedded ? <h2 className="text-2xl font-semibold text-slate-900">{title}</h2> : <h1 className="text-2xl font-semibold text-slate-900">{title}</h1>}
         <p className="text-sm text-slate-500">{subtitle}</p>
       </div>
       <div className="flex flex-wrap items-center gap-2">{children}</div>

@@ -2,7 +2,7 @@
 // a flagged process, the AI scan's advice and the overlay while it runs.
 import { LoaderCircle, ShieldAlert, Sparkles, TriangleAlert } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { LISTING_ERROR_TITLE, outdatedDataWarning, TROUBLESHOOTING_BULLETS } from './local-page-texts';
+import { LISTING_ERROR_TITLE, outdatedDataWarning, recommendationText, TROUBLESHOOTING_BULLETS } from './local-page-texts';
 import { RefreshButton } from './PageHeader';
 
 export function LoadingMessage({ text }: { text: string }) {
@@ -29,10 +29,12 @@ interface ListingErrorCardProps {
 }
 
 export function ListingErrorCard({ error, refreshing, onRefresh, placement, troubleshooting, children }: ListingErrorCardProps) {
+  // On a page of its own the card is the screen's heading; in the dashboard's panel the dashboard's is.
+  const Heading = placement === 'full-page' ? 'h1' : 'h2';
   const card = (
     <section className="w-full max-w-lg rounded-lg border border-red-200 bg-white p-6 text-center">
       <TriangleAlert aria-hidden className="mx-auto h-10 w-10 text-red-500" />
-      <h2 className="mt-3 text-lg font-semibold text-slate-900">{LISTING_ERROR_TITLE}</h2>
+      <Heading className="mt-3 text-lg font-semibold text-slate-900">{LISTING_ERROR_TITLE}</Heading>
       <p className="mt-2 text-sm text-red-700">{error}</p>
       {troubleshooting && (
         <div className="mt-4 rounded-md bg-slate-50 p-3 text-left text-sm text-slate-600">
@@ -75,7 +77,7 @@ export function RecommendationBanner({ recommendations }: { recommendations: rea
     <div className="flex items-start gap-2 rounded-md border border-blue-200 bg-blue-50 p-3 text-sm text-blue-900">
       <Sparkles aria-hidden className="mt-0.5 h-4 w-4 shrink-0" />
       <p>
-        <strong>AI Recommendation:</strong> {recommendations.join(', ')}
+        <strong>AI Recommendation:</strong> {recommendationText(recommendations)}
       </p>
     </div>
   );

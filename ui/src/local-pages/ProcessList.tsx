@@ -29,7 +29,7 @@ export const ProcessRow = memo(function ProcessRow({ name, pid, processCount = 1
   return (
     <li className="flex items-center justify-between gap-3 px-4 py-2">
       <div className="min-w-0">
-        <p className="break-words text-sm font-medium text-slate-800">
+        <p className="text-sm font-medium text-slate-800 wrap-anywhere">
           <BreakableName name={name} />
         </p>
         <p className="text-xs text-slate-500">
@@ -53,7 +53,9 @@ export function breakablePieces(name: string): string[] {
 
 /**
  * A name that wraps at its separators first; a single piece wider than the
- * line still wraps inside itself rather than overflow.
+ * line still wraps inside itself rather than overflow ("anywhere" rather
+ * than "break-word", so that the piece does not widen a grid column or a
+ * flex item to its own length either).
  */
 export function BreakableName({ name }: { name: string }) {
   return (
@@ -102,18 +104,27 @@ interface ProcessListCardProps {
 
 export function ProcessListCard({ title, emptyText, isEmpty = false, alarming = false, aside, children }: ProcessListCardProps) {
   return (
-    <section className={`rounded-lg border bg-white ${alarming ? 'border-red-300' : 'border-slate-200'}`}>
+    <section className={`min-w-0 rounded-lg border bg-white ${alarming ? 'border-red-300' : 'border-slate-200'}`}>
       <h2
-        className={`flex items-center justify-between gap-2 border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}
+        className={`flex flex-wrap items-center justify-between gap-2 border-b px-4 py-3 font-semibold ${alarming ? 'border-red-200 text-red-700' : 'border-slate-200 text-slate-900'}`}
       >
         <span className="shrink-0">{title}</span>
-        {/* The candidate's e-mail may be long: it gives way, never the title. */}
-        {aside && <span className="flex min-w-0 items-center justify-end gap-1">{aside}</span>}
+        {/* The candidate's e-mail may be long: it goes under the title
+            rather than shorten beside it, and shortens only when even a
+            line of its own is too narrow. */}
+        {aside && <span className="flex min-w-0 max-w-full items-center justify-end gap-1">{aside}</span>}
       </h2>
       {isEmpty ? (
         <p className="px-4 py-6 text-center text-sm text-slate-500">{emptyText}</p>
       ) : (
-        <ul className="max-h-96 divide-y divide-slate-100 overflow-y-auto">{children}</ul>
+        // Focusable and named, so a keyboard can scroll the list and a screen reader says which it is.
+        <ul
+          tabIndex={0}
+          aria-label={title}
+          className="max-h-96 divide-y divide-slate-100 overflow-y-auto focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-slate-400"
+        >
+          {children}
+        </ul>
       )}
     </section>
   );

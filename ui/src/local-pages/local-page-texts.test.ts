@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LocalProcessView } from './local-process-view';
-import { SYSTEM_ANALYTICS_TEXTS, SYSTEM_MONITOR_TEXTS } from './local-page-texts';
+import { recommendationText, SYSTEM_ANALYTICS_TEXTS, SYSTEM_MONITOR_TEXTS } from './local-page-texts';
 
 describe('the suspicious-process alert', () => {
   it.each([
@@ -10,6 +10,20 @@ describe('the suspicious-process alert', () => {
     [SYSTEM_MONITOR_TEXTS, 12, '12 suspicious processes detected! Cluely or related applications found on your system.'],
   ])('for %#: %i gives the right number form', (texts, count, text) => {
     expect(texts.suspiciousAlert(count)).toBe(text);
+  });
+});
+
+describe('the AI recommendation', () => {
+  it.each([
+    [['No suspicious activity detected'], 'No suspicious activity detected'],
+    [['Close Discord', 'Close Slack'], 'Close Discord, Close Slack'],
+    // Sentences keep their own full stop instead of gaining a comma after it.
+    [
+      ['Interview-cheating assistant: Cluely is running (pids 14635, 14637).', 'Screen sharing is active!', 'Check the editor'],
+      'Interview-cheating assistant: Cluely is running (pids 14635, 14637). Screen sharing is active! Check the editor',
+    ],
+  ])('%j reads %j', (items, text) => {
+    expect(recommendationText(items)).toBe(text);
   });
 });
 

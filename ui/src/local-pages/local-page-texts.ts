@@ -37,6 +37,11 @@ export function suspiciousProcessCount(count: number): string {
   return `${count} suspicious process${count > 1 ? 'es' : ''}`;
 }
 
+/** The items joined by ", ", but an item that ends a sentence is followed by a blank alone. */
+export function recommendationText(items: readonly string[]): string {
+  return items.map((item, index) => (index === 0 ? item : /[.!?]$/.test(items[index - 1]) ? ` ${item}` : `, ${item}`)).join('');
+}
+
 export function outdatedDataWarning(error: string): string {
   return `${error} Data may be outdated.`;
 }

@@ -1,7 +1,7 @@
 // The control row under the title: who is watched, the time left and what
 // either person may do.
 import { ArrowLeft, Clock, Link, Maximize2, Minimize2, Power, Settings } from 'lucide-react';
-import { Button } from '../lib/ui';
+import { Badge, Button } from '../lib/ui';
 import type { SessionMonitorScreenModel, SessionMonitorScreenState } from './session-monitor-screen-model';
 import type { MonitorState } from './session-monitor-state';
 import { clockText } from './session-monitor-texts';
@@ -18,9 +18,11 @@ interface SessionMonitorControlsProps {
   livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
   /** An ended session under review: nothing left to count down, end, link or flag. */
   review: boolean;
+  /** The flagged total (shown here while the side panel, which carries its alert, is minimised). */
+  flaggedTotal: number;
 }
 
-export function SessionMonitorControls({ state, screen, model, livenessOf, review }: SessionMonitorControlsProps) {
+export function SessionMonitorControls({ state, screen, model, livenessOf, review, flaggedTotal }: SessionMonitorControlsProps) {
   const { engine } = model;
   const owner = state.role === 'owner';
   const candidates = state.session?.candidates ?? [];
@@ -48,6 +50,12 @@ export function SessionMonitorControls({ state, screen, model, livenessOf, revie
           {screen.sidePanelExpanded ? <Minimize2 aria-hidden className="h-4 w-4" /> : <Maximize2 aria-hidden className="h-4 w-4" />}
           {screen.sidePanelExpanded ? 'Minimize' : 'Expand'}
         </Button>
+      )}
+      {embedded && !review && !screen.sidePanelExpanded && flaggedTotal > 0 && (
+        <span role="status" className="inline-flex items-center gap-1">
+          <Badge tone="red">{`${flaggedTotal} flagged`}</Badge>
+          {flaggedTotal > screen.flaggedWhenMinimised && <Badge tone="red">new</Badge>}
+        </span>
       )}
       {!review && (
         <>

@@ -7,6 +7,7 @@ import { CANDIDATE, monitorPageHooks, OWNER, recordsWith, screenModel, sessionRe
 import type { FakeSessionRecords } from '../sessions/fake-session-records';
 import type { MonitorViewer } from './session-monitor-services';
 import { SessionMonitorPage } from './SessionMonitorPage';
+import { OWN_CONNECTION_TEXTS } from './session-monitor-texts';
 
 const CLUELY = '/Applications/Cluely.app/Contents/MacOS/Cluely';
 const DISCORD = '/Applications/Discord.app/Contents/MacOS/Discord';
@@ -134,6 +135,46 @@ describe('the session monitor screen', () => {
     expect(screen.queryByText(/processes last arrived/)).toBeNull();
   });
 
+  it('tells the interviewer of their own outage and blames the candidate for none of it', async () => {
+    const fresh = (at: number) => ({ ...ann, lastUpdate: Timestamp.fromMillis(at) });
+    const records = recordsWith(sessionRecord({ candidates: [fresh(T0)] }));
+    await show(OWNER, records);
+    const chip = () => screen.getByText('Monitoring: ann@example.test').parentElement!;
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeNull();
+
+    act(() => records.setConnection('S', false));
+    await act(() => vi.advanceTimersByTimeAsync(20_000));
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeTruthy();
+    expect(screen.queryByText(/processes last arrived/)).toBeNull();
+    expect(within(chip()).queryByText(/No update for/)).toBeNull();
+
+    // Back, with the candidate's entry as it was: the candidate gets the
+    // same time to be heard again as after any update.
+    act(() => records.setConnection('S', true));
+    await act(settle);
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.restored)).toBeTruthy();
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeNull();
+    expect(within(chip()).getByText('Live')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(5000));
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.restored)).toBeNull();
+    expect(within(chip()).getByText('No update for 5 s')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(screen.getByText(/^ann@example\.test: processes last arrived 15 s ago/)).toBeTruthy();
+  });
+
+  it('tells the candidate when its processes are not reaching the session, until they do again', async () => {
+    const { records } = await show(CANDIDATE, sessionRecord({ status: 'waiting', candidates: [ann] }));
+    records.failures.set('rewrite', new Error('offline'));
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.uploadFailing)).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(screen.queryByText(OWN_CONNECTION_TEXTS.uploadFailing)).toBeNull();
+
+    act(() => records.setConnection('S', false));
+    await act(settle);
+    expect(screen.getByText(OWN_CONNECTION_TEXTS.reconnecting)).toBeTruthy();
+  });
+
   it.each([
     [1800, '00:30:00', null],
     [299, '00:04:59', 'Session ends in 00:04:59'],
@@ -205,6 +246,58 @@ describe('the embedded link', () => {
     await show(OWNER, sessionRecord({ embeddedUrl: address }));
     expect(screen.queryByTitle('Embedded Content')).toBeNull();
     expect(screen.getByText('This address cannot be shown here.')).toBeTruthy();
+  });
+});
+
+describe('the flagged history', () => {
+  it('lets the owner dismiss an entry: kept, struck through, counted apart; the candidate sees the marks only', async () => {
+    const flagged = (name: string, pid: string) => ({ name, pid, detectedAt: Timestamp.fromMillis(T0), sessionId: 'S', candidateId: ann.userId });
+    const KWORKER = '/usr/bin/kworker-helper';
+    const record = sessionRecord({ status: 'waiting', candidates: [{ ...ann, suspiciousProcessHistory: [flagged(CLUELY, '100'), flagged(KWORKER, '7')] }] });
+    const { records } = await show(OWNER, record);
+    const card = () => screen.getByText('Flagged history (2)').closest('section')!;
+    expect(screen.getByText('Suspicious activity detected: 2 flagged processes across all candidates')).toBeTruthy();
+
+    fireEvent.click(within(card()).getByRole('button', { name: `Dismiss ${KWORKER}` }));
+    await act(settle);
+    expect(records.record('S')!.dismissedHistory).toEqual([
+      { candidateId: ann.userId, name: KWORKER, pid: '7', dismissedAt: Timestamp.fromMillis(T0), dismissedBy: OWNER.uid },
+    ]);
+    expect(records.record('S')!.candidates![0].suspiciousProcessHistory).toHaveLength(2);
+    expect(within(card()).getByText('1 dismissed')).toBeTruthy();
+    expect(within(card()).getByText(/^Dismissed by the owner at /)).toBeTruthy();
+    expect(within(card()).getAllByRole('button', { name: /^Dismiss / })).toHaveLength(1);
+    expect(screen.getByText('Suspicious activity detected: 1 flagged processes across all candidates')).toBeTruthy();
+    cleanup();
+
+    await show(CANDIDATE, records);
+    expect(within(card()).getByText('1 dismissed')).toBeTruthy();
+    expect(within(card()).queryByRole('button')).toBeNull();
+  });
+});
+
+describe('the minimised side panel', () => {
+  it('keeps the flagged count in the header, marked new once more is flagged', async () => {
+    const flagged = (name: string, pid: string) => ({ name, pid, detectedAt: Timestamp.fromMillis(T0), sessionId: 'S', candidateId: ann.userId });
+    const withHistory = (...history: ReturnType<typeof flagged>[]) =>
+      sessionRecord({ status: 'waiting', embeddedUrl: 'https://pad.example/room', candidates: [{ ...ann, suspiciousProcessHistory: history }] });
+    const records = recordsWith(withHistory(flagged(CLUELY, '100')));
+    await show(OWNER, records);
+    expect(screen.queryByText('1 flagged')).toBeNull();
+
+    fireEvent.click(screen.getByText('Minimize'));
+    expect(screen.queryByText(/^Suspicious activity detected/)).toBeNull();
+    expect(screen.getByText('1 flagged')).toBeTruthy();
+    expect(screen.queryByText('new')).toBeNull();
+
+    act(() => records.put('S', withHistory(flagged(CLUELY, '100'), flagged(DISCORD, '101'))));
+    await act(settle);
+    expect(screen.getByText('2 flagged')).toBeTruthy();
+    expect(screen.getByText('new')).toBeTruthy();
+
+    fireEvent.click(screen.getByText('Expand'));
+    expect(screen.queryByText('2 flagged')).toBeNull();
+    expect(screen.getByText(/^Suspicious activity detected: 2/)).toBeTruthy();
   });
 });
 

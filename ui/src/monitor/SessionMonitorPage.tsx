@@ -7,10 +7,8 @@ import { SessionMonitorCustomEntries } from './SessionMonitorCustomEntries';
 import { SessionMonitorEmbeddedContent } from './SessionMonitorEmbeddedContent';
 import { SessionMonitorLinkDialog } from './SessionMonitorLinkDialog';
 import { SessionMonitorSidePanel } from './SessionMonitorSidePanel';
-import { SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
+import { EndedSessionNotice, OwnConnectionAlert, SessionMonitorError, SessionMonitorLoading, StalledCandidatesAlert } from './SessionMonitorStatus';
 import { useMonitorPage } from './use-monitor-page';
-import { MONITOR_TEXTS } from './session-monitor-engine';
-import { Alert } from '../lib/ui';
 import type { ReactNode } from 'react';
 import { invoke } from '../bridge/invoke';
 import { knownToolsClient } from '../integrity/known-tools';
@@ -20,11 +18,7 @@ import { useShell } from '../app/shell-services';
 import { useScreenModel } from '../lib/use-screen-model';
 
 export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel }) {
-  const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
-
-  // The owner may still review an ended session, read only, until the
-  // dashboard's clean-up removes its record; anyone else gets the error.
-  const review = state.error === MONITOR_TEXTS.expired && state.role === 'owner' && state.session !== null;
+  const { engine, state, screen, view, candidates, livenessOf, review } = useMonitorPage(model);
   if (state.error !== null && !review) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
 
@@ -36,25 +30,27 @@ export function SessionMonitorPage({ model }: { model: SessionMonitorScreenModel
   return (
     <SessionMonitorPointerHighlight>
       <SessionMonitorHeader sessionName={state.session.name ?? ''} sessionId={state.sessionId}>
-        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} review={review} />
+        <SessionMonitorControls state={state} screen={screen} model={model} livenessOf={livenessOf} review={review} flaggedTotal={view.flaggedTotal} />
       </SessionMonitorHeader>
       <div className="space-y-6 p-6">
-        {review && (
-          <Alert tone="info" className="space-y-1">
-            <p className="font-medium">{MONITOR_TEXTS.expired}</p>
-            <p>The lists below are the last ones the candidates sent; Report exports what was recorded.</p>
-          </Alert>
-        )}
+        {review && <EndedSessionNotice />}
         {state.role === 'owner' && !review && screen.customPanelOpen && (
           <SessionMonitorCustomEntries state={state} engine={engine} onClose={() => model.closeCustomPanel()} />
         )}
+        <OwnConnectionAlert state={state} />
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
         {/* The lists come first: on a narrow window they are what the
             interviewer is here for, and the embedded page follows them. */}
         <div className="grid gap-6 lg:grid-cols-3">
           {sidePanelShown && (
             <aside className="min-w-0 lg:col-start-3 lg:row-start-1">
-              <SessionMonitorSidePanel state={state} view={view} livenessOf={livenessOf} onSearch={(text) => engine.setSearchText(text)} />
+              <SessionMonitorSidePanel
+                state={state}
+                view={view}
+                livenessOf={livenessOf}
+                onSearch={(text) => engine.setSearchText(text)}
+                onDismiss={review ? undefined : (candidateId, entry) => void engine.dismissHistoryEntry(candidateId, entry)}
+              />
             </aside>
           )}
           <main className={sidePanelShown ? 'min-w-0 lg:col-span-2 lg:col-start-1 lg:row-start-1' : 'min-w-0 lg:col-span-3'}>
@@ -86,7 +82,7 @@ export function SessionMonitorHeader({ sessionName, sessionId, children }: Sessi
   return (
     <header className="border-b border-slate-200 bg-white/80 px-6 py-4 backdrop-blur">
       <h1 className="text-2xl font-semibold text-slate-900">Interactive Session Monitor</h1>
-      <p className="mt-1 text-sm text-slate-500">
+      <p className="mt-1 text-sm text-slate-500 wrap-anywhere">
         {sessionName} • Session ID:
         <code className="ml-1.5 rounded bg-slate-100 px-1.5 py-0.5 font-mono text-xs text-slate-700">{sessionId}</code>
       </p>

@@ -7,6 +7,8 @@ import type { MonitorState, MonitorView } from './session-monitor-state';
 import { SessionMonitorWarnings } from './SessionMonitorStatus';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
 import { EmailBadge, LivenessBadge } from './CandidateBadges';
+import { FlaggedHistoryCard } from './FlaggedHistoryCard';
+import type { ProcessEntry } from '../sessions/session-record';
 import { MonitoredProcessLists, ProcessCountTiles } from './MonitoredProcessLists';
 import { IntegritySignalsCard } from '../integrity/IntegritySignalsCard';
 
@@ -16,18 +18,24 @@ interface SessionMonitorSidePanelProps {
   /** Null where liveness is not shown. */
   livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
   onSearch(text: string): void;
+  /** Absent while an ended session is under review: its history is shown, not changed. */
+  onDismiss?: (candidateId: string, entry: ProcessEntry) => void;
 }
 
-export function SessionMonitorSidePanel({ state, view, livenessOf, onSearch }: SessionMonitorSidePanelProps) {
+export function SessionMonitorSidePanel({ state, view, livenessOf, onSearch, onDismiss }: SessionMonitorSidePanelProps) {
   return (
     <div className="space-y-4">
       <SessionMonitorWarnings state={state} view={view} />
-      {state.loading ? <LoadingMessage text="Loading..." /> : <ProcessLists state={state} view={view} livenessOf={livenessOf} onSearch={onSearch} />}
+      {state.loading ? (
+        <LoadingMessage text="Loading..." />
+      ) : (
+        <ProcessLists state={state} view={view} livenessOf={livenessOf} onSearch={onSearch} onDismiss={onDismiss} />
+      )}
     </div>
   );
 }
 
-function ProcessLists({ state, view, livenessOf, onSearch }: SessionMonitorSidePanelProps) {
+function ProcessLists({ state, view, livenessOf, onSearch, onDismiss }: SessionMonitorSidePanelProps) {
   const monitored = state.monitoredCandidate;
   const emailBadge = monitored && (
     <>
@@ -54,6 +62,7 @@ function ProcessLists({ state, view, livenessOf, onSearch }: SessionMonitorSideP
       )}
       <MonitoredProcessLists view={view} suspiciousTitle="Suspicious Processes" aside={emailBadge} namesCandidate={monitored !== null} />
       <IntegritySignalsCard entry={monitored} aside={emailBadge} />
+      <FlaggedHistoryCard state={state} onDismiss={onDismiss} />
     </>
   );
 }

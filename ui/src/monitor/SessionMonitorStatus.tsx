@@ -1,12 +1,13 @@
 // What the whole screen shows before there is a session to draw, instead
 // of it once the engine has given up, and the warnings above a running one.
-import { ArrowLeft, Clock, TriangleAlert } from 'lucide-react';
+import { ArrowLeft, Clock, TriangleAlert, Wifi, WifiOff } from 'lucide-react';
 import { Alert, Button, Card, CardContent, CardHeader, CardTitle } from '../lib/ui';
 import { LoadingMessage, SuspiciousAlert } from '../local-pages/PageMessages';
 import type { MonitorState, MonitorView } from './session-monitor-state';
-import { clockText, flaggedTotalText } from './session-monitor-texts';
+import { clockText, flaggedTotalText, OWN_CONNECTION_TEXTS } from './session-monitor-texts';
 import type { CandidateEntry } from '../sessions/session-record';
 import { type Liveness, stalledAlertText, type UpdatingEntry } from './candidate-liveness';
+import { MONITOR_TEXTS } from './session-monitor-engine';
 
 export function SessionMonitorLoading() {
   return (
@@ -31,12 +32,42 @@ export function SessionMonitorWarnings({ state, view }: { state: MonitorState; v
   );
 }
 
+/** This page's own connection: down (and reconnecting), back again, or a candidate's uploads failing. */
+export function OwnConnectionAlert({ state }: { state: Pick<MonitorState, 'connection' | 'uploadFailing' | 'role'> }) {
+  if (state.connection === 'restored') {
+    return (
+      <Alert tone="success" className="flex items-center gap-2 font-medium">
+        <Wifi aria-hidden className="h-4 w-4 shrink-0" />
+        <span>{OWN_CONNECTION_TEXTS.restored}</span>
+      </Alert>
+    );
+  }
+  const down = state.connection === 'reconnecting';
+  if (!down && !(state.role === 'candidate' && state.uploadFailing)) return null;
+  return (
+    <Alert tone="warning" className="flex items-center gap-2 font-medium">
+      <WifiOff aria-hidden className="h-4 w-4 shrink-0" />
+      <span>{down ? OWN_CONNECTION_TEXTS.reconnecting : OWN_CONNECTION_TEXTS.uploadFailing}</span>
+    </Alert>
+  );
+}
+
+/** Above an ended session the owner reviews. */
+export function EndedSessionNotice() {
+  return (
+    <Alert tone="info" className="space-y-1">
+      <p className="font-medium">{MONITOR_TEXTS.expired}</p>
+      <p>The lists below are the last ones the candidates sent; Report exports what was recorded.</p>
+    </Alert>
+  );
+}
+
 export function SessionMonitorError({ error, onBack }: { error: string; onBack(): void }) {
   return (
     <main className="flex min-h-screen items-center justify-center bg-slate-50 p-4">
       <Card className="w-full max-w-md">
         <CardHeader>
-          <CardTitle className="flex items-center gap-2 text-xl text-red-700">
+          <CardTitle level={1} className="flex items-center gap-2 text-xl text-red-700">
             <TriangleAlert aria-hidden className="h-5 w-5" />
             Session Error
           </CardTitle>

@@ -9,6 +9,10 @@
 // a stall (or hide one). Only a stamp seen for the first time (the monitor
 // just opened on an entry that had stopped long ago) is trusted for its
 // age, and never younger than now.
+//
+// While this page's own connection is down nothing can arrive, whatever the
+// candidate does, so nobody is judged; once it is back, ages count from
+// that moment, giving every page the same chance to be heard again.
 import type { Timestamp } from '../documents/document-client';
 import { StateStore, type Listener, type ReadableStore } from '../lib/state-store';
 import { globalTimers, type IntervalHandle, type Timers, type Clock, systemClock } from '../lib/timers';
@@ -60,6 +64,8 @@ export class CandidateLiveness implements ReadableStore<number> {
   private readonly arrivals = new Map<string, Arrival>();
   private readonly ticks: StateStore<number>;
   private ticker: IntervalHandle | null = null;
+  private viewerOffline = false;
+  private countFrom = 0;
 
   constructor(deps: LivenessDependencies = {}) {
     this.timers = deps.timers ?? globalTimers;
@@ -94,10 +100,20 @@ export class CandidateLiveness implements ReadableStore<number> {
     }
   }
 
-  /** Null for an entry that never wrote an update: nothing to judge. */
+  /** Whether this page's own connection is up; the same value again changes nothing. */
+  viewerConnected(connected: boolean): void {
+    if (!connected) this.viewerOffline = true;
+    else if (this.viewerOffline) {
+      this.viewerOffline = false;
+      this.countFrom = this.clock.now();
+    }
+  }
+
+  /** Null for an entry that never wrote an update, or while this page is offline: nothing to judge. */
   of(entry: UpdatingEntry): Liveness | null {
     this.observe([entry]);
     const arrival = this.arrivals.get(entry.userId);
-    return arrival ? livenessAfter(this.clock.now() - arrival.arrivedAt) : null;
+    if (!arrival || this.viewerOffline) return null;
+    return livenessAfter(this.clock.now() - Math.max(arrival.arrivedAt, this.countFrom));
   }
 }

@@ -5,15 +5,18 @@
 // on trust.
 
 /**
- * The address to store for what was typed, or null when nothing was typed.
+ * The address to store for what was typed, or null when nothing was typed
+ * or it is no web address (a blank inside the host name, say): such an
+ * address would be stored and shown to both people, yet frame nothing.
  * The scheme is recognised in any letter case, as browsers do, so
  * "HTTPS://host" is not turned into "https://HTTPS://host". A scheme other
  * than http(s) is taken for part of a host name.
  */
 export function embeddableAddress(typed: string): string | null {
-  const address = typed.trim();
-  if (address === '') return null;
-  return /^https?:\/\//i.test(address) ? address : `https://${address}`;
+  const trimmed = typed.trim();
+  if (trimmed === '') return null;
+  const address = /^https?:\/\//i.test(trimmed) ? trimmed : `https://${trimmed}`;
+  return webAddress(address)?.hostname ? address : null;
 }
 
 function webAddress(address: string): URL | null {

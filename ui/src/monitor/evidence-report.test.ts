@@ -5,9 +5,9 @@ import { evidenceReport, type ReportedSession } from './evidence-report';
 const at = (iso: string) => Timestamp.fromMillis(Date.parse(iso));
 const flagged = (name: string, pid: string, iso: string) => ({ name, pid, detectedAt: at(iso), sessionId: 'S', candidateId: 'c1' });
 
-// An ended session with two candidates: one flagged twice (recorded in
-// detection order, not name or pid order), one with a non-Latin address
-// and no history at all.
+// An ended session with two candidates: one flagged three times (recorded
+// in detection order, not name or pid order; once by a custom entry
+// removed later), one with a non-Latin address and no history at all.
 const RECORD: ReportedSession = {
   name: 'Backend — 面接',
   userId: 'owner1',
@@ -20,6 +20,7 @@ const RECORD: ReportedSession = {
   candidateUserId: 'c1',
   candidateJoinedAt: at('2025-03-04T10:01:00Z'),
   customSuspiciousApps: ['discord', 'slack'],
+  dismissedHistory: [{ candidateId: 'c1', name: '/usr/bin/kworker-helper', pid: '77', dismissedAt: at('2025-03-04T10:25:00Z'), dismissedBy: 'owner1' }],
   candidates: [
     {
       userId: 'c1',
@@ -30,6 +31,7 @@ const RECORD: ReportedSession = {
       suspiciousProcessHistory: [
         flagged('/Applications/Discord.app/Contents/MacOS/Discord', '900', '2025-03-04T10:05:00Z'),
         flagged('/Applications/Cluely.app/Contents/MacOS/Cluely', '4242', '2025-03-04T10:12:34Z'),
+        flagged('/usr/bin/kworker-helper', '77', '2025-03-04T10:20:00Z'),
       ],
       integrityHistory: [
         {
@@ -77,9 +79,10 @@ describe('the evidence report', () => {
       'text: Joined at: 2025-03-04 10:01:00 UTC',
       'text: Last update: 2025-03-04 10:39:59 UTC',
       'text: Processes in the last list received: 1',
-      'text: Flagged processes (2), in the order they were first detected:',
-      'item: /Applications/Discord.app/Contents/MacOS/Discord: PID 900, first detected 2025-03-04 10:05:00 UTC',
-      'item: /Applications/Cluely.app/Contents/MacOS/Cluely: PID 4242, first detected 2025-03-04 10:12:34 UTC',
+      'text: Flagged processes (3, 1 of them dismissed by the owner as harmless), in the order they were first detected:',
+      'item: /Applications/Discord.app/Contents/MacOS/Discord: PID 900, first detected 2025-03-04 10:05:00 UTC, flagged as Discord',
+      'item: /Applications/Cluely.app/Contents/MacOS/Cluely: PID 4242, first detected 2025-03-04 10:12:34 UTC, flagged as Cluely',
+      'item: /usr/bin/kworker-helper: PID 77, first detected 2025-03-04 10:20:00 UTC, flagged by a custom entry since removed; dismissed by the owner, boss@example.test at 2025-03-04 10:25:00 UTC',
       'text: Integrity signals (2), in the order they were first seen:',
       'item: alert: Hidden overlay (clock-applet, PID 77): above others, click-through, first seen 2025-03-04 10:06:00 UTC',
       'item: notice: Virtual machine: kvm, first seen 2025-03-04 10:01:05 UTC',
@@ -112,6 +115,22 @@ describe('the evidence report', () => {
         'None',
       ]),
     );
+  });
+
+  it.each<[string, Partial<ReportedSession>, string[]]>([
+    [
+      'ended without its times',
+      { status: 'ended', expiredAt: undefined, endedBy: undefined },
+      ['Status: ended', 'Ended: not recorded', 'Ended by: not recorded'],
+    ],
+    [
+      'expired without its times',
+      { status: 'expired', expiredAt: undefined, manuallyExpired: undefined },
+      ['Status: expired', 'Ended: not recorded', 'Ended by: not recorded'],
+    ],
+  ])('says a session %s is over, though not when', (_, change, lines) => {
+    const texts = evidenceReport({ sessionId: 'S', record: { ...RECORD, ...change }, ownerEmail: null, generatedAtMillis: 0 }).lines.map((line) => line.text);
+    expect(texts).toEqual(expect.arrayContaining(lines));
   });
 
   it('names who ended it: a candidate by e-mail, an unknown user by id', () => {

@@ -4,6 +4,8 @@
 // the monitor saw, kept after the session ended.
 import { Timestamp } from '../documents/document-client';
 import type { CandidateEntry, SessionRecord } from '../sessions/session-record';
+import { suspiciousLabelOf } from '../rules/rules';
+import { dismissalOf, historyCounts } from './history-dismissals';
 
 export type ReportLineStyle = 'title' | 'heading' | 'text' | 'item' | 'note';
 
@@ -52,6 +54,23 @@ function person(userId: string | undefined, facts: ReportFacts): string {
   return userId;
 }
 
+// "ended" is over as surely as "expired", though nothing here writes it.
+function isOver(record: ReportedSession): boolean {
+  return record.status === 'expired' || record.status === 'ended';
+}
+
+// When it ended, or why that is not known: still running, or its time was not kept.
+function notEnded(record: ReportedSession): string {
+  return isOver(record) ? 'not recorded' : 'not ended';
+}
+
+// A history entry outlives the custom entry that flagged it: the owner may
+// have removed that entry since, and the report says so rather than nothing.
+function flaggedReason(name: string, record: ReportedSession): string {
+  const label = suspiciousLabelOf(name, record.customSuspiciousApps ?? []);
+  return label === null ? 'flagged by a custom entry since removed' : `flagged as ${label}`;
+}
+
 function endLine(record: ReportedSession): string {
   if (record.status !== 'expired') return `Status: ${record.status ?? 'not recorded'}`;
   if (record.autoExpired) return 'Status: expired (the time limit ran out)';
@@ -59,7 +78,8 @@ function endLine(record: ReportedSession): string {
   return 'Status: expired';
 }
 
-function candidateLines(entry: CandidateEntry, record: ReportedSession): ReportLine[] {
+function candidateLines(entry: CandidateEntry, facts: ReportFacts): ReportLine[] {
+  const { record } = facts;
   // The join writes its time once, for the candidate it names; later
   // candidates' entries carry none.
   const joinedAt = entry.userId === record.candidateUserId ? record.candidateJoinedAt : undefined;
@@ -71,17 +91,22 @@ function candidateLines(entry: CandidateEntry, record: ReportedSession): ReportL
     { style: 'text', text: `Last update: ${reportTime(entry.lastUpdate)}` },
     { style: 'text', text: `Processes in the last list received: ${(entry.processes ?? []).length}` },
   ];
-  const flagged: ReportLine[] =
-    history.length === 0
-      ? [{ style: 'text', text: 'Flagged processes: none recorded' }]
-      : [
-          { style: 'text', text: `Flagged processes (${history.length}), in the order they were first detected:` },
-          ...history.map((flagged): ReportLine => ({
-            style: 'item',
-            text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}`,
-          })),
-        ];
-  return [...lines, ...flagged, ...integrityLines(entry)];
+  if (history.length === 0) return [...lines, { style: 'text', text: 'Flagged processes: none recorded' }, ...integrityLines(entry)];
+  const { dismissed } = historyCounts(record, entry);
+  const count = dismissed === 0 ? `${history.length}` : `${history.length}, ${dismissed} of them dismissed by the owner as harmless`;
+  return [
+    ...lines,
+    { style: 'text', text: `Flagged processes (${count}), in the order they were first detected:` },
+    ...history.map((flagged): ReportLine => {
+      const dismissal = dismissalOf(record, entry.userId, flagged);
+      const mark = dismissal ? `; dismissed by ${person(dismissal.dismissedBy, facts)} at ${reportTime(dismissal.dismissedAt)}` : '';
+      return {
+        style: 'item',
+        text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}, ${flaggedReason(flagged.name, record)}${mark}`,
+      };
+    }),
+    ...integrityLines(entry),
+  ];
 }
 
 function integrityLines(entry: CandidateEntry): ReportLine[] {
@@ -111,11 +136,11 @@ export function evidenceReport(facts: ReportFacts): EvidenceReport {
       { style: 'text', text: endLine(record) },
       { style: 'text', text: `Created: ${reportTime(record.createdAt)}` },
       { style: 'text', text: `Started: ${record.monitoringStartedAt ? reportTime(record.monitoringStartedAt) : 'not started'}` },
-      { style: 'text', text: `Ended: ${record.expiredAt ? reportTime(record.expiredAt) : 'not ended'}` },
-      { style: 'text', text: `Ended by: ${record.expiredAt ? person(record.endedBy, facts) : 'not ended'}` },
+      { style: 'text', text: `Ended: ${record.expiredAt ? reportTime(record.expiredAt) : notEnded(record)}` },
+      { style: 'text', text: `Ended by: ${record.expiredAt ? person(record.endedBy, facts) : notEnded(record)}` },
       { style: 'heading', text: `Candidates (${candidates.length})` },
       ...(candidates.length === 0 ? [{ style: 'text' as const, text: 'No candidate joined this session.' }] : []),
-      ...candidates.flatMap((entry) => candidateLines(entry, record)),
+      ...candidates.flatMap((entry) => candidateLines(entry, facts)),
       { style: 'heading', text: 'Custom suspicious entries' },
       { style: 'text', text: custom.length === 0 ? 'None' : custom.join(', ') },
       {

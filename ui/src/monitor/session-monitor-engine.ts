@@ -14,9 +14,11 @@ import { addCustomEntry, mergeCustomEntries, removeCustomEntry } from '../rules/
 import type { Invoke } from '../bridge/invoke';
 import type { Logger } from '../lib/logger';
 import type { ProcessInfo } from '../rules/process';
+import type { ProcessEntry } from '../sessions/session-record';
+import { dismissalChange } from './history-dismissals';
 import { SessionCountdown } from './session-countdown';
 import type { MonitorEngineDependencies, MonitorKind, MonitorViewer } from './session-monitor-services';
-import { type Clock, globalTimers, type IntervalHandle, systemClock, type Timers } from '../lib/timers';
+import { type Clock, globalTimers, type IntervalHandle, systemClock, type TimeoutHandle, type Timers } from '../lib/timers';
 import { initialMonitorState, type MonitorState, monitorView, type MonitorView, sessionRules, shownFor, type ViewerRole } from './session-monitor-state';
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Navigate } from '../lib/navigation';
@@ -26,6 +28,8 @@ import { type FetchKnownTools, NO_CATALOG } from '../integrity/known-tools';
 export const CANDIDATE_UPLOAD_INTERVAL_MS = 1000;
 export const NATIVE_UPLINK_INTERVAL_MS = 3000;
 const AFTER_DRAWN_WAIT_MS = 100;
+/** How long "restored" stays up after the connection came back. */
+export const RESTORED_SHOWN_MS = 5000;
 
 export const MONITOR_TEXTS = {
   notFound: 'Session not found.',
@@ -56,6 +60,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   private uploading = false;
   private uplink: IntervalHandle | null = null;
   private disposed = false;
+  private restoredTimer: TimeoutHandle | null = null;
   private lastView: { state: MonitorState; view: MonitorView } | null = null;
   private readonly knownTools: FetchKnownTools | undefined;
   // Asked for once, when this page first uploads; the checks use none until it comes.
@@ -101,6 +106,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       this.sessionId,
       (record, version) => void this.onRecord(record, version),
       () => this.onListenerError(),
+      (connected) => this.onConnection(connected),
     );
   }
 
@@ -109,6 +115,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.unlisten?.();
     this.unlisten = null;
     this.heard.close();
+    this.clearRestored();
     this.countdown.stop();
     this.stopUploader();
     this.stopUplink();
@@ -150,6 +157,17 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     } catch (error) {
       this.console.error('Error updating custom suspicious apps:', error);
       this.notify('Error', 'Failed to add custom app. Please try again.', 'destructive');
+    }
+  }
+
+  /** The owner marks a candidate's history entry harmless; the entry itself stays. */
+  async dismissHistoryEntry(candidateId: string, entry: ProcessEntry): Promise<void> {
+    if (this.getState().role !== 'owner') return;
+    try {
+      await this.records.rewrite(this.sessionId, (fresh) => dismissalChange(fresh, candidateId, entry, this.viewer.uid, this.now()), this.heard);
+    } catch (error) {
+      this.console.error('Error dismissing a flagged process:', error);
+      this.notify('Error', 'Failed to dismiss the flagged process. Please try again.', 'destructive');
     }
   }
 
@@ -270,6 +288,23 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     return { embeddedContent: incoming ? { url: incoming.url, title: incoming.title } : null };
   }
 
+  private onConnection(connected: boolean): void {
+    if (this.disposed) return;
+    this.clearRestored();
+    if (!connected) return this.set({ connection: 'reconnecting' });
+    if (this.getState().connection !== 'reconnecting') return;
+    this.set({ connection: 'restored' });
+    this.restoredTimer = this.timers.setTimeout(() => {
+      this.restoredTimer = null;
+      this.set({ connection: 'connected' });
+    }, RESTORED_SHOWN_MS);
+  }
+
+  private clearRestored(): void {
+    if (this.restoredTimer !== null) this.timers.clearTimeout(this.restoredTimer);
+    this.restoredTimer = null;
+  }
+
   private onListenerError(): void {
     // The video monitor keeps its last state; the live one says why it stopped.
     if (this.kind === 'live') this.fail(MONITOR_TEXTS.listenerRefused);
@@ -328,6 +363,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
         listed = await this.invoke<ProcessInfo[]>('list_processes');
       } catch (error) {
         this.console.error('Failed to update candidate processes:', error);
+        this.set({ uploadFailing: true });
         return;
       }
       const answer = await checked;
@@ -335,7 +371,9 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
       this.set({ shownProcesses: listed });
       const changes: CandidateEntryChanges = { processes: listed };
       if (answer) changes.integritySignals = signalsSeen(answer.signals, this.getState().monitoredCandidate?.integritySignals, this.now());
-      const lostRaces = await this.updateCandidateEntry(changes);
+      const { lostRaces, failed } = await this.updateCandidateEntry(changes);
+      if (this.disposed) return;
+      if (failed !== this.getState().uploadFailing) this.set({ uploadFailing: failed });
       if (lostRaces > 0 && this.uploader !== null) {
         this.stopUploader();
         this.startUploader();
@@ -374,14 +412,14 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     }
   }
 
-  /** The races the rewrite lost on its way. */
-  private async updateCandidateEntry(changes: CandidateEntryChanges): Promise<number> {
+  /** The races the rewrite lost on its way, and whether it failed in the end. */
+  private async updateCandidateEntry(changes: CandidateEntryChanges): Promise<{ lostRaces: number; failed: boolean }> {
     try {
       const { lostRaces } = await this.records.rewrite(this.sessionId, (fresh) => candidateEntryChange(fresh, this.viewer, changes, this.now()), this.heard);
-      return lostRaces;
+      return { lostRaces, failed: false };
     } catch (error) {
       this.console.error('Error updating candidate:', error);
-      return 0;
+      return { lostRaces: 0, failed: true };
     }
   }
 

@@ -63,16 +63,19 @@ describe('saving a link', () => {
     candidate.model.close();
   });
 
-  it('writes nothing for blank input, and keeps the dialog and its text when the write fails', async () => {
+  it('writes nothing for blank input or no web address, and keeps the dialog and its text when the write fails', async () => {
     const records = recordsWith(sessionRecord());
     const { model, notes, lines } = screenModel(OWNER, records);
     model.open();
     await settle();
     const written = records.writes.length;
 
-    model.setLinkInput('   ');
-    await model.saveLink();
-    expect(records.writes).toHaveLength(written);
+    for (const typed of ['   ', 'pad example', 'https://pad .example/room', 'https://']) {
+      model.setLinkInput(typed);
+      await model.saveLink();
+      expect(records.writes).toHaveLength(written);
+      expect(model.getState()).toMatchObject({ linkDialogOpen: true, linkInput: typed });
+    }
 
     model.setLinkInput('pad.example');
     records.failures.set('update', new Error('offline'));

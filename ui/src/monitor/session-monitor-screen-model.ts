@@ -24,6 +24,8 @@ export interface SessionMonitorScreenState {
   linkDialogOpenedByItself: boolean;
   customPanelOpen: boolean;
   sidePanelExpanded: boolean;
+  /** The flagged total when the side panel was minimised: more than that since is new. */
+  flaggedWhenMinimised: number;
 }
 
 export class SessionMonitorScreenModel implements ReadableStore<SessionMonitorScreenState> {
@@ -37,6 +39,7 @@ export class SessionMonitorScreenModel implements ReadableStore<SessionMonitorSc
     linkDialogOpenedByItself: false,
     customPanelOpen: false,
     sidePanelExpanded: true,
+    flaggedWhenMinimised: 0,
   });
   private readonly sessionId: string;
   private readonly records: SessionRecordStore;
@@ -112,7 +115,8 @@ export class SessionMonitorScreenModel implements ReadableStore<SessionMonitorSc
 
   /** Only the layout changes; the engine runs on while the side panel is hidden. */
   toggleSidePanel(): void {
-    this.store.update({ sidePanelExpanded: !this.getState().sidePanelExpanded });
+    const expanded = !this.getState().sidePanelExpanded;
+    this.store.update(expanded ? { sidePanelExpanded: true } : { sidePanelExpanded: false, flaggedWhenMinimised: this.engine.view().flaggedTotal });
   }
 
   goToDashboard(): void {

@@ -4,8 +4,12 @@ import { type Classification, classifyProcesses } from '../rules/classify-proces
 import { filterProcesses, sessionDetectionRule } from '../rules/rules';
 import type { ProcessInfo, SessionApplicationGroup } from '../rules/process';
 import type { RuleSet } from '../rules/rule-set';
+import { historyCounts } from './history-dismissals';
 
 export type ViewerRole = 'owner' | 'candidate' | 'unauthorised';
+
+/** This page's own connection to the session: down, back a moment ago, or simply there. */
+export type OwnConnection = 'connected' | 'reconnecting' | 'restored';
 
 export interface ShownEmbed {
   url: string;
@@ -35,6 +39,9 @@ export interface MonitorState {
   embeddedUrl: string | null;
   /** Video monitor: the content every participant sees. */
   embeddedContent: ShownEmbed | null;
+  connection: OwnConnection;
+  /** A candidate's last upload of its processes failed. */
+  uploadFailing: boolean;
 }
 
 export function initialMonitorState(sessionId: string): MonitorState {
@@ -55,6 +62,8 @@ export function initialMonitorState(sessionId: string): MonitorState {
     ending: false,
     embeddedUrl: null,
     embeddedContent: null,
+    connection: 'connected',
+    uploadFailing: false,
   };
 }
 
@@ -86,8 +95,10 @@ export interface MonitorView {
   /** The shown list after the search filter. */
   filtered: ProcessInfo[];
   classification: Classification<ProcessInfo, SessionApplicationGroup>;
-  /** Recorded history across all candidates, or what is flagged now when nothing is recorded. */
+  /** Recorded history across all candidates (the dismissed entries left out), or what is flagged now when nothing is recorded. */
   flaggedTotal: number;
+  /** History entries the owner dismissed, counted apart. */
+  dismissedTotal: number;
   /** Likewise for the monitored candidate alone. */
   monitoredSuspiciousCount: number;
   showsEndingWarning: boolean;
@@ -102,12 +113,14 @@ export interface MonitorView {
 export function monitorView(state: MonitorState, earlier?: { state: MonitorState; view: MonitorView }): MonitorView {
   const { filtered, classification } = earlier && sameListInputs(earlier.state, state) ? earlier.view : classifiedLists(state);
   const flaggedNow = classification.suspicious.length;
-  const recorded = (state.session?.candidates ?? []).reduce((sum, entry) => sum + (entry.suspiciousProcessHistory?.length ?? 0), 0);
-  const monitoredRecorded = state.monitoredCandidate?.suspiciousProcessHistory?.length ?? 0;
+  const counts = (state.session?.candidates ?? []).map((entry) => historyCounts(state.session, entry));
+  const recorded = counts.reduce((sum, { standing }) => sum + standing, 0);
+  const monitoredRecorded = state.monitoredCandidate ? historyCounts(state.session, state.monitoredCandidate).standing : 0;
   return {
     filtered,
     classification,
     flaggedTotal: recorded > 0 ? recorded : flaggedNow,
+    dismissedTotal: counts.reduce((sum, { dismissed }) => sum + dismissed, 0),
     monitoredSuspiciousCount: monitoredRecorded > 0 ? monitoredRecorded : flaggedNow,
     showsEndingWarning: state.remainingSeconds > 0 && state.remainingSeconds <= ENDING_WARNING_SECONDS,
   };

@@ -9,6 +9,13 @@ export function clockText(seconds: number): string {
   return parts.map((part) => String(part).padStart(2, '0')).join(':');
 }
 
+/** What each page says of its own connection, so nobody mistakes their own outage for the other side's. */
+export const OWN_CONNECTION_TEXTS = {
+  reconnecting: 'Your connection to the session is down. Reconnecting... What you see is what arrived before it dropped.',
+  restored: 'Your connection to the session is back; what you see is up to date.',
+  uploadFailing: 'Your processes are not reaching the session. Trying again every second...',
+} as const;
+
 export function flaggedTotalText(total: number): string {
   return `Suspicious activity detected: ${total} flagged processes across all candidates`;
 }

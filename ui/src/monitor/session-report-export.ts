@@ -26,6 +26,19 @@ interface SavedReport {
   folder: string;
 }
 
+/** Composes the session's report and has the native side save it; resolves with the file's full path. */
+export async function saveEvidenceReport(
+  invoke: Invoke,
+  sessionId: string,
+  record: ReportedSession,
+  ownerEmail: string | null,
+  nowMillis: number,
+): Promise<string> {
+  const report = evidenceReport({ sessionId, record, ownerEmail, generatedAtMillis: nowMillis });
+  const saved = await invoke<SavedReport>('generate_session_report', { sessionId, report });
+  return `${saved.folder.replace(/\/$/, '')}/${saved.fileName}`;
+}
+
 export class SessionReportExport implements ReadableStore<ReportExportState> {
   private readonly store = new StateStore<ReportExportState>({ exporting: false, savedPath: null });
   private readonly deps: ReportExportDependencies;
@@ -48,11 +61,10 @@ export class SessionReportExport implements ReadableStore<ReportExportState> {
   async export(sessionId: string, record: ReportedSession, ownerEmail: string | null): Promise<void> {
     if (this.getState().exporting) return;
     this.store.update({ exporting: true });
-    const report = evidenceReport({ sessionId, record, ownerEmail, generatedAtMillis: (this.deps.clock ?? systemClock).now() });
     try {
-      const saved = await this.deps.invoke<SavedReport>('generate_session_report', { sessionId, report });
+      const savedPath = await saveEvidenceReport(this.deps.invoke, sessionId, record, ownerEmail, (this.deps.clock ?? systemClock).now());
       this.savedSession = sessionId;
-      this.store.update({ exporting: false, savedPath: `${saved.folder.replace(/\/$/, '')}/${saved.fileName}` });
+      this.store.update({ exporting: false, savedPath });
     } catch (error) {
       (this.deps.console ?? console).error('Error exporting session report:', error);
       this.deps.notify('Error', `Failed to export the report: ${String(error)}`, 'destructive');

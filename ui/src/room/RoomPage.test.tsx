@@ -56,6 +56,13 @@ describe('the room page', () => {
     ]);
   });
 
+  it('has one level-one heading in the call and after it', async () => {
+    const { events } = await inCall();
+    expect(screen.getAllByRole('heading', { level: 1 }).map((heading) => heading.textContent)).toEqual(['Video call']);
+    events((call) => call.closed());
+    expect(screen.getAllByRole('heading', { level: 1 }).map((heading) => heading.textContent)).toEqual(['Video call']);
+  });
+
   it('switches what is there and offers nothing for a device that is not', async () => {
     const { connection, events } = await inCall();
     events((call) => {

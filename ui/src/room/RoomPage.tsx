@@ -108,12 +108,18 @@ function hasPicture(stream: MediaStream | null): boolean {
   return (stream?.getVideoTracks().length ?? 0) > 0;
 }
 
+// The page's name for screen readers; the tiles say the rest.
+function PageHeading() {
+  return <h1 className="sr-only">Video call</h1>;
+}
+
 export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean }) {
   const state = useStoreState(model);
 
   if (state.phase === 'entering')
     return (
       <main className="flex h-screen items-center justify-center bg-slate-900 text-slate-300">
+        <PageHeading />
         <Spinner className="h-8 w-8" />
       </main>
     );
@@ -121,6 +127,7 @@ export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean 
   if (state.phase === 'ended')
     return (
       <main className="flex h-screen flex-col items-center justify-center gap-4 bg-slate-900 p-6 text-center text-white">
+        <PageHeading />
         <p role="status" className="max-w-md text-lg">
           {state.message}
         </p>
@@ -137,6 +144,7 @@ export function RoomPage({ model, framed }: { model: RoomModel; framed: boolean 
   const columns = gridColumns(count);
   return (
     <main className="flex h-screen flex-col gap-2 bg-slate-900 p-2">
+      <PageHeading />
       {state.notice && <Alert tone="warning">{state.notice}</Alert>}
       <section
         aria-label="Participants"

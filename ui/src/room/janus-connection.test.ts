@@ -57,6 +57,7 @@ function events(): MediaEvents {
     remote: vi.fn(),
     attendee: vi.fn(),
     remoteLeft: vi.fn(),
+    mediaPath: vi.fn(),
     mediaRefused: vi.fn(),
     full: vi.fn(),
     closed: vi.fn(),
@@ -81,6 +82,26 @@ describe('the call on Janus', () => {
     publisher.callbacks.onmessage({ videoroom: 'event', leaving: 5 });
     expect(heard.unreachable).not.toHaveBeenCalled();
     expect(vi.mocked(heard.remoteLeft).mock.calls).toEqual([['5']]);
+  });
+
+  it("tells of each peer connection's media path failing and connecting, not of a passing disconnection", async () => {
+    const heard = events();
+    connectJanus(TICKET, heard);
+    await flush();
+    const [publisher] = handles;
+    publisher.callbacks.onmessage({ videoroom: 'joined', publishers: [{ id: 5, display: 'Bob' }], attendees: [] });
+    const subscriber = handles[1];
+    publisher.callbacks.iceState('failed');
+    subscriber.callbacks.iceState('disconnected');
+    subscriber.callbacks.iceState('failed');
+    publisher.callbacks.iceState('connected');
+    subscriber.callbacks.iceState('completed');
+    expect(vi.mocked(heard.mediaPath).mock.calls).toEqual([
+      ['own', false],
+      ['5', false],
+      ['own', true],
+      ['5', true],
+    ]);
   });
 
   it('says a full room is full', async () => {

@@ -9,6 +9,8 @@ import { openDevices } from './local-devices';
 import type { ConnectMedia, MediaConnection } from './media-connection';
 
 const VIDEO_ROOM = 'janus.plugin.videoroom';
+// The id this participant's own peer connection is told by; remote ones go by their feed id.
+const OWN_PATH = 'own';
 
 let initialised: Promise<void> | null = null;
 function initialiseJanus(): Promise<void> {
@@ -54,6 +56,13 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
   const lost = (error: unknown) => {
     if (!left) events.unreachable(error);
   };
+  // A failed check means no pair of addresses worked; "disconnected" may
+  // recover by itself and says nothing yet.
+  const reportPath = (id: string, state: RTCIceConnectionState) => {
+    if (left) return;
+    if (state === 'failed') events.mediaPath(id, false);
+    else if (state === 'connected' || state === 'completed') events.mediaPath(id, true);
+  };
 
   // Someone in the room who sends nothing: a tile with their name.
   const attend = ({ id, display }: Participant) => {
@@ -84,6 +93,9 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
         attached.send({ message: { request: 'join', ptype: 'subscriber', room: ticket.room, pin: ticket.pin, streams: [{ feed: id }] } });
       },
       error: failed,
+      iceState: (state) => {
+        if (current()) reportPath(String(id), state);
+      },
       onmessage: (_message, jsep) => {
         const subscriber = feed.handle;
         if (!jsep || !subscriber) return;
@@ -143,6 +155,7 @@ export const connectJanus: ConnectMedia = (ticket, events) => {
         handle.send({ message: { request: 'join', ptype: 'publisher', room: ticket.room, pin: ticket.pin, display: ticket.displayName } });
       },
       error: lost,
+      iceState: (state) => reportPath(OWN_PATH, state),
       onmessage: (message, jsep) => {
         if (message.videoroom === 'joined' && publisher) void publish(publisher);
         if (message.videoroom === 'joined' || message.videoroom === 'event') {

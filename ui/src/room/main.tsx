@@ -14,7 +14,14 @@ let credential: Promise<Credential> | null = null;
 if (joinToken !== null) credential = Promise.resolve({ joinToken });
 else if (framed) credential = tokenFromParent(window, parentOriginsOf(document)).then((idToken) => ({ idToken }));
 
-const model = new RoomModel({ fetch: window.fetch.bind(window), connect: connectJanus, roomPath: window.location.pathname, console: window.console });
+const model = new RoomModel({
+  fetch: window.fetch.bind(window),
+  connect: connectJanus,
+  roomPath: window.location.pathname,
+  console: window.console,
+  // Nothing secret: whether the call's media finds a path, for the monitor's "Live".
+  onMediaPath: framed ? (connected) => window.parent.postMessage({ type: 'tavrel-room-media', connected }, '*') : undefined,
+});
 void model.enter(credential);
 
 createRoot(document.getElementById('root')!).render(

@@ -16,6 +16,12 @@ export interface MediaEvents {
   /** A remote participant who is in the room but sends nothing (no camera or microphone). */
   attendee(id: string, name: string): void;
   remoteLeft(id: string): void;
+  /**
+   * Whether the media of one peer connection (this participant's own, or a
+   * remote participant's by id) found a network path: false once it failed
+   * (a firewall, no relay), true once it connects.
+   */
+  mediaPath(id: string, connected: boolean): void;
   /** The camera or microphone (or both) could not be opened; the call goes on with what is `sending`. */
   mediaRefused(error: unknown, sending: Sending): void;
   /** The room already holds as many participants as it takes. */

@@ -91,6 +91,15 @@ function labelOf(lowerName: string, labelEntries: readonly string[], lowerLabelE
   return index === -1 ? null : upperCaseFirst(labelEntries[index]);
 }
 
+/** What a flagged process is shown as: its tool, or the first of `labelEntries` it names; null for neither. */
+export function suspiciousLabelOf(name: string, labelEntries: readonly string[]): string | null {
+  return labelOf(
+    name.toLowerCase(),
+    labelEntries,
+    labelEntries.map((entry) => entry.toLowerCase()),
+  );
+}
+
 /**
  * One row per label, in the order the labels first appear. A row shows the
  * first process with its label and counts every suspicious process whose

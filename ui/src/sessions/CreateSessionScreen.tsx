@@ -3,6 +3,7 @@
 import { MonitorPlay, Plus } from 'lucide-react';
 import { Input, Label } from '../lib/ui';
 import { useStoreState } from '../lib/state-store';
+import { DASHBOARD_PATH } from '../lib/navigation';
 import { useScreenModel } from '../lib/use-screen-model';
 import { CreateSessionModel } from './create-session-model';
 import { CreateSessionForm, Required, type CreateFormTexts } from './SessionForm';
@@ -25,7 +26,7 @@ export function CreateSessionScreen({ user, navigate, embedded = false, services
   const state = useStoreState(model);
 
   return (
-    <CreateSessionForm texts={TEXTS} model={model} state={state} embedded={embedded}>
+    <CreateSessionForm texts={TEXTS} model={model} state={state} embedded={embedded} onBack={() => navigate(DASHBOARD_PATH)}>
       <div className="space-y-2">
         <Label htmlFor="create-session-email">
           Candidate Email <Required />

@@ -4,6 +4,7 @@
 import { LogIn, Users, type LucideIcon } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { Alert, Button, Input, Label, PasswordInput, Spinner } from '../lib/ui';
+import { DASHBOARD_PATH } from '../lib/navigation';
 import { useStoreState } from '../lib/state-store';
 import { useScreenModel } from '../lib/use-screen-model';
 import { JoinSessionModel } from './join-session-model';
@@ -55,7 +56,7 @@ export function JoinSessionForm({
   };
 
   return (
-    <SessionFormCard icon={texts.icon} title={texts.title} subtitle={texts.subtitle} embedded={embedded}>
+    <SessionFormCard icon={texts.icon} title={texts.title} subtitle={texts.subtitle} embedded={embedded} onBack={() => navigate(DASHBOARD_PATH)}>
       {message && <Alert tone="error">{message}</Alert>}
       <div className="space-y-2">
         <Label htmlFor={`${texts.inputId}-id`}>{texts.idLabel}</Label>

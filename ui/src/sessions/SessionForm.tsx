@@ -1,7 +1,7 @@
 // The form of the create and join screens: the card they sit in, and the
 // whole create form, which the monitoring and the video session fill in
 // with their own texts and candidate input.
-import type { LucideIcon } from 'lucide-react';
+import { ArrowLeft, type LucideIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { Button, Card, CardContent, CardHeader, CardTitle, Input, Label, PasswordInput, Spinner } from '../lib/ui';
 
@@ -13,25 +13,37 @@ export interface SessionFormCardProps {
   embedded: boolean;
   /** A wider card, for a screen with more to lay out (the video session's candidate chips). */
   wide?: boolean;
+  /** On a page of its own, the way back: the desktop window has no Back button. */
+  onBack(): void;
   children: ReactNode;
 }
 
 /** The frame of the create and join screens: a small icon, the heading and its line above the inputs. */
-export function SessionFormCard({ icon: Icon, title, subtitle, embedded, wide = false, children }: SessionFormCardProps) {
+export function SessionFormCard({ icon: Icon, title, subtitle, embedded, wide = false, onBack, children }: SessionFormCardProps) {
   const card = (
     <Card className={embedded ? 'w-full' : wide ? 'w-full max-w-2xl' : 'w-full max-w-md'}>
       <CardHeader className="items-center text-center">
         <div className="mb-2 flex h-12 w-12 items-center justify-center rounded-full bg-slate-100">
           <Icon aria-hidden className="h-6 w-6 text-slate-700" />
         </div>
-        <CardTitle>{title}</CardTitle>
+        <CardTitle level={embedded ? 2 : 1}>{title}</CardTitle>
         <p className="text-sm text-slate-600">{subtitle}</p>
       </CardHeader>
       <CardContent className="space-y-4">{children}</CardContent>
     </Card>
   );
   if (embedded) return card;
-  return <main className="flex min-h-screen items-center justify-center bg-slate-50 p-4">{card}</main>;
+  return (
+    <main className="flex min-h-screen flex-col items-center justify-center gap-4 bg-slate-50 p-4">
+      <div className={wide ? 'w-full max-w-2xl' : 'w-full max-w-md'}>
+        <Button variant="ghost" onClick={onBack}>
+          <ArrowLeft aria-hidden className="h-4 w-4" />
+          Back to Dashboard
+        </Button>
+      </div>
+      {card}
+    </main>
+  );
 }
 
 export const Required = () => <span className="text-red-500">*</span>;
@@ -62,18 +74,19 @@ interface CreateSessionFormProps {
   model: CreateFormModel;
   state: { sessionName: string; password: string; creating: boolean };
   embedded: boolean;
+  onBack(): void;
   /** The candidate input, between the name and the password. */
   children: ReactNode;
 }
 
-export function CreateSessionForm({ texts, model, state, embedded, children }: CreateSessionFormProps) {
+export function CreateSessionForm({ texts, model, state, embedded, onBack, children }: CreateSessionFormProps) {
   const { sessionName, password, creating } = state;
   const ButtonIcon = texts.buttonIcon;
   return (
-    <SessionFormCard icon={texts.icon} title={texts.title} subtitle={texts.subtitle} embedded={embedded} wide={texts.wide}>
+    <SessionFormCard icon={texts.icon} title={texts.title} subtitle={texts.subtitle} embedded={embedded} wide={texts.wide} onBack={onBack}>
       <div className="space-y-2">
         <Label htmlFor={`${texts.inputId}-name`}>
-          Session Name <span className="font-normal text-slate-400">(Optional)</span>
+          Session Name <span className="font-normal text-slate-500">(Optional)</span>
         </Label>
         <Input
           id={`${texts.inputId}-name`}

@@ -70,7 +70,7 @@ export function SessionWaitingRoom({ params, navigate, services, variant = MONIT
           <div className={`mb-2 flex h-16 w-16 items-center justify-center rounded-full ${joined ? 'bg-green-100' : 'bg-slate-100'}`}>
             {joined ? <UserCheck aria-hidden className="h-8 w-8 text-green-600" /> : <WaitingIcon aria-hidden className="h-8 w-8 text-slate-500" />}
           </div>
-          <CardTitle>{texts.title}</CardTitle>
+          <CardTitle level={1}>{texts.title}</CardTitle>
           <p className="text-sm text-slate-600">{texts.line}</p>
         </CardHeader>
         <CardContent className="space-y-4">
@@ -99,7 +99,7 @@ export function SessionWaitingRoom({ params, navigate, services, variant = MONIT
           {record.name && (
             <div className="space-y-1">
               <p className="text-sm font-medium text-slate-700">Session Name</p>
-              <p className="text-sm">{record.name}</p>
+              <p className="text-sm wrap-anywhere">{record.name}</p>
             </div>
           )}
 

@@ -2,7 +2,7 @@
 // countdown, the dashboard), the time limit that makes the countdown, and
 // the clean-up that removes ended records a day later.
 import { Timestamp } from '../documents/document-client';
-import type { RecordUpdate } from './session-record';
+import type { ListedSession, RecordUpdate } from './session-record';
 import type { Clock } from '../lib/timers';
 import type { SessionRecordStore } from './session-record-store';
 import type { Logger } from '../lib/logger';
@@ -94,10 +94,14 @@ export async function cleanUpExpiredSessions(
   ownerId: string,
   clock: Clock,
   console: Pick<Logger, 'log' | 'error'>,
+  /** Asked first about each record; false keeps it (its evidence could not be saved, say). */
+  mayRemove: (record: ListedSession) => Promise<boolean> = async () => true,
 ): Promise<number> {
   try {
     const cutoff = sameTimeDayBefore(new Date(clock.now())).getTime();
-    const old = (await store.expiredSessionsOf(ownerId)).filter((record) => record.expiredAt !== undefined && record.expiredAt.toMillis() < cutoff);
+    const due = (await store.expiredSessionsOf(ownerId)).filter((record) => record.expiredAt !== undefined && record.expiredAt.toMillis() < cutoff);
+    const allowed = await Promise.all(due.map((record) => mayRemove(record)));
+    const old = due.filter((_, index) => allowed[index]);
     await Promise.all(old.map((record) => store.remove(record.id)));
     if (old.length > 0) console.log('Auto-deleted ' + old.length + ' expired sessions');
     return old.length;

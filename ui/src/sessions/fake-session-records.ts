@@ -10,6 +10,7 @@ type Listener = (record: SessionRecord | null) => void;
 interface Listening {
   onRecord: Listener;
   onError: (error: unknown) => void;
+  onConnection?: (connected: boolean) => void;
 }
 type Operation = Exclude<keyof SessionRecordStore, 'listen'>;
 
@@ -67,10 +68,10 @@ export class FakeSessionRecords implements SessionRecordStore {
     return this.record(sessionId) ?? null;
   }
 
-  listen(sessionId: string, onRecord: Listener, onError: (error: unknown) => void): () => void {
+  listen(sessionId: string, onRecord: Listener, onError: (error: unknown) => void, onConnection?: (connected: boolean) => void): () => void {
     const listeners = this.listeners.get(sessionId) ?? new Set<Listening>();
     this.listeners.set(sessionId, listeners);
-    const listening: Listening = { onRecord, onError };
+    const listening: Listening = { onRecord, onError, onConnection };
     listeners.add(listening);
     void Promise.resolve().then(() => listeners.has(listening) && onRecord(this.record(sessionId) ?? null));
     return () => listeners.delete(listening);
@@ -79,6 +80,11 @@ export class FakeSessionRecords implements SessionRecordStore {
   /** How many listen to the record now. */
   listenerCount(sessionId: string): number {
     return this.listeners.get(sessionId)?.size ?? 0;
+  }
+
+  /** Tells every listener of the record that its connection dropped (false) or came back (true). */
+  setConnection(sessionId: string, connected: boolean): void {
+    for (const listening of this.listeners.get(sessionId) ?? []) listening.onConnection?.(connected);
   }
 
   /** Fails every listener of the record at once, as a refused stream does. */
@@ -116,6 +122,11 @@ export class FakeSessionRecords implements SessionRecordStore {
   async expiredSessionsOf(ownerId: string): Promise<ListedSession[]> {
     this.failIfAsked('expiredSessionsOf');
     return this.listed((record) => record.userId === ownerId && record.status === 'expired');
+  }
+
+  async runningSessionsOf(ownerId: string): Promise<ListedSession[]> {
+    this.failIfAsked('runningSessionsOf');
+    return this.listed((record) => record.userId === ownerId && (record.status === 'waiting' || record.status === 'active'));
   }
 
   async hasJoinRecord(sessionId: string, joinId: string): Promise<boolean> {

@@ -16,6 +16,15 @@ export interface SuspiciousHistoryEntry {
   candidateId: string;
 }
 
+/** One history entry (a candidate's, told by `candidateId`, `name` and `pid`) marked harmless, by whom and when. */
+export interface HistoryDismissal {
+  candidateId: string;
+  name: string;
+  pid: string;
+  dismissedAt: Timestamp;
+  dismissedBy: string;
+}
+
 /** A candidate's entry of `candidates`; its `suspiciousProcessHistory` and `integrityHistory` may only grow. */
 export interface CandidateEntry {
   userId: string;
@@ -79,6 +88,8 @@ export interface SessionRecord {
   lastSuspiciousActivity?: Timestamp;
   /** A record-level history nobody fills; like every history it may only grow. */
   suspiciousProcessHistory?: unknown[];
+  /** The owner's marks on history entries judged harmless; the entries stay, and the marks too may only grow. */
+  dismissedHistory?: HistoryDismissal[];
   embeddedUrl?: string;
   embeddedContent?: EmbeddedContent | null;
   expiredAt?: Timestamp;

@@ -47,8 +47,17 @@ export interface SessionRecordStore {
   create(sessionId: string, record: RecordUpdate): Promise<void>;
   /** The record, or null when there is none. */
   read(sessionId: string): Promise<SessionRecord | null>;
-  /** The record now and after every change (with its version); null while it does not exist. */
-  listen(sessionId: string, onRecord: (record: SessionRecord | null, version?: RecordVersion) => void, onError: (error: unknown) => void): () => void;
+  /**
+   * The record now and after every change (with its version); null while it
+   * does not exist. `onConnection` hears this page's own connection to the
+   * store drop (false) and come back (true).
+   */
+  listen(
+    sessionId: string,
+    onRecord: (record: SessionRecord | null, version?: RecordVersion) => void,
+    onError: (error: unknown) => void,
+    onConnection?: (connected: boolean) => void,
+  ): () => void;
   /** Changes only the named fields; fails when the record does not exist. */
   update(sessionId: string, fields: RecordUpdate): Promise<void>;
   /**
@@ -69,14 +78,21 @@ export interface SessionRecordStore {
   recentSessionsOf(ownerId: string): Promise<ListedSession[]>;
   /** The owner's records whose status is "expired", without limit. */
   expiredSessionsOf(ownerId: string): Promise<ListedSession[]>;
+  /** The owner's records still "waiting" or "active", in ascending record id, without limit. */
+  runningSessionsOf(ownerId: string): Promise<ListedSession[]>;
   hasJoinRecord(sessionId: string, joinId: string): Promise<boolean>;
   createJoinRecord(sessionId: string, joinId: string, record: NewDocument): Promise<void>;
 }
 
 // A typed id holding "/" would address some other document (a join record,
-// say) rather than a session; such an id names no session at all.
+// say) rather than a session; such an id, or one longer than the store
+// allows an id to be, names no session at all.
+const MAX_ID_BYTES = 1500;
+
+const RUNNING_STATUSES = ['waiting', 'active'] as const;
+
 function namesOneDocument(id: string): boolean {
-  return id !== '' && id !== '.' && id !== '..' && !id.includes('/');
+  return id !== '' && id !== '.' && id !== '..' && !id.includes('/') && new TextEncoder().encode(id).length <= MAX_ID_BYTES;
 }
 
 export function cloudSessionRecords(db: Firestore): SessionRecordStore {
@@ -93,8 +109,8 @@ export function cloudSessionRecords(db: Firestore): SessionRecordStore {
       const snapshot = await getDoc(recordRef(sessionId));
       return snapshot.exists() ? snapshot.data() : null;
     },
-    listen: (sessionId, onRecord, onError) =>
-      onSnapshot(recordRef(sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError),
+    listen: (sessionId, onRecord, onError, onConnection) =>
+      onSnapshot(recordRef(sessionId), (snapshot) => onRecord(snapshot.exists() ? snapshot.data() : null, snapshot), onError, onConnection),
     update: (sessionId, fields) => updateDoc(recordRef(sessionId), fields),
     rewrite: async (sessionId, change, heard) => {
       const ref = recordRef(sessionId);
@@ -115,6 +131,10 @@ export function cloudSessionRecords(db: Firestore): SessionRecordStore {
     remove: (sessionId) => deleteDoc(recordRef(sessionId)),
     recentSessionsOf: (ownerId) => listed(where('userId', '==', ownerId), limit(RECENT_SESSIONS_LIMIT)),
     expiredSessionsOf: (ownerId) => listed(where('userId', '==', ownerId), where('status', '==', 'expired')),
+    runningSessionsOf: async (ownerId) => {
+      const [waiting, active] = await Promise.all(RUNNING_STATUSES.map((status) => listed(where('userId', '==', ownerId), where('status', '==', status))));
+      return [...waiting, ...active].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    },
     hasJoinRecord: async (sessionId, joinId) => (await getDoc(joinRef(sessionId, joinId))).exists(),
     createJoinRecord: (sessionId, joinId, record) => setDoc(joinRef(sessionId, joinId), record),
   };

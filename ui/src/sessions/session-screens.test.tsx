@@ -9,6 +9,9 @@ import { FakeSessionRecords } from './fake-session-records';
 import { JoinSessionScreen } from './JoinSessionScreen';
 import type { SessionServices } from './session-services';
 import { SessionWaitingRoom } from './SessionWaitingRoom';
+import { CreateVideoSessionScreen } from '../video/CreateVideoSessionScreen';
+import { JoinVideoSessionScreen } from '../video/VideoSessionVariants';
+import type { SessionScreenProps } from './session-services';
 
 afterEach(cleanup);
 
@@ -44,6 +47,24 @@ describe('the join screen', () => {
     inShell(<JoinSessionScreen user={user} navigate={vi.fn()} services={services()} embedded />);
     fireEvent.keyDown(screen.getByLabelText('Session ID'), { key: 'Enter' });
     expect(screen.getByRole('alert').textContent).toBe('Session ID and password required');
+  });
+});
+
+describe('the create and join screens on a page of their own', () => {
+  it.each<[string, (props: SessionScreenProps) => ReactNode]>([
+    ['create', (props) => <CreateSessionScreen {...props} />],
+    ['join', (props) => <JoinSessionScreen {...props} />],
+    ['create video', (props) => <CreateVideoSessionScreen {...props} callFunction={vi.fn()} />],
+    ['join video', (props) => <JoinVideoSessionScreen {...props} />],
+  ])('%s leads back to the dashboard, and inside the dashboard has no such button', (_, draw) => {
+    const navigate = vi.fn();
+    inShell(draw({ user, navigate, services: services() }));
+    fireEvent.click(screen.getByRole('button', { name: 'Back to Dashboard' }));
+    expect(navigate).toHaveBeenCalledWith('/dashboard');
+    cleanup();
+
+    inShell(draw({ user, navigate, services: services(), embedded: true }));
+    expect(screen.queryByRole('button', { name: 'Back to Dashboard' })).toBeNull();
   });
 });
 

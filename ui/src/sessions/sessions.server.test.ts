@@ -24,6 +24,13 @@ describe.skipIf(!cloudBinary)('a session from creation to start against tavrel-c
   beforeAll(() => server.start());
   afterAll(() => server.dispose());
 
+  it.each([
+    ['holding a "/"', 'AbCdEfGhIjKl/joins/x'],
+    ['longer than the store allows', 'A'.repeat(5000)],
+  ])("reads no record, rather than the store's refusal, for an id %s", async (_, sessionId) => {
+    expect(await cloudSessionRecords(as('cand')).read(sessionId)).toBeNull();
+  });
+
   it('creates, joins and starts a session, each write accepted for who makes it', async () => {
     const ownerDb = as('owner');
     const paths: string[] = [];

@@ -10,7 +10,7 @@ export function AskAiBox({ screen, model }: { screen: VideoMonitorState; model: 
         <Bot aria-hidden className="h-4 w-4" />
         Ask AI
       </h2>
-      <ol aria-label="Questions and answers" className="max-h-64 space-y-3 overflow-y-auto text-sm">
+      <ol tabIndex={0} aria-label="Questions and answers" className="max-h-64 space-y-3 overflow-y-auto text-sm">
         {screen.qna.map((entry, index) => (
           <li key={index} className="space-y-1">
             <p>

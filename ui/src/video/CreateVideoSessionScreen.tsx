@@ -6,6 +6,7 @@ import { type CreateFormTexts, CreateSessionForm, Required } from '../sessions/S
 import { type SessionScreenProps, useSessionServices } from '../sessions/session-services';
 import { settings } from '../lib/settings';
 import { Button, Input, Label } from '../lib/ui';
+import { DASHBOARD_PATH } from '../lib/navigation';
 import { useStoreState } from '../lib/state-store';
 import { useScreenModel } from '../lib/use-screen-model';
 import { CreateVideoSessionModel } from './create-video-session-model';
@@ -46,7 +47,7 @@ export function CreateVideoSessionScreen({ user, navigate, embedded = false, ser
   const { candidateEmail, candidates, creating } = state;
 
   return (
-    <CreateSessionForm texts={TEXTS} model={model} state={state} embedded={embedded}>
+    <CreateSessionForm texts={TEXTS} model={model} state={state} embedded={embedded} onBack={() => navigate(DASHBOARD_PATH)}>
       <div className="space-y-2">
         <Label htmlFor="create-video-session-email">
           Candidate Emails <Required />

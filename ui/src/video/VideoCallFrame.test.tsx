@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { VideoCallFrame } from './VideoCallFrame';
+import { VideoCallCard } from './VideoCards';
 
 const OWN_ROOM = 'https://127.0.0.1/rooms/abc123';
 
@@ -19,6 +20,24 @@ describe("the call frame for the cloud's own rooms", () => {
     render(<VideoCallFrame roomUrl={OWN_ROOM} access={access({})} webRtc />);
     const frame = screen.getByTitle('Video call');
     expect([frame.getAttribute('src'), frame.getAttribute('allow')]).toEqual([OWN_ROOM, 'camera; microphone; autoplay']);
+  });
+
+  it('says "Live" while the call\'s media connects, and when it cannot, from what the room frame says', () => {
+    vi.stubGlobal('RTCPeerConnection', class {});
+    const candidates = [{ userId: 'c1', email: 'ann@example.test', joined: true }];
+    render(<VideoCallCard videoUrl={OWN_ROOM} candidates={candidates} expanded={false} access={access({})} />);
+    expect(screen.getByText('Live')).toBeTruthy();
+    const room = (screen.getByTitle('Video call') as HTMLIFrameElement).contentWindow!;
+    const tell = (connected: boolean, source: Window = room) =>
+      act(() => window.dispatchEvent(new MessageEvent('message', { source, origin: 'https://127.0.0.1', data: { type: 'tavrel-room-media', connected } })));
+    tell(false, window);
+    expect(screen.getByText('Live')).toBeTruthy();
+    tell(false);
+    expect(screen.queryByText('Live')).toBeNull();
+    expect(screen.getByText('Media not connecting')).toBeTruthy();
+    tell(true);
+    expect(screen.getByText('Live')).toBeTruthy();
+    vi.unstubAllGlobals();
   });
 
   it('opens a join link minted beforehand, within the click, and has another minted for the next click', async () => {

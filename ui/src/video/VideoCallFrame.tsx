@@ -7,7 +7,7 @@ import { ExternalLink, Video } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { Button } from '../lib/ui';
 import { CallFrame, loadDailyLibrary, type LoadCallFrameLibrary } from './call-frame';
-import { isOwnRoom, roomTokenResponder, type RoomAccess } from './own-room';
+import { isOwnRoom, roomMediaListener, roomTokenResponder, type RoomAccess } from './own-room';
 import { useJoinLink } from './use-join-link';
 
 export function webRtcAvailable(): boolean {
@@ -21,10 +21,13 @@ export interface VideoCallFrameProps {
   webRtc?: boolean;
   /** The signed-in user's way into rooms of the deployment's own cloud. */
   access?: RoomAccess;
+  /** Told whether the call's media finds a network path, where the room page says so (own rooms). */
+  onMediaPath?: (connected: boolean) => void;
 }
 
-export function VideoCallFrame({ roomUrl, access, ...hosted }: VideoCallFrameProps) {
-  if (access && isOwnRoom(roomUrl)) return <OwnRoomFrame roomUrl={roomUrl} access={access} webRtc={hosted.webRtc ?? webRtcAvailable()} />;
+export function VideoCallFrame({ roomUrl, access, onMediaPath, ...hosted }: VideoCallFrameProps) {
+  if (access && isOwnRoom(roomUrl))
+    return <OwnRoomFrame roomUrl={roomUrl} access={access} webRtc={hosted.webRtc ?? webRtcAvailable()} onMediaPath={onMediaPath} />;
   return <HostedCallFrame roomUrl={roomUrl} {...hosted} />;
 }
 
@@ -53,7 +56,14 @@ function HostedCallFrame({ roomUrl, load = loadDailyLibrary, webRtc = webRtcAvai
   return <div ref={container} data-testid="video-call" className="h-full w-full overflow-hidden rounded-[12px] bg-black" />;
 }
 
-function OwnRoomFrame({ roomUrl, access, webRtc }: { roomUrl: string; access: RoomAccess; webRtc: boolean }) {
+interface OwnRoomFrameProps {
+  roomUrl: string;
+  access: RoomAccess;
+  webRtc: boolean;
+  onMediaPath?: (connected: boolean) => void;
+}
+
+function OwnRoomFrame({ roomUrl, access, webRtc, onMediaPath }: OwnRoomFrameProps) {
   const frame = useRef<HTMLIFrameElement>(null);
   useEffect(() => {
     if (!webRtc) return;
@@ -62,10 +72,18 @@ function OwnRoomFrame({ roomUrl, access, webRtc }: { roomUrl: string; access: Ro
       roomUrl,
       () => access.idToken(),
     );
-    const listener = (event: MessageEvent) => void respond(event).catch((error) => console.error('VideoCall: the room did not get the sign-in:', error));
+    const hearMedia = roomMediaListener(
+      () => frame.current?.contentWindow,
+      roomUrl,
+      (connected) => onMediaPath?.(connected),
+    );
+    const listener = (event: MessageEvent) => {
+      hearMedia(event);
+      void respond(event).catch((error) => console.error('VideoCall: the room did not get the sign-in:', error));
+    };
     window.addEventListener('message', listener);
     return () => window.removeEventListener('message', listener);
-  }, [roomUrl, access, webRtc]);
+  }, [roomUrl, access, webRtc, onMediaPath]);
 
   if (!webRtc) return <OwnRoomInBrowserCard roomUrl={roomUrl} access={access} />;
   return (

@@ -7,6 +7,7 @@ import type { CandidateEntry } from '../sessions/session-record';
 import { Badge, Button, Card } from '../lib/ui';
 import type { RoomAccess } from './own-room';
 import { VideoCallFrame } from './VideoCallFrame';
+import { useState } from 'react';
 
 // What the interview's shared content may use, and the sandbox it runs in.
 const FRAME_POLICY: FramePolicy = {
@@ -30,21 +31,30 @@ interface VideoCallCardProps {
 }
 
 export function VideoCallCard({ videoUrl, candidates, expanded, access }: VideoCallCardProps) {
+  // Joined in the record is not the same as seeing each other: the room page says when media finds no path.
+  const [mediaConnected, setMediaConnected] = useState(true);
   return (
     <Card className="overflow-hidden">
       <CardTitleRow>
         <div className="flex items-center gap-2">
           <h2 className="font-semibold text-slate-900">Video Interview</h2>
-          <span className="inline-flex items-center gap-1.5 text-xs text-green-700">
-            <span aria-hidden className="h-2 w-2 rounded-full bg-green-500" />
-            Live
-          </span>
+          {mediaConnected ? (
+            <span className="inline-flex items-center gap-1.5 text-xs text-green-700">
+              <span aria-hidden className="h-2 w-2 rounded-full bg-green-500" />
+              Live
+            </span>
+          ) : (
+            <span role="status" className="inline-flex items-center gap-1.5 text-xs text-amber-800">
+              <span aria-hidden className="h-2 w-2 rounded-full bg-amber-500" />
+              Media not connecting
+            </span>
+          )}
         </div>
         {candidates && <Badge tone="blue">{joinedBadgeText(candidates)}</Badge>}
       </CardTitleRow>
       <div className={expanded ? 'h-[60vh] p-2' : 'aspect-video p-2'}>
         {videoUrl ? (
-          <VideoCallFrame roomUrl={videoUrl} access={access} />
+          <VideoCallFrame roomUrl={videoUrl} access={access} onMediaPath={setMediaConnected} />
         ) : (
           <div className="flex h-full flex-col items-center justify-center gap-2 rounded-[12px] bg-slate-100 text-slate-500">
             <Users aria-hidden className="h-10 w-10" />

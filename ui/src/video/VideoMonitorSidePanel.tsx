@@ -4,6 +4,7 @@ import { ProcessSearch } from '../local-pages/ProcessList';
 import type { SessionMonitorEngine } from '../monitor/session-monitor-engine';
 import type { MonitorState, MonitorView } from '../monitor/session-monitor-state';
 import { SessionMonitorCandidateSelector } from '../monitor/SessionMonitorCandidateSelector';
+import { FlaggedHistoryCard } from '../monitor/FlaggedHistoryCard';
 import type { Liveness, UpdatingEntry } from '../monitor/candidate-liveness';
 import { LivenessBadge, MonitoringChip } from '../monitor/CandidateBadges';
 import { MonitoredProcessLists, ProcessCountTiles } from '../monitor/MonitoredProcessLists';
@@ -15,9 +16,11 @@ interface VideoMonitorSidePanelProps {
   engine: SessionMonitorEngine;
   /** Null where liveness is not shown. */
   livenessOf: ((entry: UpdatingEntry) => Liveness | null) | null;
+  /** An ended session under review: its history is shown, not changed. */
+  review: boolean;
 }
 
-export function VideoMonitorSidePanel({ state, view, engine, livenessOf }: VideoMonitorSidePanelProps) {
+export function VideoMonitorSidePanel({ state, view, engine, livenessOf, review }: VideoMonitorSidePanelProps) {
   const candidates = state.session?.candidates ?? [];
   const monitored = state.monitoredCandidate;
   const liveness = monitored && livenessOf ? livenessOf(monitored) : null;
@@ -39,6 +42,7 @@ export function VideoMonitorSidePanel({ state, view, engine, livenessOf }: Video
       <ProcessSearch value={state.searchText} onChange={(text) => engine.setSearchText(text)} placeholder="Search processes..." />
       <MonitoredProcessLists view={view} suspiciousTitle="Suspicious Activity" aside={listAside} namesCandidate={false} />
       <IntegritySignalsCard entry={monitored} aside={listAside} />
+      <FlaggedHistoryCard state={state} onDismiss={review ? undefined : (candidateId, entry) => void engine.dismissHistoryEntry(candidateId, entry)} />
     </div>
   );
 }

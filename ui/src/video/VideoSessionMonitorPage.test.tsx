@@ -117,6 +117,37 @@ describe('the video session monitor', () => {
     expect(open).toHaveBeenCalledWith(ROOM, '_blank', 'noopener,noreferrer');
   });
 
+  it('shows the owner an ended session as the live monitor does: its last lists and the Report, nothing left to run; the candidate the error', async () => {
+    const cluely = { pid: '7', name: '/Applications/Cluely.app/Contents/MacOS/Cluely' };
+    const ended = sessionRecord({ sessionType: 'video', videoUrl: ROOM, status: 'expired', candidates: [{ ...ann, processes: [cluely] }] });
+    await show(OWNER, ended);
+    expect(screen.queryByText('Session Error')).toBeNull();
+    expect(screen.getByText('This session has expired and can be deleted from the dashboard.')).toBeTruthy();
+    expect(buttonTexts()).toEqual(['Dashboard', 'Export Q&A PDF', 'Report', 'ann@example.test', 'Dashboard']);
+    expect(screen.queryByRole('timer')).toBeNull();
+    expect(screen.queryByText('Video Interview')).toBeNull();
+    expect(within(screen.getByText('Suspicious Activity').closest('section')!).getByText('Cluely')).toBeTruthy();
+    cleanup();
+
+    await show(CANDIDATE, ended);
+    expect(screen.getByText('Session Error')).toBeTruthy();
+  });
+
+  it('closes "Embed Content" on Escape, inputs kept, and returns focus to "Embed"', async () => {
+    await show(OWNER, sessionRecord({ sessionType: 'video', candidates: [ann] }));
+    const embed = screen.getByRole('button', { name: 'Embed' });
+    embed.focus();
+    fireEvent.click(embed);
+    const dialog = screen.getByRole('dialog', { name: 'Embed Content' });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.change(screen.getByLabelText('URL to Embed'), { target: { value: 'pad.example' } });
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(embed);
+    fireEvent.click(embed);
+    expect((screen.getByLabelText('URL to Embed') as HTMLInputElement).value).toBe('pad.example');
+  });
+
   it('waits for a video connection when the record has no room', async () => {
     await show(OWNER, sessionRecord());
     expect(screen.getByText('No video URL found in session')).toBeTruthy();

@@ -3,7 +3,14 @@
 import { knownToolsClient } from '../integrity/known-tools';
 import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
 import { monitorFooter } from '../monitor/session-monitor-texts';
-import { SessionMonitorError, SessionMonitorLoading, SessionMonitorWarnings, StalledCandidatesAlert } from '../monitor/SessionMonitorStatus';
+import {
+  EndedSessionNotice,
+  OwnConnectionAlert,
+  SessionMonitorError,
+  SessionMonitorLoading,
+  SessionMonitorWarnings,
+  StalledCandidatesAlert,
+} from '../monitor/SessionMonitorStatus';
 import { useMonitorPage } from '../monitor/use-monitor-page';
 import { Button } from '../lib/ui';
 import { AskAiBox } from './AskAiBox';
@@ -30,9 +37,9 @@ const CUSTOM_APPS_TEXTS = {
 };
 
 export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitorModel; access?: RoomAccess }) {
-  const { engine, state, screen, view, candidates, livenessOf } = useMonitorPage(model);
+  const { engine, state, screen, view, candidates, livenessOf, review } = useMonitorPage(model);
 
-  if (state.error !== null) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
+  if (state.error !== null && !review) return <SessionMonitorError error={state.error} onBack={() => model.goToDashboard()} />;
   if (state.session === null) return <SessionMonitorLoading />;
 
   const content = state.embeddedContent;
@@ -40,10 +47,11 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
 
   return (
     <div className="min-h-screen bg-slate-50">
-      <VideoMonitorHeader state={state} screen={screen} model={model} />
+      <VideoMonitorHeader state={state} screen={screen} model={model} review={review} />
       <div className="space-y-6 p-6">
-        {screen.askAiOpen && <AskAiBox screen={screen} model={model} />}
-        {state.role === 'owner' && screen.customPanelOpen && (
+        {review && <EndedSessionNotice />}
+        {screen.askAiOpen && !review && <AskAiBox screen={screen} model={model} />}
+        {state.role === 'owner' && screen.customPanelOpen && !review && (
           <CustomEntryPanel
             texts={CUSTOM_APPS_TEXTS}
             panel={{ open: true, input: state.customEntryText, entries: state.ownCustomEntries }}
@@ -54,23 +62,28 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
           />
         )}
         <SessionMonitorWarnings state={state} view={view} />
+        <OwnConnectionAlert state={state} />
         {state.role === 'owner' && <StalledCandidatesAlert candidates={candidates} livenessOf={livenessOf} />}
-        {/* The lists come first in reading order: on a narrow window they
-            are what the interviewer is here for. The expanded layout puts
-            the call first by CSS order alone, since moving the call's frame in
-            the document would reload it. */}
+        {/* The lists come first in reading order. On a narrow window (the
+            desktop window's own size) and in the expanded layout the call
+            is drawn first, so both people see each other without scrolling
+            past every list; by CSS order alone, since moving the call's
+            frame in the document would reload it. */}
         <div className={screen.expanded ? 'grid grid-cols-1 gap-6' : 'grid grid-cols-1 gap-6 lg:grid-cols-3'}>
-          <aside className={screen.expanded ? 'order-last min-w-0' : 'min-w-0 lg:col-start-3 lg:row-start-1'}>
-            <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} />
+          <aside className={screen.expanded ? 'order-last min-w-0' : 'order-last min-w-0 lg:order-none lg:col-start-3 lg:row-start-1'}>
+            <VideoMonitorSidePanel state={state} view={view} engine={engine} livenessOf={livenessOf} review={review} />
           </aside>
-          <main className={screen.expanded ? 'min-w-0 space-y-6' : 'min-w-0 space-y-6 lg:col-span-2 lg:col-start-1 lg:row-start-1'}>
-            <VideoCallCard videoUrl={state.session.videoUrl} candidates={state.session.candidates} expanded={screen.expanded} access={access} />
-            {content && <EmbeddedContentCard content={content} expanded={screen.expanded} onRemove={() => void model.removeEmbed()} />}
-          </main>
+          {/* An ended session has no call left to join or content to share. */}
+          {!review && (
+            <main className={screen.expanded ? 'min-w-0 space-y-6' : 'min-w-0 space-y-6 lg:col-span-2 lg:col-start-1 lg:row-start-1'}>
+              <VideoCallCard videoUrl={state.session.videoUrl} candidates={state.session.candidates} expanded={screen.expanded} access={access} />
+              {content && <EmbeddedContentCard content={content} expanded={screen.expanded} onRemove={() => void model.removeEmbed()} />}
+            </main>
+          )}
         </div>
         <footer className="flex flex-wrap items-center justify-center gap-3 text-xs text-slate-500">
           <span>{footer}</span>
-          {state.role === 'owner' && (
+          {state.role === 'owner' && !review && (
             <Button variant="outline" size="small" onClick={() => model.toggleCustomPanel()}>
               Custom Apps
             </Button>
@@ -80,7 +93,7 @@ export function VideoSessionMonitorPage({ model, access }: { model: VideoMonitor
           </Button>
         </footer>
       </div>
-      {screen.embedDialogOpen && <EmbedContentDialog screen={screen} model={model} />}
+      {screen.embedDialogOpen && !review && <EmbedContentDialog screen={screen} model={model} />}
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { isOwnRoom, mintRoomJoinLink, roomTokenResponder } from './own-room';
+import { isOwnRoom, mintRoomJoinLink, roomMediaListener, roomTokenResponder } from './own-room';
 
 const ROOM = 'https://127.0.0.1/rooms/abc123';
 
@@ -13,6 +13,24 @@ describe('own rooms', () => {
     ['not a url', false],
   ])('%s is an own room: %s', (url, own) => {
     expect(isOwnRoom(url, 'https://127.0.0.1')).toBe(own);
+  });
+
+  it("hears whether the call's media connects from the room frame alone", () => {
+    const frame = {};
+    const heard: boolean[] = [];
+    const listen = roomMediaListener(
+      () => frame,
+      ROOM,
+      (connected) => heard.push(connected),
+    );
+    const from = (source: object, origin: string, data: unknown) => listen({ source: source as MessageEventSource, origin, data });
+    from({}, 'https://127.0.0.1', { type: 'tavrel-room-media', connected: false });
+    from(frame, 'https://evil.example.test', { type: 'tavrel-room-media', connected: false });
+    from(frame, 'https://127.0.0.1', { type: 'tavrel-room-media', connected: 'no' });
+    expect(heard).toEqual([]);
+    from(frame, 'https://127.0.0.1', { type: 'tavrel-room-media', connected: false });
+    from(frame, 'https://127.0.0.1', { type: 'tavrel-room-media', connected: true });
+    expect(heard).toEqual([false, true]);
   });
 
   it("answers only the room frame's ready, only to the room's origin", async () => {

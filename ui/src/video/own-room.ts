@@ -39,6 +39,17 @@ export function roomTokenResponder(frame: () => Framed | null | undefined, roomU
   };
 }
 
+/** Hears the room frame say whether the call's media finds a network path; other pages are not heard. */
+export function roomMediaListener(frame: () => object | null | undefined, roomUrl: string, onChange: (connected: boolean) => void) {
+  const roomOrigin = new URL(roomUrl).origin;
+  return (event: Pick<MessageEvent, 'source' | 'origin' | 'data'>): void => {
+    const target = frame();
+    if (!target || event.source !== target || event.origin !== roomOrigin) return;
+    const data = event.data as { type?: unknown; connected?: unknown } | null;
+    if (data?.type === 'tavrel-room-media' && typeof data.connected === 'boolean') onChange(data.connected);
+  };
+}
+
 /** A link that lets the signed-in user into the room in a browser once, for a short while. */
 export async function mintRoomJoinLink(call: CallFunction, roomUrl: string): Promise<string> {
   const response = await call('/mintRoomJoinLink', { roomUrl });

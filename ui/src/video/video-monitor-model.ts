@@ -45,12 +45,7 @@ function messageOf(error: unknown): string {
 /** The typed address when it is an absolute URL (with "https://" put in front of a bare host), else null. */
 export function embedAddress(typed: string): URL | null {
   const address = embeddableAddress(typed);
-  if (address === null) return null;
-  try {
-    return new URL(address);
-  } catch {
-    return null;
-  }
+  return address === null ? null : new URL(address);
 }
 
 export class VideoMonitorModel implements ReadableStore<VideoMonitorState> {

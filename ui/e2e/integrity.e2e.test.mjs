@@ -3,19 +3,16 @@
 // stand-in overlay (clock-applet, TAVREL_OVERLAY_WINDOW) opens real windows;
 // the interviewer's monitor names the program behind the overlay, keeps it
 // in the history once it closes, and the evidence report lists it. The cloud
-// runs on a free port behind a proxy for the address the interface expects,
-// so the journey needs no privileged port.
+// runs on a free port behind the stage's tunnel for the address the
+// interface expects, so the journey needs no privileged port.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { resolve } from 'node:path';
-import { CloudProcess } from '../testing/cloud-process.mjs';
-import { launchBrowser, startDevhost } from './harness.mjs';
+import { useStage } from './harness.mjs';
 import { acceptMessageBoxes, createSession, joinSession, signedInUser } from './journeys.mjs';
-import { startLoopbackProxy } from './loopback-proxy.mjs';
 
 const OVERLAY_WINDOW = resolve(process.env.TAVREL_OVERLAY_WINDOW ?? '../build/app/clock-applet');
-const stage = {};
 const started = [];
 
 // An X server on a display it picks itself, named in DISPLAY for the devhost.
@@ -44,21 +41,11 @@ async function openWindow(flags) {
   return child;
 }
 
-before(async () => {
-  await startXvfb();
-  stage.cloud = new CloudProcess({ tls: 'self-signed' });
-  await stage.cloud.start();
-  stage.proxy = await startLoopbackProxy((port) => (port === 443 ? stage.cloud.port : port));
-  stage.devhost = await startDevhost();
-  stage.chromium = await launchBrowser([`--proxy-server=http://127.0.0.1:${stage.proxy.port}`, '--proxy-bypass-list=<-loopback>']);
-});
-
-after(async () => {
+// The display first: the stage's devhost watches the display it is started on.
+before(startXvfb);
+const stage = useStage({ browserOnly: true });
+after(() => {
   for (const child of started.reverse()) child.kill('SIGKILL');
-  await stage.chromium?.close();
-  await stage.devhost?.stop();
-  await stage.proxy?.close();
-  await stage.cloud?.dispose();
 });
 
 test('a hidden overlay is named to the interviewer, kept once it closes and listed in the report; ordinary windows raise nothing', async () => {

@@ -309,7 +309,7 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
        [&](auto& sid, auto&) {
          return update(sid, {"candidates"},
                        {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, Json::array())})}});
-        },
+       },
        "NNNNN"},
       {"dismiss one more history entry", Record::Held, nullptr,
        [&](auto& sid, auto&) {

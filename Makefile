@@ -1,19 +1,20 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build format fuzz uninstall-local-ca package fresh-machine-check
+.PHONY: run test setup build format fuzz uninstall uninstall-local-ca package fresh-machine-check
 
 # What testing needs as well as what running needs.
 setup:
 	@scripts/setup.sh test
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD)
+	@scripts/build.sh $(BUILD)
 
-# Installs and builds only what running needs, then runs.
+# Installs and builds only what running needs, then runs. On a terminal the
+# run gets a process group of its own, so Ctrl-C (the way to stop it) stops
+# the run, not make.
 run:
-	@scripts/run.sh $(BUILD)
+	@if [ -t 0 ]; then bash -mc 'scripts/run.sh $(BUILD)'; else scripts/run.sh $(BUILD); fi
 
 test: build
 	@scripts/test.sh $(BUILD)
@@ -37,6 +38,13 @@ fresh-machine-check:
 # The Debian packages tavrel and tavrel-cloud, into $(BUILD)/packages.
 package: build
 	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
+
+# Removes what the two commands added to this machine: the Debian packages
+# setup installed, the local authority, the pinned Node.js, the builds, the
+# interface's packages and the data of the local cloud and the app. Asks
+# first; YES=1 does not.
+uninstall:
+	@scripts/uninstall.sh $(if $(YES),--yes)
 
 # Takes the local certificate authority that `make run` installed out of the
 # system trust store and deletes it with its keys.

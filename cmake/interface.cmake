@@ -1,6 +1,5 @@
 # Builds the interface with Vite whenever its sources change, so every build
 # of the programs embeds the current interface.
-find_program(NPM npm REQUIRED)
 
 set(TAVREL_UI_DIR "${CMAKE_SOURCE_DIR}/ui")
 set(TAVREL_UI_DIST "${CMAKE_BINARY_DIR}/ui-dist")
@@ -10,8 +9,7 @@ list(FILTER _ui_sources EXCLUDE REGEX "\\.test\\.tsx?$")
 
 add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/ui-dist.stamp"
-  COMMAND ${CMAKE_COMMAND} -E env "TAVREL_CONFIG=${TAVREL_DEPLOYMENT}"
-          ${NPM} run --silent build -- --outDir "${TAVREL_UI_DIST}" --emptyOutDir --logLevel warn
+  COMMAND ${TAVREL_WITH_NODE} "TAVREL_CONFIG=${TAVREL_DEPLOYMENT}" ${NPM} run --silent build -- --outDir "${TAVREL_UI_DIST}" --emptyOutDir --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/ui-dist.stamp"
   WORKING_DIRECTORY "${TAVREL_UI_DIR}"
   DEPENDS ${_ui_sources} "${TAVREL_UI_DIR}/index.html" "${TAVREL_UI_DIR}/vite.config.ts"
@@ -25,7 +23,7 @@ add_custom_target(tavrel_ui DEPENDS "${CMAKE_BINARY_DIR}/ui-dist.stamp")
 set(TAVREL_ROOM_DIST "${CMAKE_BINARY_DIR}/room-dist")
 add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/room-dist.stamp"
-  COMMAND ${NPM} run --silent build:room -- --outDir "${TAVREL_ROOM_DIST}" --emptyOutDir --logLevel error
+  COMMAND ${TAVREL_WITH_NODE} ${NPM} run --silent build:room -- --outDir "${TAVREL_ROOM_DIST}" --emptyOutDir --logLevel error
   COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/room-dist.stamp"
   WORKING_DIRECTORY "${TAVREL_UI_DIR}"
   DEPENDS ${_ui_sources} "${TAVREL_UI_DIR}/room.html" "${TAVREL_UI_DIR}/vite.room.config.ts"

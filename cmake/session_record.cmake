@@ -1,7 +1,6 @@
 # Turns the session record's schema into tavrel/session_record_fields.h: the
 # field names and writer sets of the access rules and the native uplink. The
 # same generator writes the interface's record type, so the three agree.
-find_program(NODE node REQUIRED)
 set(_record_schema "${CMAKE_SOURCE_DIR}/schema/session-record.json")
 set(_record_generator "${CMAKE_SOURCE_DIR}/schema/generate-session-record.mjs")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_record_schema}" "${_record_generator}")

@@ -6,7 +6,7 @@
 //   node schema/generate-session-record.mjs --cpp <header>   writes the C++ header (the build does)
 //
 // Options: --schema <file> (default: session-record.json beside this script), --ts <file>.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 const SOURCE = 'schema/session-record.json';
@@ -133,9 +133,17 @@ function main(args) {
   };
   const { cpp: header, ts } = generate(JSON.parse(readFileSync(option('--schema') ?? SCHEMA_FILE, 'utf8')));
   const cppOut = option('--cpp');
-  if (cppOut) writeFileSync(cppOut, header);
+  if (cppOut) writeIfChanged(cppOut, header);
   const tsOut = option('--ts') ?? (cppOut ? undefined : TS_MODULE);
-  if (tsOut) writeFileSync(tsOut, ts);
+  if (tsOut) writeIfChanged(tsOut, ts);
+}
+
+// The build runs this at every configure; rewriting an unchanged header
+// would rebuild and relink everything that includes it (and a relinked
+// server loses the capability `make run` gave it).
+function writeIfChanged(file, text) {
+  if (existsSync(file) && readFileSync(file, 'utf8') === text) return;
+  writeFileSync(file, text);
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -19,9 +19,10 @@ for store in /etc/ssl/certs /usr/local/share/ca-certificates; do
   cp -a "$store/." "$work/copy$store/"
   mount --bind "$work/copy$store" "$store"
 done
-# The machine's own local authority, if any, is not part of "as it was".
+# The machine's own local authority, if any, is not part of "as it was",
+# nor are links an earlier run may have left.
 rm -f /usr/local/share/ca-certificates/tavrel-local-ca.crt
-update-ca-certificates >/dev/null
+update-ca-certificates --fresh >/dev/null
 snapshot() {
   (cd /etc/ssl/certs && find . -printf '%p -> %l\n' | sort && sha256sum ca-certificates.crt)
   (cd /usr/local/share/ca-certificates && find . -type f -exec sha256sum {} + | sort)

@@ -29,7 +29,9 @@ if [ "$remove" = 1 ]; then
   if [ -e "$trusted" ]; then
     echo "local-certs: removing the local authority from the system trust store"
     as_root rm -f "$trusted"
-    as_root update-ca-certificates >/dev/null
+    # Without --fresh Debian keeps the authority's links in /etc/ssl/certs
+    # whenever it counts no other change, so the machine would still trust it.
+    as_root update-ca-certificates --fresh >/dev/null
   fi
   rm -f "$dir"/ca.pem "$dir"/ca-key.pem "$dir"/ca.srl "$dir"/server.pem "$dir"/server-key.pem
   rmdir "$dir" 2>/dev/null || true

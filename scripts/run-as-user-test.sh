@@ -61,6 +61,9 @@ for _ in $(seq 100); do curl -sf https://127.0.0.1/healthz >/dev/null 2>&1 && br
 listener=$(ss -Hltnp 'sport = :443' | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
 [ "$(ps -o user= -p "$listener")" = "$user" ] || fail "the cloud on 443 does not run as $user"
 [ "$(stat -c '%U %a' "$data")" = "$user 700" ] || fail "the data folder is $(stat -c '%U %a' "$data")"
+# Once it listens, the cloud keeps no capability and is its owner's to inspect.
+grep -q '^CapEff:[[:space:]]*0*$' "/proc/$listener/status" || fail "the listening cloud kept capabilities: $(grep ^Cap "/proc/$listener/status")"
+"${as_user[@]}" ls "/proc/$listener/fd" >/dev/null 2>&1 || fail "its owner cannot read /proc/$listener/fd"
 
 "${as_user[@]}" "$work/tree/scripts/run.sh" --cloud-only "$work/tree/build" >"$work/second.log" 2>&1 ||
   fail "a second run did not use the running cloud"

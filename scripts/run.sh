@@ -17,6 +17,7 @@ if [ "${1:-}" = "--cloud-only" ]; then
 fi
 mkdir -p "${1:-$root/build}"
 build=$(cd "${1:-$root/build}" && pwd)
+. "$root/scripts/toolchain.sh"
 . "$root/scripts/local-paths.sh"
 data=$cloud_data
 cloud_binary="$build/server/tavrel-cloud"
@@ -53,8 +54,8 @@ check_port_443() {
   local listener pid="" candidate arg previous what health
   listener=$(ss -Hltnp 'sport = :443' 2>/dev/null || true)
   [ -n "$listener" ] || return 0
-  # The program carries a capability, so even its owner cannot see its
-  # sockets (ss shows no pid): its command line says what it serves.
+  # A cloud of another user shows no pid to ss, and a cloud of this user
+  # just started may not either: its command line says what it serves.
   for candidate in $(pgrep -u "$(id -u)" -x tavrel-cloud || true); do
     local port="" folder=""
     previous=""
@@ -91,12 +92,29 @@ start_janus() {
     echo "run: Janus is not installed, so video rooms are off (scripts/setup.sh run installs it)"
     return 0
   fi
+  # Another Janus on the port (Debian's own service, say) would take the
+  # cloud's room requests without our secret: the rooms stay off instead.
+  if [ -n "$(ss -Hltn "sport = :$janus_port")" ]; then
+    echo "run: port $janus_port is taken by another program ($(janus_port_owner)), so video rooms are off; if it is Debian's janus.service, run: sudo systemctl disable --now janus"
+    video_options=()
+    return 0
+  fi
   "$root/scripts/janus-config.sh" "$conf" "$janus_port"
   janus -C "$conf/janus.jcfg" -F "$conf" -o >>"$data/janus.log" 2>&1 &
   janus_pid=$!
+  for _ in $(seq 50); do [ "$(janus_port_owner)" = "$janus_pid" ] && break; sleep 0.1; done
+  if [ "$(janus_port_owner)" != "$janus_pid" ]; then
+    echo "run: Janus did not start on 127.0.0.1:$janus_port, so video rooms are off (log: $data/janus.log)"
+    kill "$janus_pid" 2>/dev/null || true
+    janus_pid="" video_options=()
+    return 0
+  fi
   video_options+=(--janus-api-secret-file "$conf/api-secret" --janus-admin-key-file "$conf/admin-key")
   echo "run: Janus (video rooms) on 127.0.0.1:$janus_port (log: $data/janus.log)"
 }
+
+# The pid listening on the Janus port, when it is one of this user's.
+janus_port_owner() { ss -Hltnp "sport = :$janus_port" 2>/dev/null | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2; }
 
 stop_services() {
   for pid in $cloud $janus_pid; do kill "$pid" 2>/dev/null || true; done
@@ -142,18 +160,28 @@ fi
 
 if [ -z "${TAVREL_RUN_INNER:-}" ]; then
   explain_root_steps
-  "$root/scripts/setup.sh" run
+  TAVREL_SUDO_EXPLAINED=1 "$root/scripts/setup.sh" run
   # The programs alone: tests and benchmarks are built by `make test`.
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target tavrel tavrel-cloud tavrel_room_page x11_window_probe
+  "$root/scripts/build.sh" "$build" tavrel tavrel-cloud tavrel_room_page x11_window_probe
   start_cloud
+  # Ctrl-C is how a run ends: the app and the services stop, and the run
+  # says so and succeeds.
+  trap 'interrupted=1' INT
+  interrupted=0
+  status=0
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    (cd "$root" && "$build/app/tavrel")
-    exit $?
+    (cd "$root" && "$build/app/tavrel") || status=$?
+  else
+    echo "run: no display found, so tavrel runs under Xvfb (a virtual display)."
+    # A named authority file, so that no /tmp/xvfb-run.* folder outlives an
+    # interrupted run.
+    TAVREL_RUN_INNER=1 xvfb-run -a -f "$build/xvfb.auth" -s "-screen 0 1280x800x24" "$0" "$@" || status=$?
   fi
-  echo "run: no display found, so tavrel runs under Xvfb (a virtual display)."
-  TAVREL_RUN_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-  exit $?
+  if [ "$interrupted" = 1 ]; then
+    echo "run: stopped."
+    exit 0
+  fi
+  exit "$status"
 fi
 
 shot="$build/tavrel-window.png"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running need, and with "test" (the default)
 # what testing needs too, and nothing twice: Debian packages that are
-# missing, then the interface's npm packages from the lock file.
+# missing, the pinned Node.js and npm (scripts/toolchain.sh), then the
+# interface's npm packages from the lock file.
 #   setup.sh [run|test]            installs
 #   setup.sh --missing [run|test]  lists the missing Debian packages, if any
 set -euo pipefail
@@ -27,24 +28,35 @@ packages=(
 )
 # Testing: the test framework, the browser the journeys drive, the tools the
 # desktop and PDF tests look with, the package checkers, the format check,
-# and sudo for the run script's test.
+# sudo for the run script's test, and python3 for the scripts' tests.
 test_packages=(
   libgtest-dev googletest clang-format
   minisign xdotool qpdf poppler-utils
   chromium
-  lintian systemd file sudo
+  lintian systemd file sudo python3
 )
 [ "$tier" = run ] || packages+=("${test_packages[@]}")
 
-"$root/scripts/install-packages.sh" $missing "${packages[@]}"
-[ -z "$missing" ] || exit 0
+if [ -n "$missing" ]; then
+  exec "$root/scripts/install-packages.sh" --missing "${packages[@]}"
+fi
 
-# npm ci wipes node_modules, so run it only when the lock file changed since
-# the last install.
+needed=$("$root/scripts/install-packages.sh" --missing "${packages[@]}")
+if [ -n "$needed" ] && [ "$(id -u)" -ne 0 ] && [ -z "${TAVREL_SUDO_EXPLAINED:-}" ]; then
+  echo "setup: sudo may ask for your password to install these Debian packages with apt-get: $needed"
+fi
+"$root/scripts/install-packages.sh" "${packages[@]}"
+
+# The interface's build tools want a newer Node.js than Debian 12 has.
+"$root/scripts/install-node.sh"
+. "$root/scripts/toolchain.sh"
+
+# npm ci wipes node_modules, so run it only when the lock file (or the npm
+# that installs from it) changed since the last install.
 ui="$root/ui"
 stamp="$ui/node_modules/.lock-stamp"
-if [ ! -f "$stamp" ] || ! cmp -s "$ui/package-lock.json" "$stamp"; then
+if [ ! -f "$stamp" ] || ! cmp -s <(cat "$ui/package-lock.json" "$tools_node/.installed") "$stamp"; then
   echo "setup: installing interface packages"
   (cd "$ui" && npm ci --no-audit --no-fund)
-  cp "$ui/package-lock.json" "$stamp"
+  cat "$ui/package-lock.json" "$tools_node/.installed" >"$stamp"
 fi

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Every test suite, in order; stops at the first that fails.
+# Every test suite, in order; stops at the first that fails. Run as an
+# ordinary user, it says what it needs sudo for before it first asks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+. "$root/scripts/toolchain.sh"
+. "$root/scripts/local-paths.sh"
+cloud_binary="$build/server/tavrel-cloud"
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-echo "== native tests and desktop smoke test (CTest)"
-ctest --test-dir "$build" --output-on-failure -j2
+# The quick static checks first, so a slip shows in seconds.
+echo "== the paths the docs cite"
+node "$root/scripts/check-doc-paths.mjs"
 
-echo "== checked build: outside input under AddressSanitizer and UndefinedBehaviorSanitizer"
-"$root/scripts/checked_tests.sh" "$build"
+echo "== format (clang-format)"
+"$root/scripts/check-format.sh"
 
 echo "== interface lint (ESLint) and format (Prettier)"
 # Both print the files at fault; the message after says how to fix them.
@@ -21,15 +27,48 @@ echo "== interface lint (ESLint) and format (Prettier)"
   exit 1
 }
 
+if [ "$(id -u)" -ne 0 ]; then
+  cat <<'TEXT'
+test: sudo may ask for your password, for three things only: adding this
+machine's own certificate authority to the system trust store (as make run
+does), letting the built tavrel-cloud listen on port 443 (setcap
+cap_net_bind_service on that one program), which the desktop tests need as
+the app does, and running the few suites labelled "root" as root: they make a
+user, namespaces and folders of another user to test what an ordinary user
+meets.
+TEXT
+fi
+
+# The desktop tests and the journeys use the machine's local certificate,
+# which the native side trusts as it does under `make run`.
+"$root/scripts/local-certs.sh" "$cloud_tls"
+if [ "$(id -u)" -ne 0 ] && ! getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; then
+  echo "test: letting $cloud_binary listen on port 443 (setcap cap_net_bind_service)"
+  as_root setcap cap_net_bind_service=+ep "$cloud_binary"
+fi
+
+echo "== native tests and desktop smoke test (CTest)"
+if [ "$(id -u)" -eq 0 ]; then
+  ctest --test-dir "$build" --output-on-failure -j2
+else
+  # The root suites first, while sudo still remembers the password; CTest's
+  # own records go back to the user who owns the build.
+  status=0
+  as_root ctest --test-dir "$build" --output-on-failure -L '^root$' || status=$?
+  as_root chown -R "$(id -u):$(id -g)" "$build/Testing"
+  [ "$status" -eq 0 ] || exit "$status"
+  ctest --test-dir "$build" --output-on-failure -j2 -LE '^root$'
+fi
+
+echo "== checked build: outside input under AddressSanitizer and UndefinedBehaviorSanitizer"
+"$root/scripts/checked_tests.sh" "$build"
+
 echo "== interface tests (Vitest)"
-(cd "$root/ui" && TAVREL_CLOUD="$build/server/tavrel-cloud" npx vitest run)
+(cd "$root/ui" && TAVREL_CLOUD="$cloud_binary" npx vitest run)
 
 echo "== end to end (Playwright, Chromium, tavrel-devhost)"
-# The journeys' cloud uses the machine's local certificate, which the
-# native side trusts as it does under `make run`.
-. "$root/scripts/local-paths.sh"
-"$root/scripts/local-certs.sh" "$cloud_tls"
-(cd "$root/ui" && TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$build/server/tavrel-cloud" node --test --test-concurrency=1 e2e/)
+# Node's own HTTPS client (the journeys' helpers) trusts the local
+# authority only when told to.
+(cd "$root/ui" && NODE_EXTRA_CA_CERTS="$cloud_tls/ca.pem" TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" \
+  TAVREL_DEVHOST="$build/app/tavrel-devhost" TAVREL_CLOUD="$cloud_binary" node --test --test-concurrency=1 e2e/)
 
-echo "== format (clang-format)"
-"$root/scripts/check-format.sh"

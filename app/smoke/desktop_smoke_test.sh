@@ -28,34 +28,10 @@ log="$workdir/tavrel.log"
 pid="" cloud=""
 trap 'kill $pid $cloud 2>/dev/null || true; rm -rf "$workdir"' EXIT
 
-# The app's settings point at https://127.0.0.1, so the cloud listens there
-# with the machine's local certificate, which the web view trusts.
+. "$root/scripts/toolchain.sh"
 . "$root/scripts/local-paths.sh"
-"$root/scripts/local-certs.sh" "$cloud_tls" >/dev/null
-origin=https://127.0.0.1
-if curl -sf "$origin/healthz" >/dev/null 2>&1; then
-  echo "FAIL: a tavrel-cloud already serves $origin; stop it (make run) and test again"; exit 1
-fi
-"$cloud_binary" --port 443 --data-dir "$workdir/cloud" --tls-cert "$cloud_tls/server.pem" \
-  --tls-key "$cloud_tls/server-key.pem" 2>"$workdir/cloud.log" &
-cloud=$!
-for _ in $(seq 100); do curl -sf "$origin/healthz" >/dev/null 2>&1 && break; sleep 0.1; done
-
-# Accounts as a person makes them: sign up, then follow the e-mailed link.
-api() { curl -sf "$origin/$1?key=tavrel-local-api-key" -H 'Content-Type: application/json' -d "$2"; }
-member() { python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
-verified_account() {  # EMAIL -> "ID_TOKEN USER_ID"
-  local answer token link
-  answer=$(api v1/accounts:signUp "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
-  token=$(member idToken <<<"$answer")
-  api v1/accounts:sendOobCode "{\"requestType\":\"VERIFY_EMAIL\",\"idToken\":\"$token\"}" >/dev/null
-  link=$(curl -sf "$origin/__/outbox" -H "Cookie: tavrel-outbox=$(cat "$workdir/cloud/outbox-token")" | grep -o "<tr>.*</tr>" | sed 's|</tr>|&\n|g' | grep -F "<td>$1</td>" |
-    grep -o "href=\"[^\"]*mode=verifyEmail[^\"]*\"" | head -1 | sed 's/^href="//; s/"$//; s/&amp;/\&/g')
-  curl -sf "$link" >/dev/null
-  # A token minted after the verification carries it.
-  answer=$(api v1/accounts:signInWithPassword "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
-  echo "$(member idToken <<<"$answer") $(member localId <<<"$answer")"
-}
+. "$root/app/smoke/desktop_cloud.sh"
+start_cloud
 read -r owner_token owner_id < <(verified_account owner@example.test)
 read -r _ candidate_id < <(verified_account cara@example.test)
 

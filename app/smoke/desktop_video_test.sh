@@ -19,36 +19,17 @@ log="$workdir/tavrel.log"
 pid="" cloud="" janus=""
 trap 'kill $pid $cloud $janus 2>/dev/null || true; rm -rf "$workdir"' EXIT
 
+. "$root/scripts/toolchain.sh"
 . "$root/scripts/local-paths.sh"
-"$root/scripts/local-certs.sh" "$cloud_tls" >/dev/null
-origin=https://127.0.0.1
-if curl -sf "$origin/healthz" >/dev/null 2>&1; then
-  echo "FAIL: a tavrel-cloud already serves $origin; stop it (make run) and test again"; exit 1
-fi
+. "$root/app/smoke/desktop_cloud.sh"
 janus_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 "$root/scripts/janus-config.sh" "$workdir/janus" "$janus_port"
 janus -C "$workdir/janus/janus.jcfg" -F "$workdir/janus" -o >"$workdir/janus.log" 2>&1 &
 janus=$!
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$janus_port/janus/info" >/dev/null 2>&1 && break; sleep 0.1; done
-"$cloud_binary" --port 443 --data-dir "$workdir/cloud" --tls-cert "$cloud_tls/server.pem" \
-  --tls-key "$cloud_tls/server-key.pem" --video-provider janus --janus-url "http://127.0.0.1:$janus_port/janus" \
-  --janus-api-secret-file "$workdir/janus/api-secret" --janus-admin-key-file "$workdir/janus/admin-key" 2>"$workdir/cloud.log" &
-cloud=$!
-for _ in $(seq 100); do curl -sf "$origin/healthz" >/dev/null 2>&1 && break; sleep 0.1; done
+start_cloud --video-provider janus --janus-url "http://127.0.0.1:$janus_port/janus" \
+  --janus-api-secret-file "$workdir/janus/api-secret" --janus-admin-key-file "$workdir/janus/admin-key"
 
-api() { curl -sf "$origin/$1?key=tavrel-local-api-key" -H 'Content-Type: application/json' -d "$2"; }
-member() { python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
-verified_account() {  # EMAIL -> "ID_TOKEN USER_ID"
-  local answer token link
-  answer=$(api v1/accounts:signUp "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
-  token=$(member idToken <<<"$answer")
-  api v1/accounts:sendOobCode "{\"requestType\":\"VERIFY_EMAIL\",\"idToken\":\"$token\"}" >/dev/null
-  link=$(curl -sf "$origin/__/outbox" -H "Cookie: tavrel-outbox=$(cat "$workdir/cloud/outbox-token")" | grep -o "<tr>.*</tr>" | sed 's|</tr>|&\n|g' | grep -F "<td>$1</td>" |
-    grep -o "href=\"[^\"]*mode=verifyEmail[^\"]*\"" | head -1 | sed 's/^href="//; s/"$//; s/&amp;/\&/g')
-  curl -sf "$link" >/dev/null
-  answer=$(api v1/accounts:signInWithPassword "{\"email\":\"$1\",\"password\":\"secret1\",\"returnSecureToken\":true}")
-  echo "$(member idToken <<<"$answer") $(member localId <<<"$answer")"
-}
 read -r owner_token owner_id < <(verified_account owner@example.test)
 verified_account cara@example.test >/dev/null
 

@@ -248,14 +248,20 @@ struct HttpServer::Impl {
   }
 
   template <class Stream>
-  awaitable<bool> write_response(Stream& stream, Response r, unsigned version, bool keep_alive) {
+  awaitable<bool> write_response(Stream& stream, Response r, unsigned version, bool keep_alive,
+                                 bool headers_only = false) {
     http::response<http::string_body> res{static_cast<http::status>(r.status), version};
     res.set(http::field::server, "tavrel-cloud");
     if (!r.content_type.empty()) res.set(http::field::content_type, r.content_type);
     for (const auto& [k, v] : r.headers) res.insert(k, v);
-    res.body() = std::move(r.body);
     res.keep_alive(keep_alive);
-    res.prepare_payload();
+    if (headers_only) {
+      // HEAD: the length the body would have, and no body.
+      res.content_length(r.body.size());
+    } else {
+      res.body() = std::move(r.body);
+      res.prepare_payload();
+    }
     beast::error_code ec;
     beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
     co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
@@ -357,6 +363,10 @@ struct HttpServer::Impl {
       }
       const auto start = std::chrono::steady_clock::now();
       Request request = reader.take(client);
+      // HEAD is answered as GET is, without the body (monitors probe
+      // /healthz that way).
+      const bool head = request.method == "HEAD";
+      if (head) request.method = "GET";
       if (prepare) prepare(request);
       if (!request.prepared.has_value()) parse_json_body(request);
       Reply reply = co_await asio::co_spawn(app, handle_on_app(this, &request), use_awaitable);
@@ -372,7 +382,8 @@ struct HttpServer::Impl {
       if (auto* response = std::get_if<Response>(&reply)) {
         if (origin) add_cors(response->headers, origin);
         log_request(request, response->status, start);
-        if (!co_await write_response(stream, std::move(*response), reader.version(), reader.keep_alive())) co_return;
+        if (!co_await write_response(stream, std::move(*response), reader.version(), reader.keep_alive(), head))
+          co_return;
       } else {
         auto& streamed = std::get<StreamReply>(reply);
         if (origin) add_cors(streamed.headers, origin);

@@ -184,6 +184,24 @@ double cpu_seconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+TEST(ListenerLimits, HeadIsAnsweredAsGetWithoutTheBody) {
+  CloudProcess cloud;
+  RawConnection connection(port_of(cloud));
+  // Pipelined: a body after the HEAD answer would be read as the next answer.
+  connection.send_all(
+      "HEAD /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+      "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  bool closed = false;
+  const std::string both = connection.read_to_end(&closed);
+  const size_t first_end = both.find("\r\n\r\n");
+  ASSERT_NE(first_end, std::string::npos) << both;
+  EXPECT_EQ(status_line(both), "HTTP/1.1 200 OK");
+  EXPECT_NE(both.substr(0, first_end).find("Content-Length: 15"), std::string::npos) << both;
+  const std::string second = both.substr(first_end + 4);
+  EXPECT_EQ(status_line(second), "HTTP/1.1 200 OK") << both;
+  EXPECT_TRUE(second.ends_with(R"({"status":"ok"})")) << both;
+}
+
 TEST(ListenerLimits, AtTheOpenFileLimitNewcomersAreRefusedWithoutSpinningAndServiceRecovers) {
   // A connection cap above the descriptor limit, so that the limit is what
   // runs out.

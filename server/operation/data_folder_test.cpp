@@ -82,18 +82,5 @@ TEST_F(DataFolder, LooserModesAreTightenedAtStart) {
   EXPECT_EQ(open_to_others(data), std::vector<std::string>{});
 }
 
-TEST_F(DataFolder, RefusesAFolderOfAnotherUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
-  fs::create_directories(data);
-  ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
-  try {
-    CloudProcess cloud({"--data-dir", data.string()});
-    ADD_FAILURE() << "started on a folder of another user";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("belongs to another user"), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(fs::is_empty(data));
-}
-
 }  // namespace
 }  // namespace tavrel::cloud

@@ -13,6 +13,7 @@
 #include "server/operation/data_folder.h"
 #include "server/program/backup_command.h"
 #include "server/program/config.h"
+#include "server/program/privileges.h"
 #include "server/rooms/video_rooms.h"
 
 using namespace tavrel;
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrel-cloud: %s\n", listening.error().c_str());
     return 1;
   }
+  drop_capabilities_after_listening();
   std::fprintf(stderr, "info: AI provider %s, video provider %s\n", c.ai.provider.c_str(),
                c.video.provider.empty() ? "none" : c.video.provider.c_str());
   std::fprintf(stderr, "info: tavrel-cloud serving %s://%s:%u/ for project %s, data in %s\n",

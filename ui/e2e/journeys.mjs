@@ -71,7 +71,9 @@ export function acceptMessageBoxes(page) {
   const texts = [];
   page.on('dialog', (dialog) => {
     texts.push(dialog.message());
-    void dialog.accept();
+    // A box shown as its page closes can no longer be accepted; that must
+    // not surface as an unhandled rejection after the test has ended.
+    dialog.accept().catch(() => {});
   });
   return texts;
 }

@@ -12,6 +12,9 @@
 #     --cpus N     lets the machine use N cores only
 #     --until P    stops after phase P: boot, run, test or removal (default)
 # Runs as root (through sudo otherwise). Logs go to build-fresh/logs.
+# The braces make bash read the whole script before running it, so editing
+# it during an hour-long check does not change the running one.
+{
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build-fresh
@@ -38,7 +41,9 @@ landing_shown() {
   [ -s "$shot" ] || return 1
   cp "$shot" "$logs/window.png"
   text=$(tesseract "$logs/window.png" stdout 2>/dev/null | tee "$logs/window.txt") || return 1
-  grep -q 'Create Account' <<<"$text" && grep -q 'Sign In' <<<"$text" || return 1
+  # Texts of ui/src/accounts/LandingScreen.tsx that OCR reads reliably (not
+  # the light-on-dark "Sign In"), and together only that screen shows.
+  grep -q 'Create Account' <<<"$text" && grep -q 'Real-time process monitoring' <<<"$text" || return 1
   inside curl -sf --max-time 5 https://127.0.0.1/healthz >"$logs/healthz" 2>&1
 }
 if [ "${FRESH_CHECK_PROBE:-}" = landing ]; then
@@ -270,6 +275,11 @@ if [ ${#authorities[@]} -gt 0 ]; then
   chroot "$tree" update-ca-certificates >>"$logs/debootstrap.log" 2>&1
   echo "NPM_CONFIG_CAFILE=/etc/ssl/certs/ca-certificates.crt" >>"$tree/etc/environment"
 fi
+# A machine installed today has today's security and point-release updates,
+# which debootstrap's one suite lacks.
+systemd-nspawn -q -D "$tree" --register=no --keep-unit --pipe -- /bin/sh -c \
+  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get dist-upgrade -y -qq && apt-get clean' \
+  </dev/null >>"$logs/debootstrap.log" 2>&1 || { tail -20 "$logs/debootstrap.log"; fail "the tree could not be brought up to date"; exit 1; }
 # Named as the installer names a machine; debootstrap copied the host's.
 echo "$machine" >"$tree/etc/hostname"
 printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' "$machine" >"$tree/etc/hosts"
@@ -323,7 +333,7 @@ begin "make run until landing"
 rc=0
 export FRESH_CHECK_PROBE=landing FRESH_CHECK_LEADER=$leader
 as_user "$logs/run.log" \
-  --ready-check "$0" --ready-timeout 3600 --timeout 4000 -- make run || rc=$?
+  --ready-check "$root/scripts/fresh-machine-check.sh" --ready-timeout 3600 --timeout 4000 -- make run || rc=$?
 unset FRESH_CHECK_PROBE FRESH_CHECK_LEADER
 case $rc in
   125) fail "make run: no landing screen (see $logs/run.log and $logs/window.png)" ;;
@@ -351,7 +361,7 @@ reached removal || exit 0
 # --- removal -------------------------------------------------------------
 begin removal
 rc=0
-as_user "$logs/removal.log" --timeout 3600 -- make uninstall || rc=$?
+as_user "$logs/removal.log" --timeout 3600 --answer 'Remove all of this? [y/N]' y -- make uninstall || rc=$?
 [ "$rc" -eq 0 ] || fail "make uninstall failed with status $rc; see $logs/removal.log"
 snapshot "$logs/after"
 for f in "$logs"/before/*; do
@@ -365,3 +375,5 @@ for f in "$logs"/before/*; do
   fi
 done
 end
+exit
+}

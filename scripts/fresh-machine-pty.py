@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs a command in a pseudo-terminal as a person at a keyboard would: it
-answers sudo's password prompts, copies everything the command prints to a
-log, and with --ready-check presses Ctrl-C once that check passes.
+answers sudo's password prompts (and, with --answer, other questions),
+copies everything the command prints to a log, and with --ready-check
+presses Ctrl-C once that check passes.
 
   fresh-machine-pty.py --password-file F --log LOG [--timeout S]
+                       [--answer QUESTION REPLY]...
                        [--ready-check CMD --ready-timeout S] -- COMMAND...
 
 Exit status: the command's, or 124 when it outlived --timeout; with
@@ -34,10 +36,13 @@ def main():
     parser.add_argument("--ready-check")
     parser.add_argument("--ready-timeout", type=float, default=3600)
     parser.add_argument("--check-every", type=float, default=5)
+    parser.add_argument("--answer", nargs=2, action="append", default=[], metavar=("QUESTION", "REPLY"))
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
     with open(args.password_file, "rb") as f:
         password = f.read().strip()
+    answers = [(SUDO_PROMPT, password)]
+    answers += [(re.compile(re.escape(q.encode()) + rb" ?$"), r.encode()) for q, r in args.answer]
 
     pid, master = pty.fork()
     if pid == 0:
@@ -46,7 +51,7 @@ def main():
 
     start = time.monotonic()
     tail = b""
-    prompts = 0
+    prompts = 0  # sudo's only, for the summary
     ready_at = None
     interrupted_at = None
     next_check = start + args.check_every
@@ -64,10 +69,12 @@ def main():
                     break
                 log.write(data)
                 tail = (tail + data)[-512:]
-                if SUDO_PROMPT.search(tail):
-                    prompts += 1
-                    tail = b""
-                    os.write(master, password + b"\r")
+                for question, reply in answers:
+                    if question.search(tail):
+                        prompts += question is SUDO_PROMPT
+                        tail = b""
+                        os.write(master, reply + b"\r")
+                        break
             if now - start > args.timeout:
                 outcome = "timeout"
                 os.kill(pid, signal.SIGKILL)

@@ -183,7 +183,9 @@ snapshot() { # snapshot DIR
   mkdir -p "$dir"
   inside dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' | sort >"$dir/packages"
   inside systemctl list-unit-files --state=enabled --no-legend --no-pager | awk '{print $1}' | sort >"$dir/enabled-units"
-  inside systemctl list-units --type=service --state=running --no-legend --no-pager --plain | awk '{print $1}' | sort >"$dir/running-services"
+  # The user's own service manager comes and goes with their logins.
+  inside systemctl list-units --type=service --state=running --no-legend --no-pager --plain |
+    awk '$1 !~ /^user@[0-9]+\.service$/ {print $1}' | sort >"$dir/running-services"
   inside ls -A /usr/local/share/ca-certificates >"$dir/local-authorities"
   inside find /etc/ssl/certs -maxdepth 1 -mindepth 1 -printf '%f -> %l\n' | sort >"$dir/trust-store-links"
   inside sha256sum /etc/ssl/certs/ca-certificates.crt >"$dir/trust-store-bundle"
@@ -295,7 +297,10 @@ git -C "$root" push -q "$work/source.git" "$sha:refs/heads/main"
 git -C "$work/source.git" bundle create -q "$source_dir/tavrel.bundle" main
 rm -rf "$work/source.git"
 
-nspawn_options=(-b -D "$tree" -M "$machine" --bind-ro="$source_dir:/mnt/tavrel-source" --console=pipe)
+# On the host's network nspawn withholds CAP_NET_ADMIN, which root of a real
+# machine has (the tests make network namespaces as root).
+nspawn_options=(-b -D "$tree" -M "$machine" --bind-ro="$source_dir:/mnt/tavrel-source" --console=pipe
+  --capability=CAP_NET_ADMIN)
 # Without systemd on the host there is no machine manager to register with.
 [ -d /run/systemd/system ] || nspawn_options+=(--register=no --keep-unit)
 [ -z "$cpus" ] || nspawn_options+=(--cpu-affinity="0-$((cpus - 1))")

@@ -136,7 +136,7 @@ start_cloud() {
     mkdir -p "$data"
     start_janus
     trap stop_services EXIT
-    "$cloud_binary" --port 443 --data-dir "$data" \
+    "$cloud_binary" --port 443 --data-dir "$data" --room-page-dir "$build/room-dist" \
       --tls-cert "$cloud_tls/server.pem" --tls-key "$cloud_tls/server-key.pem" "${video_options[@]}" \
       2>>"$data/tavrel-cloud.log" &
     cloud=$!

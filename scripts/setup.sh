@@ -28,12 +28,14 @@ packages=(
 )
 # Testing: the test framework, the browser the journeys drive, the tools the
 # desktop and PDF tests look with, the package checkers, the format check,
-# sudo for the run script's test, and python3 for the scripts' tests.
+# sudo for the run script's test, python3 for the scripts' tests, and
+# debootstrap with systemd-nspawn for the machine the package test installs
+# into.
 test_packages=(
   libgtest-dev googletest clang-format
   minisign xdotool qpdf poppler-utils
   chromium
-  lintian systemd file sudo python3
+  lintian systemd file sudo python3 debootstrap systemd-container
 )
 [ "$tier" = run ] || packages+=("${test_packages[@]}")
 

@@ -238,7 +238,8 @@ behind one HTTPS origin.
                         --janus-admin-key, or TAVREL_JANUS_ADMIN_KEY)
     --turn-url URL      a TURN server the room page may use (turn:host:3478),
       --turn-username NAME  --turn-credential-file FILE   its credentials
-    --room-page-dir DIR the built room page (default: the build's interface)
+    --room-page-dir DIR the built room page (default )" TAVREL_ROOM_PAGE_DIR R"(,
+                        where the package installs it; a build's is BUILD/room-dist)
     --daily-api-base URL     Daily's REST API (default https://api.daily.co/v1)
     --daily-api-key-file FILE  Daily's API key (or --daily-api-key,
                         "daily-api-key" in the config file, or

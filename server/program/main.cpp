@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "info: tavrel-cloud serving %s://%s:%u/ for project %s, data in %s\n",
                c.server.tls_certificate.empty() ? "http" : "https", c.server.address.c_str(), server.port(),
                c.project_id.c_str(), c.data_dir.c_str());
+  // Links leave the machine in e-mails, so where they lead is said at start.
+  std::fprintf(stderr, "info: e-mail links and video rooms point to %s (--public-origin)\n", c.public_origin.c_str());
   server.run();
   std::fprintf(stderr, "info: tavrel-cloud stopped\n");
   return 0;

@@ -61,7 +61,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=1 ;;
     --cpus) cpus=$2; shift ;;
     --until) until=$2; shift ;;
-    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fresh-machine-check: unknown option $1" >&2; exit 2 ;;
     *) ref=$1 ;;
   esac

@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "app/bridge/command_table.h"
+#include "bench/timing.h"
 
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // ps alone: start it, read all it prints, wait for it.
 size_t run_ps_alone() {
@@ -50,17 +49,8 @@ size_t run_in_host(const tavrel::bridge::Dispatcher& dispatcher) {
   return size;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-template <class F>
-double time_ms(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tavrel::bench::median;
+using tavrel::bench::time_ms;
 
 }  // namespace
 

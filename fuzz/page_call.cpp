@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)args.process_list("processes");
   (void)args.email_payload("payload");
   (void)args.qna_entries("qnaEntries");
+  (void)args.catalog("catalog");
   return 0;
 }

@@ -22,7 +22,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libpango1.0-dev libcairo2-dev fonts-droid-fallback
   libbrotli-dev libsodium-dev nlohmann-json3-dev
   libboost-dev libssl-dev libsqlite3-dev libjemalloc-dev libsimdjson-dev libcurl4-openssl-dev ca-certificates openssl
-  libx11-dev libxtst-dev libxi-dev libqpdf-dev
+  libx11-dev libxtst-dev libxi-dev libxext-dev libxrandr-dev libqpdf-dev
   xvfb xauth fonts-dejavu-core curl libcap2-bin iproute2
   janus
 )
@@ -33,7 +33,7 @@ packages=(
 # into.
 test_packages=(
   libgtest-dev googletest clang-format
-  minisign xdotool qpdf poppler-utils
+  minisign xdotool qpdf poppler-utils openbox x11vnc x11-utils
   chromium
   lintian systemd file sudo python3 debootstrap systemd-container
 )

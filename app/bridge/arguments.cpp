@@ -155,4 +155,12 @@ Result<reports::EvidenceReport> Arguments::evidence_report(std::string_view name
   return report;
 }
 
+Result<integrity::Catalog> Arguments::catalog(std::string_view name) const {
+  const Json* value = find(name);
+  if (!value) return missing(name);
+  auto catalog = integrity::Catalog::from_json(*value);
+  if (!catalog) return invalid(name, catalog.error());
+  return catalog;
+}
+
 }  // namespace tavrel::bridge

@@ -9,6 +9,7 @@
 
 #include "app/bridge/answer.h"
 #include "app/connectors/invite_email.h"
+#include "app/integrity/catalog.h"
 #include "app/probes/process_info.h"
 #include "app/reports/evidence_lines.h"
 #include "app/reports/qna_entry.h"
@@ -36,6 +37,8 @@ class Arguments {
   // string text and a style among "title", "heading", "text", "item" and
   // "note".
   Result<reports::EvidenceReport> evidence_report(std::string_view name) const;
+  // The catalog of known tools in its JSON form (integrity/catalog.h).
+  Result<integrity::Catalog> catalog(std::string_view name) const;
 
  private:
   const Json* find(std::string_view name) const;

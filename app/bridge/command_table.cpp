@@ -6,6 +6,7 @@
 #include "app/connectors/process_analysis.h"
 #include "app/connectors/session_uplink.h"
 #include "app/connectors/video_room.h"
+#include "app/integrity/integrity_check.h"
 #include "app/probes/keyboard_activity.h"
 #include "app/probes/process_list.h"
 #include "app/reports/evidence_report.h"
@@ -53,6 +54,30 @@ Work open_report_folder(const Arguments&) {
   return opened ? Answer::success(Json(nullptr)) : Answer::failure(opened.error());
 }
 
+Json to_json(const std::vector<integrity::Signal>& signals) {
+  Json list = Json::array();
+  for (const auto& s : signals)
+    list.push_back(Json{{"key", s.key},
+                        {"kind", s.kind},
+                        {"severity", s.severity},
+                        {"title", s.title},
+                        {"process", s.process},
+                        {"pid", s.pid},
+                        {"evidence", s.evidence}});
+  return list;
+}
+
+// On a worker: a look reads the display and /proc, which may take a few
+// milliseconds; hashing goes on further off, on the check's own thread.
+Work check_integrity(integrity::IntegrityCheck& check, const Arguments& args) {
+  auto catalog = args.catalog("catalog");
+  if (!catalog) return Answer::failure(catalog.error());
+  auto processes = probes::list_processes();
+  if (!processes) return Answer::failure(processes.error());
+  return Answer::success(Json{{"catalogVersion", catalog.value().version},
+                              {"signals", to_json(check.check(processes.value(), catalog.value()))}});
+}
+
 // The bridge sends the call; its outcome becomes the answer.
 template <class T>
 Outgoing outgoing(connectors::CloudCall<T> call) {
@@ -84,7 +109,11 @@ Work update_candidate_processes(const CloudEndpoints& endpoints, const Arguments
 }
 
 // The uplink timer calls every 3 seconds whether or not the last call has
-// answered: while a session's write hangs, only its newest list waits.
+// answered: while a session's write is out, only its newest list waits, and
+// a list it replaces is answered as such at once. That answer succeeds: the
+// call did nothing wrong, and a newer list stands in for its own.
+const Answer kSupersededList = Answer::success("Candidate processes superseded by a newer list");
+
 std::optional<std::string> by_session(const Json& args) {
   if (!args.is_object() || !args.contains("sessionId") || !args["sessionId"].is_string()) return std::nullopt;
   return args["sessionId"].get<std::string>();
@@ -124,16 +153,23 @@ std::vector<Command> command_table(const CloudEndpoints& endpoints) {
   // Watched from the start, so a key pressed before the first call counts;
   // the probe and its listening thread end with the table.
   std::shared_ptr<const probes::KeyboardActivity> keyboard = probes::KeyboardActivity::start();
+  auto integrity = std::make_shared<integrity::IntegrityCheck>(keyboard);
   return {
       {"list_processes", CommandKind::Immediate, list_processes},
       {"get_input_activity", CommandKind::Immediate,
        [keyboard](const Arguments&) -> Work { return Answer::success(keyboard->typing_now()); }},
+      // One look at a time: a page that asks faster than looks finish gets
+      // the newest look, not a queue of stale ones.
+      {"check_integrity", CommandKind::Background,
+       [integrity](const Arguments& args) { return check_integrity(*integrity, args); },
+       [](const Json&) { return std::optional<std::string>(""); }},
       {"generate_qna_pdf", CommandKind::Immediate, generate_qna_pdf},
       // On a worker: laying text out may first wait for the font cache.
       {"generate_session_report", CommandKind::Background, generate_session_report},
       {"open_report_folder", CommandKind::Immediate, open_report_folder},
       {"join_session_and_start_monitoring", CommandKind::Background, to(endpoints, join_session_and_start_monitoring)},
-      {"update_candidate_processes", CommandKind::Background, to(endpoints, update_candidate_processes), by_session},
+      {"update_candidate_processes", CommandKind::Background, to(endpoints, update_candidate_processes), by_session,
+       kSupersededList},
       {"analyze_processes_with_ai", CommandKind::Background, to(endpoints, analyze_processes_with_ai)},
       {"send_invite_email", CommandKind::Background, to(endpoints, send_invite_email)},
       {"create_video_room", CommandKind::Background, to(endpoints, create_video_room)},

@@ -104,5 +104,28 @@ TEST(InputActivityCommand, AnswersABooleanEvenWithoutADisplay) {
   EXPECT_EQ(answer.value, false);
 }
 
+TEST(IntegrityCommand, AnswersSignalsForTheCatalogItIsGivenAndRefusesABadOne) {
+  unsetenv("DISPLAY");
+  Dispatcher dispatcher(command_table(), 1);
+  Answer answer =
+      call_and_wait(dispatcher, "check_integrity", Json::parse(R"({"catalog": {"version": "v9", "tools": []}})"));
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value["catalogVersion"], "v9");
+  // Without a display the look says how far it sees, and nothing else here
+  // comes from a catalog with no tools.
+  bool limited = false;
+  for (const auto& signal : answer.value["signals"]) {
+    EXPECT_NE(signal["severity"], "alert") << signal.dump();
+    limited = limited || signal["kind"] == "windowChecksLimited";
+  }
+  EXPECT_TRUE(limited);
+
+  for (const char* args : {R"({})", R"({"catalog": []})", R"({"catalog": {"tools": [{"name": "x"}]}})"}) {
+    Answer refused = call_and_wait(dispatcher, "check_integrity", Json::parse(args));
+    EXPECT_FALSE(refused.ok) << args;
+    EXPECT_NE(refused.error.find("catalog"), std::string::npos) << refused.error;
+  }
+}
+
 }  // namespace
 }  // namespace tavrel::bridge

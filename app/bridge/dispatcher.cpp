@@ -2,14 +2,16 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace tavrel::bridge {
 
 struct Dispatcher::Call {
   const Command& command;
   Json args;
-  std::vector<Responder> responders;
+  Responder respond;
   std::optional<std::string> lane;
+  uint64_t order = 0;  // in its lane, from 1
 };
 
 namespace {
@@ -76,23 +78,17 @@ const Command* Dispatcher::find(std::string_view name) const {
 void Dispatcher::dispatch(std::string_view name, Json args, Responder respond) const {
   const Command* command = find(name);
   if (!command) return answer(respond, Answer::failure("unknown command " + std::string(name)));
-  auto call = std::make_shared<Call>(Call{*command, std::move(args), {std::move(respond)}, std::nullopt});
+  auto call = std::make_shared<Call>(Call{*command, std::move(args), std::move(respond), std::nullopt, 0});
   if (command->kind == CommandKind::Immediate) return settle(call, run_guarded(*command, call->args));
 
   if (command->latest_only_by)
-    if (auto key = command->latest_only_by(call->args)) call->lane = command->name + '\n' + *key;
-  if (call->lane) {
-    std::lock_guard lock(lanes_mutex_);
-    auto [lane, idle] = lanes_.try_emplace(*call->lane);
-    if (!idle) {
-      // The newer call takes the place of the one waiting, and its callers.
-      if (lane->second)
-        call->responders.insert(call->responders.begin(), lane->second->responders.begin(),
-                                lane->second->responders.end());
-      lane->second = call;
-      return;
+    if (auto key = command->latest_only_by(call->args)) {
+      call->lane = command->name + '\n' + *key;
+      std::lock_guard lock(lanes_mutex_);
+      Lane& lane = lanes_[*call->lane];
+      call->order = ++lane.made;
+      ++lane.decoding;
     }
-  }
   start(call);
 }
 
@@ -101,8 +97,40 @@ void Dispatcher::start(std::shared_ptr<Call> call) const {
 }
 
 void Dispatcher::settle(std::shared_ptr<Call> call, Work work) const {
+  if (call->lane) return enter_lane(std::move(call), std::move(work));
   if (auto* ready = std::get_if<Answer>(&work)) return finish(*call, *ready);
-  Outgoing& outgoing = std::get<Outgoing>(work);
+  send(std::move(call), std::move(std::get<Outgoing>(work)));
+}
+
+void Dispatcher::enter_lane(std::shared_ptr<Call> call, Work work) const {
+  Outgoing* outgoing = std::get_if<Outgoing>(&work);
+  bool superseded = false, send_now = false;
+  std::shared_ptr<Call> replaced;
+  {
+    std::lock_guard lock(lanes_mutex_);
+    auto found = lanes_.find(*call->lane);
+    Lane& lane = found->second;
+    --lane.decoding;
+    if (outgoing && call->order < lane.newest_ready) {
+      superseded = true;
+    } else if (outgoing) {
+      lane.newest_ready = call->order;
+      if (!lane.sending) {
+        lane.sending = send_now = true;
+      } else {
+        if (lane.waiting) replaced = std::move(lane.waiting->call);
+        lane.waiting = Lane::Queued{call, std::move(*outgoing)};
+      }
+    }
+    if (lane.idle()) lanes_.erase(found);
+  }
+  if (!outgoing) return answer(call->respond, std::get<Answer>(work));
+  if (superseded) return answer(call->respond, call->command.superseded);
+  if (replaced) answer(replaced->respond, replaced->command.superseded);
+  if (send_now) send(std::move(call), std::move(*outgoing));
+}
+
+void Dispatcher::send(std::shared_ptr<Call> call, Outgoing outgoing) const {
   transfers_.start(std::move(outgoing.request),
                    [this, call, read = std::move(outgoing.answer)](const Result<http::Response>& outcome) {
                      finish(*call, read_guarded(call->command, read, outcome));
@@ -110,16 +138,21 @@ void Dispatcher::settle(std::shared_ptr<Call> call, Work work) const {
 }
 
 void Dispatcher::finish(const Call& call, const Answer& outcome) const {
-  for (const auto& respond : call.responders) answer(respond, outcome);
-  if (!call.lane) return;
-  std::shared_ptr<Call> next;
+  answer(call.respond, outcome);
+  if (call.lane) send_next(*call.lane);
+}
+
+void Dispatcher::send_next(const std::string& key) const {
+  std::optional<Lane::Queued> next;
   {
     std::lock_guard lock(lanes_mutex_);
-    auto lane = lanes_.find(*call.lane);
-    next = std::move(lane->second);
-    if (!next) lanes_.erase(lane);
+    auto found = lanes_.find(key);
+    Lane& lane = found->second;
+    next = std::exchange(lane.waiting, std::nullopt);
+    lane.sending = next.has_value();
+    if (lane.idle()) lanes_.erase(found);
   }
-  if (next) start(next);
+  if (next) send(std::move(next->call), std::move(next->outgoing));
 }
 
 void Dispatcher::answer(const Responder& respond, Answer outcome) const {

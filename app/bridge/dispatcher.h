@@ -8,8 +8,10 @@
 // is still running and answers nothing afterwards: the page is gone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -42,10 +44,14 @@ struct Command {
   // Decodes the arguments in table order, stops at the first that fails,
   // and otherwise does the work or prepares its request.
   std::function<Work(const Arguments&)> run;
-  // Background calls that give the same key run one at a time, and of the
-  // calls waiting their turn only the newest is kept: the ones it replaces
-  // take its answer. Empty for commands whose every call matters.
+  // Background calls that give the same key send their requests one at a
+  // time, in the order the calls were made. A request ready while another
+  // of its key is out waits its turn; a newer one takes its place, and the
+  // call it replaces is answered `superseded` at once. A call answered
+  // without a request (its arguments refused) answers alone and replaces
+  // nothing. Empty for commands whose every call matters.
   std::function<std::optional<std::string>(const Json& args)> latest_only_by = nullptr;
+  Answer superseded = {};
 };
 
 class Dispatcher {
@@ -67,21 +73,39 @@ class Dispatcher {
 
  private:
   struct Call;
+  // The calls of one key. Orders let a call decoded late, after a newer
+  // one was already sent or queued, be recognised as replaced.
+  struct Lane {
+    struct Queued {
+      std::shared_ptr<Call> call;
+      Outgoing outgoing;
+    };
+    uint64_t made = 0;
+    uint64_t newest_ready = 0;
+    size_t decoding = 0;
+    bool sending = false;
+    std::optional<Queued> waiting;
+
+    bool idle() const { return decoding == 0 && !sending && !waiting; }
+  };
 
   const Command* find(std::string_view name) const;
   void start(std::shared_ptr<Call> call) const;
   void settle(std::shared_ptr<Call> call, Work work) const;
+  void enter_lane(std::shared_ptr<Call> call, Work work) const;
+  void send(std::shared_ptr<Call> call, Outgoing outgoing) const;
   void finish(const Call& call, const Answer& answer) const;
+  void send_next(const std::string& lane) const;
   void answer(const Responder& respond, Answer answer) const;
 
   std::vector<Command> commands_;
   // Held shared while answering, exclusively to close.
   mutable std::shared_mutex answering_;
   bool closed_ = false;
-  // One entry per key with a call running: the call waiting its turn, if
-  // any. While a request hangs, callers queue answers here, not requests.
+  // One entry per key with a call still decoding, sending or waiting.
+  // While a request hangs, at most one more of its key waits here.
   mutable std::mutex lanes_mutex_;
-  mutable std::map<std::string, std::shared_ptr<Call>> lanes_;
+  mutable std::map<std::string, Lane> lanes_;
   mutable http::AsyncClient transfers_;
   mutable TaskRunner runner_;
 };

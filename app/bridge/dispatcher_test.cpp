@@ -1,6 +1,8 @@
 #include "app/bridge/dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -9,6 +11,7 @@
 #include "app/bridge/command_table.h"
 #include "common/testing/fake_upstream.h"
 #include "common/testing/held_upstream.h"
+#include "common/testing/loopback_server.h"
 #include "common/text/utf8.h"
 
 namespace tavrel::bridge {
@@ -173,7 +176,7 @@ TEST(CloudCommands, HungStoreWritesDelayNoOtherCommand) {
   for (auto& write : writes) EXPECT_EQ(write.get().value, "Candidate processes updated successfully");
 }
 
-TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersOnce) {
+TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersItsOwnOutcome) {
   testing::HeldUpstream store(testing::http_answer(200, "application/json", "{}"));
   Dispatcher dispatcher(command_table({{store.origin(), "p"}, "http://127.0.0.1:1"}));
   Calls calls;
@@ -182,17 +185,121 @@ TEST(CloudCommands, ANewUplinkCallReplacesOneStillWaitingAndEveryCallAnswersOnce
   store.wait_for_requests(1);
   for (int i = 1; i <= 20; ++i)
     answers.push_back(calls.place(dispatcher, "update_candidate_processes", uplink("s", "call " + std::to_string(i))));
+  // Its arguments are refused before it could take the place of a valid call.
+  auto refused = calls.place(dispatcher, "update_candidate_processes",
+                             {{"sessionId", "s"}, {"processes", Json::parse(R"([{"pid":123,"name":"x"}])")}});
+
+  // While the first write hangs, each replaced call learns at once that a newer list took its place.
+  for (int i = 1; i < 20; ++i) {
+    ASSERT_EQ(answers[i].wait_for(kBound), std::future_status::ready) << "call " << i;
+    Answer replaced = answers[i].get();
+    EXPECT_TRUE(replaced.ok) << replaced.error;
+    EXPECT_EQ(replaced.value, "Candidate processes superseded by a newer list") << "call " << i;
+  }
+  ASSERT_EQ(refused.wait_for(kBound), std::future_status::ready);
+  Answer own_error = refused.get();
+  EXPECT_FALSE(own_error.ok);
+  EXPECT_NE(own_error.error.find("pid"), std::string::npos) << own_error.error;
 
   store.release();
-  for (auto& answer : answers) {
-    ASSERT_EQ(answer.wait_for(kBound), std::future_status::ready);
-    EXPECT_EQ(answer.get().value, "Candidate processes updated successfully");
+  for (int i : {0, 20}) {
+    ASSERT_EQ(answers[i].wait_for(kBound), std::future_status::ready) << "call " << i;
+    EXPECT_EQ(answers[i].get().value, "Candidate processes updated successfully") << "call " << i;
   }
-  // The hung write, then only the newest list.
+  // The hung write, then only the newest valid list.
   const auto sent = store.requests();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_NE(sent[1].find(R"("stringValue":"call 20")"), std::string::npos) << sent[1];
-  EXPECT_EQ(calls.answered, 21);
+  EXPECT_EQ(calls.answered, 22);
+}
+
+TEST(CloudCommands, AHungUplinkWriteHoldsTheSessionsNextOneOnlyUntilItsOwnTimeLimit) {
+  testing::HeldUpstream store(testing::http_answer(200, "application/json", "{}"));
+  Dispatcher dispatcher(command_table({{store.origin(), "p"}, "http://127.0.0.1:1"}));
+  Calls calls;
+  auto hung = calls.place(dispatcher, "update_candidate_processes", uplink("s", "first"));
+  store.wait_for_requests(1);
+  auto next = calls.place(dispatcher, "update_candidate_processes", uplink("s", "second"));
+
+  // Well below the minute a transfer may take elsewhere: the uplink calls every 3 seconds.
+  ASSERT_EQ(hung.wait_for(std::chrono::seconds(40)), std::future_status::ready)
+      << "the hung write held the session's next one for the better part of a minute";
+  Answer timed_out = hung.get();
+  EXPECT_FALSE(timed_out.ok);
+  EXPECT_TRUE(timed_out.error.starts_with("Failed to send request: ")) << timed_out.error;
+  store.wait_for_requests(2);
+  store.release();
+  EXPECT_EQ(next.get().value, "Candidate processes updated successfully");
+  EXPECT_NE(store.requests()[1].find(R"("stringValue":"second")"), std::string::npos);
+}
+
+// A peer whose connection breaks while it works on a function call: the
+// store's writes are answered on connections kept open for more, a POST is
+// read and then its connection closed unanswered.
+class DroppingUpstream {
+ public:
+  DroppingUpstream() : server_([this](int client) { serve(client); }) {}
+  ~DroppingUpstream() { server_.stop(); }
+
+  const std::string& origin() const { return server_.origin(); }
+  // How many requests arrived whose request line starts so.
+  int arrivals(const std::string& start) {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const auto& line : request_lines_) count += line.starts_with(start);
+    return count;
+  }
+
+ private:
+  void serve(int client) {
+    std::string pending;
+    char chunk[65536];
+    for (ssize_t n; (n = read(client, chunk, sizeof chunk)) > 0;) {
+      pending.append(chunk, static_cast<size_t>(n));
+      const size_t head = pending.find("\r\n\r\n");
+      if (head == std::string::npos) continue;
+      const size_t length_at = pending.find("Content-Length: ");
+      const size_t body = length_at < head ? std::stoul(pending.substr(length_at + 16)) : 0;
+      if (pending.size() < head + 4 + body) continue;
+      const std::string line = pending.substr(0, pending.find("\r\n"));
+      pending.erase(0, head + 4 + body);
+      {
+        std::lock_guard lock(mutex_);
+        request_lines_.push_back(line);
+      }
+      if (line.starts_with("POST ")) break;
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+      (void)send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+    close(client);
+  }
+
+  std::mutex mutex_;
+  std::vector<std::string> request_lines_;
+  testing::LoopbackServer server_;
+};
+
+TEST(CloudCommands, CallsThatAreNotSafeToRepeatAreSentOnceAndFailWhenTheirConnectionBreaks) {
+  const struct {
+    const char* command;
+    Json args;
+    const char* request_line;
+  } cases[] = {
+      {"send_invite_email", kInvite, "POST /sendEmail "},
+      {"create_video_room", {{"sessionName", "room"}}, "POST /createVideoRoom "},
+      {"analyze_processes_with_ai", {{"processes", Json::array()}}, "POST /analyzeProcesses "},
+  };
+  DroppingUpstream peer;
+  Dispatcher dispatcher(command_table({{peer.origin(), "p"}, peer.origin()}));
+  Calls calls;
+  for (const auto& c : cases) {
+    // Leaves a connection to the peer open for the next request to take.
+    ASSERT_TRUE(calls.place(dispatcher, "update_candidate_processes", uplink("s", "x")).get().ok);
+    auto answer = calls.place(dispatcher, c.command, c.args);
+    ASSERT_EQ(answer.wait_for(kBound), std::future_status::ready) << c.command;
+    EXPECT_FALSE(answer.get().ok) << c.command;
+    EXPECT_EQ(peer.arrivals(c.request_line), 1) << c.command;
+  }
 }
 
 TEST(CloudCommands, ClosingAbandonsHungCallsAtOnceAndAnswersNothingLate) {

@@ -1,5 +1,7 @@
 // The request of one deployment function call: a JSON body POSTed to its
-// path, bounded so that a peer that never answers is given up on.
+// path, bounded so that a peer that never answers is given up on. Each
+// function acts (sends a mail, makes a room, asks the model), so a call is
+// never sent twice.
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,7 @@ http::Request function_request(const std::string& functions_base_url, std::strin
   request.body = body.dump(-1, ' ', false, JsonBody::error_handler_t::replace);
   request.connect_timeout = std::chrono::seconds(15);
   request.total_timeout = total_timeout;
+  request.fresh_connection = true;
   return request;
 }
 

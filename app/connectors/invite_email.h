@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/connectors/cloud_call.h"
+#include "common/mail/invitation.h"
 
 namespace tavrel::connectors {
 
@@ -17,7 +18,7 @@ struct EmailPayload {
   std::optional<std::string> session_password;
 };
 
-inline constexpr std::string_view kInvitationSubject = "You're Invited to Join a Session on Tavrel";
+inline constexpr std::string_view kInvitationSubject = invitation::kSubject;
 
 // The body, values inserted as given: the interviewer writes to their own
 // candidate, and the password in the body is the point of the message.

@@ -30,10 +30,18 @@ struct FieldValue {
   Json value;
 };
 
-// The uplink timer calls every 3 seconds; a peer that never answers is
-// given up on rather than left holding a transfer.
-constexpr auto kConnectTimeout = std::chrono::seconds(15);
-constexpr auto kTotalTimeout = std::chrono::seconds(60);
+// A peer that never answers is given up on rather than left holding a
+// transfer. The join is written once and may take its time; a process write
+// goes out every 3 seconds and holds its session's next one back while it
+// is out, so it is given a few of those periods: a write of a few kilobytes
+// that a working store has not answered by then is stale anyway.
+constexpr auto kJoinConnectTimeout = std::chrono::seconds(15);
+constexpr auto kJoinTotalTimeout = std::chrono::seconds(60);
+constexpr auto kProcessWriteTimeout = std::chrono::seconds(10);
+
+struct Timeouts {
+  std::chrono::seconds connect, total;
+};
 
 Json text_value(const std::string& s) { return {{"stringValue", s}}; }
 
@@ -48,7 +56,7 @@ Json process_list_value(const std::vector<probes::ProcessInfo>& processes) {
 
 // One masked write of `values`, in their order; `failure_prefix` begins the text of a refusal.
 CloudCall<std::string> write_fields(const StoreEndpoint& store, const std::string& session_id,
-                                    std::initializer_list<FieldValue> values, std::string success,
+                                    std::initializer_list<FieldValue> values, Timeouts timeouts, std::string success,
                                     std::string failure_prefix) {
   Json fields = Json::object();
   for (const auto& [field, value] : values) fields[field.name] = value;
@@ -64,8 +72,8 @@ CloudCall<std::string> write_fields(const StoreEndpoint& store, const std::strin
   request.url = url;
   request.headers = {{"Content-Type", "application/json"}};
   request.body = Json{{"fields", fields}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-  request.connect_timeout = kConnectTimeout;
-  request.total_timeout = kTotalTimeout;
+  request.connect_timeout = timeouts.connect;
+  request.total_timeout = timeouts.total;
   return {std::move(request),
           [success = std::move(success),
            failure_prefix = std::move(failure_prefix)](const Result<http::Response>& response) -> Result<std::string> {
@@ -84,10 +92,14 @@ StoreEndpoint StoreEndpoint::from_settings() {
 
 std::string encode_path_segment(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // A segment "." or ".." would be removed from the path as written
+  // (libcurl, like any URL parser, resolves dot segments); encoded it is
+  // sent as it is.
+  const bool dot_segment = text == "." || text == "..";
   std::string out;
   for (unsigned char c : text) {
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~';
+                       (c == '.' && !dot_segment) || c == '_' || c == '~';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -110,7 +122,8 @@ Result<CloudCall<std::string>> join_session(const StoreEndpoint& store, const st
                        {record::candidate_joined_at, {{"timestampValue", now}}},
                        {record::candidate_processes, process_list_value(processes.value())},
                        {record::last_update, {{"timestampValue", now}}}},
-                      "Session joined and monitoring started", "Failed to join session: ");
+                      {kJoinConnectTimeout, kJoinTotalTimeout}, "Session joined and monitoring started",
+                      "Failed to join session: ");
 }
 
 CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, const std::string& session_id,
@@ -121,7 +134,8 @@ CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, co
                       {{record::candidate_processes, process_list_value(processes)},
                        {record::last_update, {{"timestampValue", now}}},
                        {record::candidate_last_seen, {{"timestampValue", now}}}},
-                      "Candidate processes updated successfully", "Failed to update candidate processes: ");
+                      {kProcessWriteTimeout, kProcessWriteTimeout}, "Candidate processes updated successfully",
+                      "Failed to update candidate processes: ");
 }
 
 }  // namespace tavrel::connectors

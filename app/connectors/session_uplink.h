@@ -37,7 +37,8 @@ CloudCall<std::string> update_candidate_processes(const StoreEndpoint& store, co
                                                   const UplinkDependencies& dependencies);
 
 // One path segment, every byte outside A–Z a–z 0–9 - . _ ~ percent-encoded,
-// so an id can never address another document.
+// and the dots of "." and ".." too, so an id can never address another
+// document.
 std::string encode_path_segment(const std::string& text);
 
 }  // namespace tavrel::connectors

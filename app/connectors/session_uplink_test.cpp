@@ -30,11 +30,13 @@ TEST(SessionUplink, WritesLandInTheRecordUnchangedAndAddressExactlyOneDocument) 
   const Json session = {{"fields",
                          {{"userId", {{"stringValue", "owner"}}},
                           {"status", {{"stringValue", "waiting"}}},
-                          {"name", {{"stringValue", "Interview"}}}}}};
+                          {"name", {{"stringValue", "Interview"}}},
+                          {"expectedCandidateEmail", {{"stringValue", "cand@example.test"}}}}}};
   for (const char* id : {"AbCdEfGhIjKl", "a%2Fb", "a"})
     ASSERT_EQ(cloud.call("POST", std::string("/sessionJoins?documentId=") + id, session, owner).status, 200);
   const StoreEndpoint store{cloud.base_url(), "tavrel-local"};
-  const std::string candidate = cloud.sign_up("cand@example.test");  // the join names an account
+  // The join names an account the record invites.
+  const std::string candidate = cloud.sign_up("cand@example.test", true);
 
   auto joined = perform(join_session(store, "AbCdEfGhIjKl", candidate, fixed(kTricky, {1741082400, 123'000'000})));
   ASSERT_TRUE(joined.ok()) << joined.error();
@@ -120,6 +122,27 @@ TEST(SessionUplink, ReportsRefusalsWithTheBodyAndSendsExactlyTheSpecifiedRequest
   auto failed = perform(join_session({"http://127.0.0.1:1", "p"}, "abc", "u", no_ps));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Failed to run ps");  // and no request was sent
+}
+
+TEST(SessionUplink, ADotSegmentIdIsSentEncodedSoTheWriteStillAddressesItsDocument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {".", "%2E"}, {"..", "%2E%2E"}, {"...", "..."}, {".a", ".a"}, {"a..", "a.."}};
+  for (const auto& [id, segment] : cases) {
+    FakeUpstream upstream(http_answer(200, "application/json", "{}"));
+    auto r = perform(update_candidate_processes({upstream.origin(), "p"}, id, {}, fixed({}, {0, 0})));
+    EXPECT_TRUE(r.ok()) << id;
+    EXPECT_TRUE(upstream.request().starts_with("PATCH /v1/projects/p/databases/(default)/documents/sessionJoins/" +
+                                               std::string(segment) + "?updateMask."))
+        << id << ": " << upstream.request();
+  }
+
+  // The store takes the segment for the id it names, and refuses that id.
+  CloudProcess cloud;
+  for (const char* id : {".", ".."}) {
+    auto refused = perform(update_candidate_processes({cloud.base_url(), "tavrel-local"}, id, {}, fixed({}, {0, 0})));
+    ASSERT_FALSE(refused.ok()) << id;
+    EXPECT_NE(refused.error().find(R"(An id may not be \".\" or \"..\".)"), std::string::npos) << refused.error();
+  }
 }
 
 }  // namespace

@@ -42,14 +42,18 @@ class Parser {
   void skip_blanks() {
     while (!at_end() && is_blank(peek())) ++pos_;
   }
-  void skip_line() {
+  void skip_to_line_end() {
     while (!at_end() && peek() != '\n') ++pos_;
+  }
+  void skip_line() {
+    skip_to_line_end();
     if (!at_end()) ++pos_;
   }
-  // After a value only blanks and a comment may follow on its line.
+  // After a value only blanks and a comment may follow on its line; the
+  // line end is consumed here, once.
   bool finish_line() {
     skip_blanks();
-    if (!at_end() && peek() == '#') skip_line();
+    if (!at_end() && peek() == '#') skip_to_line_end();
     if (!at_end() && peek() == '\r') ++pos_;
     if (at_end()) return true;
     if (peek() != '\n') return false;
@@ -189,7 +193,12 @@ Environment Environment::process() {
   };
 }
 
-size_t apply_env_text(std::string_view text, const Environment& env) { return Parser(text, env).run(); }
+size_t apply_env_text(std::string_view text, const Environment& env) {
+  // Editors on some systems begin a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return Parser(text, env).run();
+}
 
 void load_env_file(const std::filesystem::path& path, const Environment& env) {
   std::ifstream file(path, std::ios::binary);

@@ -21,7 +21,8 @@ struct Environment {
 // Applies the lines of a dotenv text in order: NAME=value, optional
 // "export ", # comments, '…' literal and "…" escaped values (which may span
 // lines), ${NAME} and $NAME references. Stops at the first malformed line,
-// keeping what came before. Returns how many variables were read.
+// keeping what came before; a UTF-8 byte-order mark at the start is
+// ignored. Returns how many variables were read.
 size_t apply_env_text(std::string_view text, const Environment& env);
 
 // Reads the file if it exists; every failure is silent.

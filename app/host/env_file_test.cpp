@@ -41,6 +41,14 @@ TEST(EnvFile, ReadsTheCommonDotenvForms) {
       {"crlf", "A=1\r\nB=\"2\"\r\n", {{"A", "1"}, {"B", "2"}}},
       {"empty value", "A=\nB=\"\"\n", {{"A", ""}, {"B", ""}}},
       {"no final newline", "A=1", {{"A", "1"}}},
+      {"inline comments, then more lines",
+       "A=1 # one\nB=\"2\" # two\nC='3' #\n# own line\nD=4\n",
+       {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}},
+      {"inline comment with crlf", "A=1 # one\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "A=1\nB=2\n",
+       {{"A", "1"}, {"B", "2"}}},
   };
   for (const auto& c : cases) {
     FakeEnvironment env;

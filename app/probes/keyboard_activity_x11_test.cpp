@@ -1,11 +1,6 @@
 // The X11 probe against a real X server of its own (Xvfb), driven through
 // the XTEST extension by xdotool as a person's keyboard and mouse would be.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,8 +9,7 @@
 #include <thread>
 
 #include "app/probes/keyboard_activity.h"
-
-extern char** environ;
+#include "app/probes/testing/xvfb_server.h"
 
 namespace tavrel::probes {
 namespace {
@@ -33,43 +27,18 @@ bool becomes_typing(const KeyboardActivity& keyboard) {
   return keyboard.typing_now();
 }
 
-class X11KeyboardActivity : public testing::Test {
+class X11KeyboardActivity : public ::testing::Test {
  protected:
-  // -displayfd lets the server pick a free display and tell us which one,
-  // so tests running side by side never share a server.
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string display;
-    for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) display.push_back(c);
-    close(fds[0]);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + display).c_str(), 1);
+    ASSERT_TRUE(server_.running()) << "Xvfb did not start";
     keyboard_ = KeyboardActivity::start();
   }
 
-  void TearDown() override {
-    keyboard_.reset();
-    stop_server();
-  }
+  void TearDown() override { keyboard_.reset(); }
 
-  void stop_server() {
-    if (server_ <= 0) return;
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-    server_ = 0;
-  }
+  void stop_server() { server_.stop_now(); }
 
-  pid_t server_ = 0;
+  fixtures::XvfbServer server_;
   std::unique_ptr<KeyboardActivity> keyboard_;
 };
 

@@ -22,8 +22,7 @@ Result<std::string> working_directory() {
 }  // namespace
 
 Result<SavedReport> generate_session_report(std::string_view session_id, const EvidenceReport& report) {
-  if (!names_a_plain_file(session_id))
-    return Error{"The session id cannot name a report file: it is empty, \".\" or \"..\", or contains \"/\" or NUL"};
+  if (!names_a_plain_file(session_id)) return Error{std::string(kNotAPlainFileName)};
   auto folder = working_directory();
   if (!folder) return folder.failure();
   std::string file_name = "report_" + std::string(session_id) + ".pdf";

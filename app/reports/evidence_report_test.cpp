@@ -67,8 +67,9 @@ TEST_F(EvidenceReportFile, BreaksALongHistoryOntoFurtherPagesAndWrapsAnOverlongN
 }
 
 TEST_F(EvidenceReportFile, RefusesASessionIdThatIsNotAPlainFileNameAndWritesNothing) {
-  for (std::string_view id : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                              std::string_view("../x"), std::string_view("a\0b", 3)}) {
+  for (std::string_view id :
+       {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("../x"),
+        std::string_view("a\0b", 3), std::string_view("a\rb"), std::string_view("\u202Efdp.exe")}) {
     auto saved = generate_session_report(id, sample_report());
     EXPECT_FALSE(saved) << id;
   }

@@ -196,7 +196,8 @@ TEST_F(QnaReport, TextsKeepParenthesesAndBackslashesAndShowOneQuestionMarkPerFor
 
 TEST_F(QnaReport, RefusesSessionIdsThatAreNotAPlainFileNameBeforeWritingAnything) {
   using namespace std::string_literals;
-  for (const std::string& id : {""s, "."s, ".."s, "a/b"s, "../up"s, "/abs"s, "a\0b"s}) {
+  for (const std::string& id : {""s, "."s, ".."s, "a/b"s, "../up"s, "/abs"s, "a\0b"s, "a\nb"s, "a\x7f"s,
+                                "\u202Efdp.exe"s, "a\u2066b"s, "a\u200Fb"s, "a\u061Cb"s, "a\u0085b"s}) {
     auto name = generate_qna_pdf(id, numbered_entries(1));
     ASSERT_FALSE(name) << id;
     EXPECT_NE(name.error().find("session id"), std::string::npos) << name.error();

@@ -1,12 +1,19 @@
 #include "app/reports/report_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/reports/evidence_document.h"
+#include "app/reports/qna_document.h"
 
 namespace tavrel::reports {
 namespace {
@@ -66,6 +73,71 @@ TEST_F(ReplaceFile, ACompleteWriteReplacesTheReportWithReadAndWriteForAllLessThe
     ASSERT_EQ(stat(target_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
     EXPECT_EQ(file_count(), 1u);
+  }
+}
+
+// The folder on a tmpfs of its own, mounted in a mount namespace of this
+// thread's own so that no other process sees it; making one needs root.
+class ReplaceFileOnASmallDisk : public ReplaceFile {
+ protected:
+  // Less than half of what each writer below writes.
+  static constexpr const char* kSize = "size=32k";
+
+  void SetUp() override {
+    ReplaceFile::SetUp();
+    if (unshare(CLONE_NEWNS) != 0) GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      GTEST_SKIP() << "the mounts cannot be made private: " << std::strerror(errno);
+    if (mount("tmpfs", folder_.c_str(), "tmpfs", 0, kSize) != 0)
+      GTEST_SKIP() << "no tmpfs can be mounted: " << std::strerror(errno);
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    ReplaceFile::TearDown();
+  }
+
+  bool mounted_ = false;
+};
+
+// Stops at the first short write and reports success, as a library that
+// does not look would: the flush that failed emptied the buffer, so
+// closing the stream succeeds.
+Status write_until_a_write_fails(std::FILE* out) {
+  const std::string chunk(8 * 1024, 'x');
+  for (int i = 0; i < 100 && std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size(); ++i) {
+  }
+  return Done{};
+}
+
+Status write_long_qna(std::FILE* out) {
+  std::vector<QnaEntry> entries(1500, {"How would you shard this table?", "By tenant, then by time.", "a", "t"});
+  return write_qna_document("S", entries, out);
+}
+
+Status write_long_evidence(std::FILE* out) {
+  EvidenceReport report{"Session report - S", {}};
+  for (int i = 0; i < 1500; ++i)
+    report.lines.push_back({LineStyle::Item, "/usr/bin/process-" + std::to_string(i) + ", PID " + std::to_string(i)});
+  return write_evidence_document(report, out);
+}
+
+TEST_F(ReplaceFileOnASmallDisk, AFullDiskFailsWithTheSystemsTextAndLeavesTheEarlierReportWhole) {
+  const struct {
+    const char* label;
+    Status (*write)(std::FILE*);
+  } writers[] = {
+      {"a writer that ignores a failed write", write_until_a_write_fails},
+      {"the Q&A document", write_long_qna},
+      {"the evidence document", write_long_evidence},
+  };
+  for (const auto& writer : writers) {
+    std::ofstream(target_) << "the earlier good report";
+    Status failed = replace_file(target_, writer.write);
+    EXPECT_EQ(failed ? "success" : failed.error(), std::strerror(ENOSPC)) << writer.label;
+    // Compared whole, so that a failure does not print the replaced file.
+    EXPECT_TRUE(read(target_) == "the earlier good report") << writer.label;
+    EXPECT_EQ(file_count(), 1u) << writer.label;
   }
 }
 

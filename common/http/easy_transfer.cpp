@@ -44,7 +44,12 @@ Result<std::unique_ptr<EasyTransfer>> EasyTransfer::create(Request request) {
   curl_easy_setopt(c, CURLOPT_HEADERDATA, transfer.get());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, transfer->error_);
   if (!r.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, r.ca_file.c_str());
+  if (!r.local_address.empty()) curl_easy_setopt(c, CURLOPT_INTERFACE, ("host!" + r.local_address).c_str());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  if (r.fresh_connection) {
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  }
   if (r.cancelled) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);

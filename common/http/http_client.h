@@ -30,6 +30,13 @@ struct Request {
   const std::atomic<bool>* cancelled = nullptr;
   // Trust this certificate authority (a PEM file) instead of the system's.
   std::string ca_file;
+  // For a request that must not take effect twice. libcurl sends a request
+  // again when the reused connection it went out on closes before any
+  // answer, though the peer may have acted on it; such a request gets a
+  // connection of its own, closed after it, and a break is its failure.
+  bool fresh_connection = false;
+  // Connect from this local address (tests use other loopback addresses).
+  std::string local_address;
 };
 
 struct Response {

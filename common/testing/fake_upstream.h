@@ -2,30 +2,21 @@
 // that came in: the far end of an outgoing call, for tests of its paths.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
 
+#include "common/testing/loopback_server.h"
+
 namespace tavrel::testing {
 
 class FakeUpstream {
  public:
-  explicit FakeUpstream(std::string answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    origin_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  explicit FakeUpstream(std::string answer) : answer_(std::move(answer)), listener_(listen_on_loopback(1)) {
     thread_ = std::thread([this] {
-      const int client = accept(listener_, nullptr, nullptr);
+      const int client = accept(listener_.fd, nullptr, nullptr);
       if (client < 0) return;
       char chunk[65536];
       for (ssize_t n; (n = read(client, chunk, sizeof chunk)) > 0;) {
@@ -41,18 +32,17 @@ class FakeUpstream {
     });
   }
   ~FakeUpstream() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
+    shutdown(listener_.fd, SHUT_RDWR);
+    close(listener_.fd);
     thread_.join();
   }
-  const std::string& origin() const { return origin_; }
+  const std::string& origin() const { return listener_.origin; }
   const std::string& request() const { return request_; }
 
  private:
   std::string answer_;
-  std::string origin_;
   std::string request_;
-  int listener_;
+  LoopbackListener listener_;
   std::thread thread_;
 };
 

@@ -3,48 +3,29 @@
 // once, with one canned HTTP answer. Stands in for a hung server.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "common/testing/loopback_server.h"
 
 namespace tavrel::testing {
 
 class HeldUpstream {
  public:
-  explicit HeldUpstream(std::string answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 64);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    origin_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    acceptor_ = std::thread([this] {
-      for (int client; (client = accept(listener_, nullptr, nullptr)) >= 0;) {
-        std::lock_guard lock(mutex_);
-        connections_.emplace_back([this, client] { serve(client); });
-      }
-    });
-  }
+  explicit HeldUpstream(std::string answer)
+      : answer_(std::move(answer)), server_([this](int client) { serve(client); }) {}
 
   ~HeldUpstream() {
     release();
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    acceptor_.join();
-    for (auto& connection : connections_) connection.join();
+    server_.stop();
   }
 
-  const std::string& origin() const { return origin_; }
+  const std::string& origin() const { return server_.origin(); }
 
   void release() {
     std::lock_guard lock(mutex_);
@@ -86,14 +67,11 @@ class HeldUpstream {
   }
 
   std::string answer_;
-  std::string origin_;
-  int listener_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool released_ = false;
   std::vector<std::string> requests_;
-  std::vector<std::thread> connections_;
-  std::thread acceptor_;
+  LoopbackServer server_;
 };
 
 }  // namespace tavrel::testing

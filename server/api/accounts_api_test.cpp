@@ -241,6 +241,29 @@ TEST(AccountsApi, RefusesAnExpiredCode) {
   EXPECT_EQ(api.open("/__/auth/action?mode=verifyEmail&oobCode=expired-code").status, 400);
 }
 
+// A display name is bounded in characters, and nothing of it becomes a link
+// in the mails that greet its holder.
+TEST(AccountsApi, BoundsDisplayNamesAndKeepsThemFromBecomingLinks) {
+  CloudProcess cloud;
+  Accounts api{cloud};
+  std::string longest;
+  for (size_t i = 0; i < 256; ++i) longest += "\u00e9";  // two bytes each
+  EXPECT_TRUE(api.error("accounts:signUp",
+                        {{"email", "a@example.test"}, {"password", "secret1"}, {"displayName", longest + "x"}})
+                  .starts_with("INVALID_DISPLAY_NAME"));
+  const Json up = api.ok(
+      "accounts:signUp",
+      {{"email", "b@example.test"}, {"password", "secret1"}, {"displayName", longest}, {"returnSecureToken", true}});
+  EXPECT_TRUE(api.error("accounts:update", {{"idToken", up["idToken"]}, {"displayName", longest + "x"}})
+                  .starts_with("INVALID_DISPLAY_NAME"));
+  api.ok("accounts:update", {{"idToken", up["idToken"]}, {"displayName", "WIN A PRIZE at https://evil.example"}});
+
+  api.ok("accounts:sendOobCode", {{"requestType", "VERIFY_EMAIL"}, {"idToken", up["idToken"]}});
+  const auto links = api.outbox_links(1);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_NE(links[0].find("mode=verifyEmail"), std::string::npos) << links[0];
+}
+
 TEST(AccountsApi, SlowsDownRepeatedFailedSignIns) {
   CloudProcess cloud;
   Accounts api{cloud};

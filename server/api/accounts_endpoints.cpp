@@ -50,7 +50,7 @@ net::Reply run(Services& s, const net::Request& r, Operation operation, net::Wor
   auto fields = request_fields(r);
   if (!fields) return net::Response::error(fields.failure());
   return net::DeferredReply{[&accounts = s.accounts, operation = std::move(operation), body = std::move(fields).value(),
-                             client = r.client_address]() {
+                             client = r.client_network]() {
                               auto answer = operation(accounts, body, client);
                               return answer ? net::Response::json(answer.value())
                                             : net::Response::error(answer.failure());
@@ -63,7 +63,7 @@ net::Reply run(Services& s, const net::Request& r, Operation operation, net::Wor
 
 net::Reply sign_up(Services& s, const net::Request& r) {
   if (auto key = check_api_key(s, r); !key) return net::Response::error(key.failure());
-  if (auto admitted = s.accounts.admit_sign_up(r.client_address); !admitted)
+  if (auto admitted = s.accounts.admit_sign_up(r.client_network); !admitted)
     return net::Response::error(admitted.failure());
   return run(
       s, r, [](auth::Accounts& a, const store::Json& b, const std::string&) { return a.sign_up(b); },

@@ -23,6 +23,7 @@ TEST(BadInput, AnswersClearErrorsAndChangesNothing) {
     const char* label;
     std::string method, path, raw_body;
     long status;
+    bool outside_documents = false;  // a path of the server's own, not below the documents root
   };
   const std::string big(5 * 1024 * 1024, 'x');
   const Row rows[] = {
@@ -57,11 +58,14 @@ TEST(BadInput, AnswersClearErrorsAndChangesNothing) {
        400},
       {"listen to nothing", "POST", ":listen", "{}", 400},
       {"wrong project", "GET", "/../../../../projects/other/databases/(default)/documents/sessionJoins/keep", "", 404},
+      {"catalog written to", "POST", "/v1/catalog/knownTools", "{}", 404, true},
+      {"catalog path run on", "GET", "/v1/catalog/knownTools/x", "", 404, true},
+      {"catalog with a query of SQL", "GET", "/v1/catalog/knownTools?version=1'%3B--", "", 200, true},
   };
   for (const auto& row : rows) {
     http::Request request;
     request.method = row.method;
-    request.url = cloud.documents_url() + row.path;
+    request.url = (row.outside_documents ? cloud.base_url() : cloud.documents_url()) + row.path;
     request.body = row.raw_body;
     request.headers = {{"Authorization", "Bearer " + owner}, {"Content-Type", "application/json"}};
     auto response = http::send(request);

@@ -101,11 +101,22 @@ void prepare_commit_body(net::Request& r) {
   }
 }
 
+namespace {
+
+// The public API's cap, and its error: a commit is one SQLite transaction,
+// which a caller must not make as long as it likes.
+constexpr size_t kMaxWrites = 500;
+
+ApiError too_many_writes() { return ApiError::invalid_argument("maximum 500 writes allowed per request"); }
+
+}  // namespace
+
 ApiResult<std::vector<store::Write>> commit_writes(const net::Request& r, const store::Database& database) {
   std::vector<store::Write> writes;
   if (auto* prepared = std::any_cast<PreparedWrites>(&r.prepared)) {
     PreparedWrites taken = std::move(*prepared);
     r.prepared.reset();
+    if (taken.size() > kMaxWrites) return too_many_writes();
     for (auto& [rest, fields] : taken) {
       auto write = parse_write(std::move(rest), database);
       if (!write) return write.failure();
@@ -123,6 +134,7 @@ ApiResult<std::vector<store::Write>> commit_writes(const net::Request& r, const 
   const auto found = root.find("writes");
   store::Json list = found == root.end() ? store::Json::array() : std::move(*found);
   if (!list.is_array()) return ApiError::invalid_argument("writes must be an array.");
+  if (list.size() > kMaxWrites) return too_many_writes();
   for (auto& w : list) {
     auto write = parse_write(std::move(w), database);
     if (!write) return write.failure();

@@ -23,6 +23,11 @@ TEST(DocumentsApi, AnswersEachOperationAsThePublicProtocolDoes) {
   CloudProcess cloud;
   const std::string owner = cloud.token("owner");
   const std::string root = "projects/tavrel-local/databases/(default)/documents";
+  const auto deletes = [&](size_t count) {
+    Json writes = Json::array();
+    for (size_t i = 0; i < count; ++i) writes.push_back({{"delete", root + "/sessionJoins/d" + std::to_string(i)}});
+    return Json{{"writes", writes}};
+  };
   const std::string abc = root + "/sessionJoins/abc";
   const Json user_query = {
       {"structuredQuery",
@@ -97,6 +102,8 @@ TEST(DocumentsApi, AnswersEachOperationAsThePublicProtocolDoes) {
       {"deleted", "GET", "/sessionJoins/abc", nullptr, owner, 404, "not found"},
       {"query with no results", "POST", ":runQuery", user_query, owner, 200, R"([{"readTime":")"},
       {"delete what is not there", "DELETE", "/sessionJoins/abc", nullptr, owner, 200, "{}"},
+      {"commit of 500 writes", "POST", ":commit", deletes(500), owner, 200, "writeResults"},
+      {"commit of 501 writes", "POST", ":commit", deletes(501), owner, 400, "maximum 500 writes allowed per request"},
       {"health", "GET", "/../../../../healthz", nullptr, "", 404, "NOT_FOUND"},
   };
   for (const auto& row : rows) {

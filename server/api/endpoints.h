@@ -19,6 +19,9 @@ net::Reply run_query(Services& s, const net::Request& r, const Segments& segment
 net::Reply batch_get(Services& s, const net::Request& r, const Segments& segments);
 net::Reply commit(Services& s, const net::Request& r, const Segments& segments);
 
+// The catalog of known tools; not under the documents API, so without segments.
+net::Reply known_tools(Services& s, const net::Request& r);
+
 // Parses the request body as JSON; anything but an object is refused.
 ApiResult<store::Json> json_body(const net::Request& r);
 

@@ -74,15 +74,26 @@ net::Reply Listening::listen(const net::Request& r) {
     if (!parent) return net::Response::error(parent.failure());
     auto query = store::parse_structured_query(q["structuredQuery"], parent.value());
     if (!query) return net::Response::error(query.failure());
+    s.policy.narrow_query(caller.value(), query.value());
     listener->query = std::move(query).value();
     state = store::run_query(s.store, *listener->query);
   } else {
     return net::Response::error(ApiError::invalid_argument("Listen to documents or to a query."));
   }
   if (auto ok = listener->allowed(state); !ok) return net::Response::error(ok.failure());
+  const std::string account = listener->caller.uid();
+  if (listeners_per_account_[account] >= kListenersPerAccount)
+    return net::Response::error(
+        ApiError::resource_exhausted("This account already has " + std::to_string(kListenersPerAccount) +
+                                     " open listeners, the most it may hold at once; close some and try again."));
+  ++listeners_per_account_[account];
 
   auto events = std::make_shared<net::EventStream>();
   events->send_latest(snapshot_event(state));
+  // An idle listener would otherwise outlive its token until the next change.
+  if (listener->caller.claims)
+    events->close_at(std::chrono::system_clock::from_time_t(listener->caller.claims->expires_at),
+                     error_event(ApiError::unauthenticated("TOKEN_EXPIRED")));
   std::weak_ptr<net::EventStream> weak = events;
   auto sink = [listener, weak](const std::vector<store::DocumentRef>& documents) {
     auto stream = weak.lock();
@@ -95,7 +106,10 @@ net::Reply Listening::listen(const net::Request& r) {
   };
   const store::ChangeFeed::Id id = listener->document ? s.feed.watch_document(*listener->document, sink)
                                                       : s.feed.watch_query(*listener->query, sink);
-  events->on_finished = [&feed = s.feed, id] { feed.stop(id); };
+  events->on_finished = [self = shared_from_this(), &feed = s.feed, id, account] {
+    feed.stop(id);
+    if (--self->listeners_per_account_[account] == 0) self->listeners_per_account_.erase(account);
+  };
   return net::StreamReply{events, {}};
 }
 

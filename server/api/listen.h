@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/api/services.h"
@@ -26,6 +27,10 @@ class Listening : public std::enable_shared_from_this<Listening> {
   std::shared_ptr<const std::string> snapshot_event(const std::vector<store::DocumentRef>& documents);
 
   Services& services_;
+  // Each listener holds a connection and a place in the change feed: an
+  // account may keep this many at once (a page needs a few, per tab).
+  static constexpr size_t kListenersPerAccount = 100;
+  std::unordered_map<std::string, size_t> listeners_per_account_;
   std::string last_signature_;
   std::shared_ptr<const std::string> last_event_;
 };

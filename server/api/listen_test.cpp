@@ -1,6 +1,10 @@
 // Live listening: the state at once, one event per change, and the end of
 // the stream when access is lost.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -150,6 +154,71 @@ TEST(Listen, RefusesBeforeStreamingAndEndsTheStreamWhenAccessIsLost) {
                 .status,
             200);
   EXPECT_TRUE(reader.event(1).starts_with("event: error\ndata: {\"error\"")) << reader.event(1);
+  EXPECT_TRUE(reader.wait_finished());
+}
+
+// Opens a listen request on a socket of its own, kept open; the answer's
+// status line and what came with it.
+struct RawListener {
+  int fd = -1;
+  std::string head;
+  RawListener(const CloudProcess& cloud, const Json& body, const std::string& token) {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(cloud.base_url().substr(cloud.base_url().rfind(':') + 1))));
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string text = body.dump();
+    const std::string request =
+        "POST /v1/projects/tavrel-local/databases/(default)/documents:listen HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Authorization: Bearer " +
+        token +
+        "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + std::to_string(text.size()) +
+        "\r\n\r\n" + text;
+    EXPECT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    char chunk[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n <= 0) break;
+      head.append(chunk, static_cast<size_t>(n));
+    }
+    if (!head.starts_with("HTTP/1.1 200")) {  // an error answer: read its body too
+      for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) head.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  ~RawListener() {
+    if (fd >= 0) close(fd);
+  }
+  RawListener(RawListener&& other) noexcept : fd(std::exchange(other.fd, -1)), head(std::move(other.head)) {}
+};
+
+TEST(Listen, AnAccountHoldsABoundedNumberOfListeners) {
+  CloudProcess cloud;
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=s4", kSession, cloud.token("owner")).status, 200);
+  const Json body = {{"documents", {cloud.document_name("sessionJoins/s4")}}};
+  const std::string token = cloud.token("cand");
+  std::vector<RawListener> held;
+  for (int i = 0; i < 100; ++i) {
+    held.emplace_back(cloud, body, token);
+    ASSERT_TRUE(held.back().head.starts_with("HTTP/1.1 200")) << i << ": " << held.back().head;
+  }
+  const RawListener refused(cloud, body, token);
+  EXPECT_TRUE(refused.head.starts_with("HTTP/1.1 429")) << refused.head;
+  EXPECT_NE(refused.head.find("This account already has 100 open listeners"), std::string::npos) << refused.head;
+  const RawListener other(cloud, body, cloud.token("other"));
+  EXPECT_TRUE(other.head.starts_with("HTTP/1.1 200")) << other.head;
+}
+
+// Nothing changes, and still the stream ends once its token has run out.
+TEST(Listen, EndsAnIdleStreamWhenItsTokenExpires) {
+  CloudProcess cloud;
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=s3", kSession, cloud.token("owner")).status, 200);
+  EventReader reader(cloud, {{"documents", {cloud.document_name("sessionJoins/s3")}}}, cloud.token("cand", true, 1));
+  ASSERT_TRUE(reader.event(0).starts_with("event: snapshot"));
+  const std::string last = reader.event(1);
+  EXPECT_TRUE(last.starts_with("event: error\ndata: {\"error\"")) << last;
+  EXPECT_NE(last.find("TOKEN_EXPIRED"), std::string::npos) << last;
   EXPECT_TRUE(reader.wait_finished());
 }
 

@@ -115,7 +115,9 @@ net::Reply route_documents(Services& s, Listening& listening, const net::Request
 }
 
 // The accounts API answers under its own paths and under those the hosted
-// service's web SDK uses when pointed at a local emulator.
+// service's web SDK uses when pointed at a local emulator. These routes
+// read their bodies as a JSON tree (or a form, for the token endpoint),
+// bounded by the network layer; the catalog's GET takes none.
 struct Route {
   std::string_view method;
   std::string_view path;
@@ -140,6 +142,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/__/auth/action", action_page},
     {"POST", "/__/auth/action", action_page},
     {"GET", "/__/outbox", outbox_page},
+    {"GET", "/v1/catalog/knownTools", known_tools},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ net::Reply run_query(Services& s, const net::Request& r, const Segments& segment
     return net::Response::error(ApiError::invalid_argument("Only structuredQuery is supported."));
   auto query = store::parse_structured_query(body.value()["structuredQuery"], segments);
   if (!query) return net::Response::error(query.failure());
+  s.policy.narrow_query(caller.value(), query.value());
   if (auto allowed = s.policy.can_query(caller.value(), query.value()); !allowed)
     return net::Response::error(allowed.failure());
 

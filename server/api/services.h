@@ -7,6 +7,7 @@
 
 #include "server/auth/accounts.h"
 #include "server/auth/verified_tokens.h"
+#include "server/catalog/known_tools.h"
 #include "server/mail/outbox.h"
 #include "server/net/http.h"
 #include "server/rules/access_policy.h"
@@ -25,6 +26,8 @@ struct Services {
   std::string outbox_token = {};  // the key to /__/outbox
   // The hosted functions by path ("/sendEmail"), all answering POST.
   std::vector<std::pair<std::string, net::Handler>> functions = {};
+  // What GET /v1/catalog/knownTools serves; none answers 404.
+  catalog::KnownTools* known_tools = nullptr;
   // Everything under /rooms/ (the self-hosted video rooms), when there are any.
   net::Handler rooms = {};
 

@@ -6,8 +6,10 @@
 #include <regex>
 
 #include "common/time/clock.h"
+#include "server/auth/display_name.h"
 #include "server/auth/password_hash.h"
 #include "server/mail/html_escape.h"
+#include "server/mail/unlinked_text.h"
 
 namespace tavrel::cloud::auth {
 namespace {
@@ -110,6 +112,7 @@ ApiResult<Json> Accounts::sign_up(const Json& body) {
   if (!valid_email(email)) return code("INVALID_EMAIL");
   if (password.empty()) return code("MISSING_PASSWORD");
   if (password.size() < 6) return code("WEAK_PASSWORD : Password should be at least 6 characters");
+  if (auto name = check_display_name(text(body, "displayName")); !name) return name.failure();
   if (store_.by_email(email)) return code("EMAIL_EXISTS");
   auto hash = hash_password(password);
   if (!hash) return ApiError::internal("INTERNAL_ERROR");
@@ -169,7 +172,8 @@ Status Accounts::send_action_mail(const Account& a, ActionKind kind) {
   store_.add_action_code(token_hash(raw), {a.uid, kind, time::now_seconds() + lifetime, false});
   const std::string mode = kind == ActionKind::VerifyEmail ? "verifyEmail" : "resetPassword";
   const std::string link = options_.public_origin + "/__/auth/action?mode=" + mode + "&oobCode=" + raw;
-  const std::string name = a.display_name.empty() ? "there" : a.display_name;
+  // The name is the account holder's choice: nothing of it may read as a link.
+  const std::string name = a.display_name.empty() ? "there" : mail::unlinked_text(a.display_name);
   mail::Message m;
   m.to = a.email;
   if (kind == ActionKind::VerifyEmail) {
@@ -294,7 +298,10 @@ ApiResult<Json> Accounts::update(const Json& body) {
   auto account = account_of_token(body);
   if (!account) return account.failure();
   Account a = account.value();
-  if (body.contains("displayName")) a.display_name = text(body, "displayName");
+  if (body.contains("displayName")) {
+    if (auto name = check_display_name(text(body, "displayName")); !name) return name.failure();
+    a.display_name = text(body, "displayName");
+  }
   if (body.contains("deleteAttribute"))
     for (const auto& attribute : body["deleteAttribute"])
       if (attribute == "DISPLAY_NAME") a.display_name.clear();

@@ -12,8 +12,9 @@ using store::Json;
 constexpr size_t kQuestionLimit = 4000;
 
 constexpr const char* kInstruction =
-    "You assist an interviewer during a monitored remote technical interview. Answer the question briefly "
-    "and only from the session data given; say so when the data does not tell.";
+    "You answer a person taking part in a monitored remote technical interview, its interviewer or a "
+    "candidate. Answer the question briefly and only from the session data given; say so when the data "
+    "does not tell.";
 
 Json string_value(const std::string& s) { return {{"stringValue", s}}; }
 
@@ -36,6 +37,7 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
     return net::Response::error(ApiError::unauthenticated("Sign in with a verified account to ask questions."));
   if (caller.value().uid() != user_id)
     return net::Response::error(ApiError::permission_denied("userId is not the signed-in user."));
+  if (auto admitted = gate_.admit_account(user_id); !admitted) return net::Response::error(admitted.failure());
 
   auto path = store::DocumentPath::from_segments({"sessionJoins", session_id});
   if (!path) return net::Response::error(path.failure());
@@ -44,13 +46,11 @@ net::Reply AskAiQuestion::handle(const net::Request& request) {
   if (!rules::takes_part_in_session(session->fields, user_id))
     return net::Response::error(ApiError::permission_denied("Only the session's owner and candidates may ask."));
 
-  const std::string briefing = session_briefing(session->fields.to_json());
-  if (model_.offline())
-    return keep(session_id, question,
-                "No AI model is configured on this server, so this answer comes from the "
-                "session's own monitoring data. " +
-                    briefing,
-                user_id);
+  // The asker's own view only: a candidate's question, its prompt and its
+  // answer hold nothing of another candidate.
+  const SessionBriefing view = session_briefing(session->fields.to_json(), user_id);
+  if (model_.offline()) return keep(session_id, question, offline_answer(view, question), user_id);
+  const std::string briefing = view.text();
 
   return net::DeferredReply{
       [&model = model_, briefing, question] {

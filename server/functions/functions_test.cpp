@@ -4,6 +4,11 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/mail/invitation.h"
 #include "common/testing/fake_upstream.h"
 #include "server/functions/create_video_room.h"
 #include "server/functions/process_catalog.h"
@@ -33,6 +38,19 @@ std::string verdict_of(const http::Response& r) {
 }
 
 std::string body_of(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+// A waiting session of the account "owner"; the answer's status.
+long create_owners_session(const CloudProcess& cloud, const std::string& id) {
+  const Json fields = {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}};
+  return cloud.call("POST", "/sessionJoins?documentId=" + id, {{"fields", fields}}, cloud.token("owner")).status;
+}
+
+// The request the app's send_invite_email makes.
+Json invitation_request(const std::string& to, const std::string& session_id, const std::string& password = "pw1234") {
+  return {{"html", invitation::html({"Ada", "Interview", session_id, password})},
+          {"subject", invitation::kSubject},
+          {"to", to}};
+}
 
 TEST(ProcessCatalog, MatchesWholeWordsOfTheCommandLine) {
   struct Case {
@@ -211,17 +229,98 @@ TEST(AskAiQuestion, OnlyTheSessionsPeopleAskAndEachAnswerIsKept) {
   }
 }
 
+// A video session with two candidates, each with a flagged process.
+Json two_candidate_session() {
+  const auto entry = [](const std::string& uid, const std::string& flagged) {
+    const Json process = {{"mapValue",
+                           {{"fields",
+                             {{"pid", {{"stringValue", "7"}}},
+                              {"name", {{"stringValue", flagged}}},
+                              {"detectedAt", {{"timestampValue", "2026-12-15T05:00:00Z"}}}}}}}};
+    return Json{{"mapValue",
+                 {{"fields",
+                   {{"userId", {{"stringValue", uid}}},
+                    {"email", {{"stringValue", uid + "@example.test"}}},
+                    {"suspiciousProcessHistory", {{"arrayValue", {{"values", {process}}}}}}}}}}};
+  };
+  return {
+      {"fields",
+       {{"userId", {{"stringValue", "owner"}}},
+        {"name", {{"stringValue", "Pairing"}}},
+        {"status", {{"stringValue", "waiting"}}},
+        {"sessionType", {{"stringValue", "video"}}},
+        {"candidates",
+         {{"arrayValue", {{"values", {entry("ann", "/opt/ann-helper --key"), entry("bob", "/opt/bob-helper")}}}}}}}}};
+}
+
+// What a candidate asks, is told and can read back holds nothing of another
+// candidate; the owner is told of all, in entries the candidates cannot read.
+TEST(AskAiQuestion, NoCandidateSeesAnotherCandidatesData) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner"), ann = cloud.token("ann"), bob = cloud.token("bob");
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=V1", two_candidate_session(), owner).status, 200);
+  const auto ask = [&](const std::string& token, const std::string& user, const std::string& question) {
+    auto r = post(cloud, "/askAIQuestion", {{"question", question}, {"sessionId", "V1"}, {"userId", user}}, token);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return Json::parse(r.body);
+  };
+  const Json anns = ask(ann, "ann", "Was anything flagged on my machine?");
+  const std::string anns_answer = anns["answer"];
+  EXPECT_NE(anns_answer.find("/opt/ann-helper --key"), std::string::npos) << anns_answer;
+  EXPECT_EQ(anns_answer.find("bob"), std::string::npos) << anns_answer;
+  const Json owners = ask(owner, "owner", "Which candidates had flagged processes?");
+  for (const char* both : {"ann@example.test", "bob@example.test", "/opt/bob-helper"})
+    EXPECT_NE(owners["answer"].get<std::string>().find(both), std::string::npos) << owners["answer"];
+  ask(bob, "bob", "Anything flagged?");
+
+  // The log as each reads it, by the query the interface lists it with.
+  const Json listing = {{"structuredQuery",
+                         {{"from", {{{"collectionId", "qna"}}}},
+                          {"orderBy", {{{"field", {{"fieldPath", "createdAt"}}}, {"direction", "ASCENDING"}}}}}}};
+  const auto log_of = [&](const std::string& token) {
+    const auto r = cloud.call("POST", "/sessionJoins/V1:runQuery", listing, token);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.body;
+  };
+  const std::string anns_log = log_of(ann);
+  EXPECT_NE(anns_log.find("Was anything flagged on my machine?"), std::string::npos) << anns_log;
+  for (const char* others : {"bob", "Which candidates"})
+    EXPECT_EQ(anns_log.find(others), std::string::npos) << anns_log;
+  EXPECT_EQ(log_of(bob).find("ann"), std::string::npos);
+  const std::string owners_log = log_of(owner);
+  for (const char* all : {"Was anything flagged on my machine?", "Which candidates", "Anything flagged?"})
+    EXPECT_NE(owners_log.find(all), std::string::npos) << owners_log;
+  const std::string owners_entry = "/sessionJoins/V1/qna/" + owners["id"].get<std::string>();
+  EXPECT_EQ(cloud.call("GET", owners_entry, nullptr, ann).status, 403);
+  EXPECT_EQ(cloud.call("GET", owners_entry, nullptr, owner).status, 200);
+
+  // Without a model, what is not about the monitoring gets a plain answer.
+  const std::string off_topic = ask(ann, "ann", "What is the capital of France?")["answer"];
+  EXPECT_EQ(off_topic,
+            "No AI model is configured on this server, so it answers only questions about this session's "
+            "monitoring: its status, its candidates, their processes and what was flagged.");
+}
+
+TEST(AskAiQuestion, TellsAHostedModelOnlyTheAskersView) {
+  FakeUpstream model(
+      http_answer(200, "application/json", Json{{"choices", {{{"message", {{"content", "Yes."}}}}}}}.dump()));
+  CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-base-url", model.origin()});
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=V1", two_candidate_session(), cloud.token("owner")).status,
+            200);
+  auto r = post(cloud, "/askAIQuestion", {{"question", "Flagged?"}, {"sessionId", "V1"}, {"userId", "ann"}},
+                cloud.token("ann"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  const std::string prompt = body_of(model.request());
+  EXPECT_NE(prompt.find("/opt/ann-helper"), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("bob"), std::string::npos) << prompt;
+}
+
 TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
   FakeUpstream model(http_answer(200, "application/json",
                                  Json{{"choices", {{{"message", {{"content", "Cluely was flagged."}}}}}}}.dump()));
   CloudProcess cloud({"--ai-provider", "openai", "--ai-model", "m", "--ai-base-url", model.origin()});
   const std::string owner = cloud.token("owner");
-  ASSERT_EQ(
-      cloud
-          .call("POST", "/sessionJoins?documentId=S2",
-                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
-          .status,
-      200);
+  ASSERT_EQ(create_owners_session(cloud, "S2"), 200);
   auto r = post(cloud, "/askAIQuestion", {{"question", "Verdict?"}, {"sessionId", "S2"}, {"userId", "owner"}}, owner);
   ASSERT_EQ(r.status, 200) << r.body;
   const Json answer = Json::parse(r.body);
@@ -235,12 +334,7 @@ TEST(AskAiQuestion, KeepsAHostedModelsAnswer) {
 TEST(AskAiQuestion, CountsTheQuestionsLimitInCharacters) {
   CloudProcess cloud;
   const std::string owner = cloud.token("owner");
-  ASSERT_EQ(
-      cloud
-          .call("POST", "/sessionJoins?documentId=S3",
-                {{"fields", {{"userId", {{"stringValue", "owner"}}}, {"status", {{"stringValue", "waiting"}}}}}}, owner)
-          .status,
-      200);
+  ASSERT_EQ(create_owners_session(cloud, "S3"), 200);
   std::string cjk;
   for (int i = 0; i < 4000; ++i) cjk += "\u554f";  // three bytes each
   for (const auto& [question, status] : std::vector<std::pair<std::string, int>>{
@@ -277,11 +371,106 @@ TEST(SendEmail, MailsOnlyCandidatesOfARecordTheServerCreatedInTheLastHour) {
   sqlite3_close(db);
   cloud.start();
 
-  const auto send = [&](const std::string& to) {
-    return post(cloud, "/sendEmail", {{"to", to}, {"subject", "Invitation"}, {"html", "<p>Join</p>"}}).status;
+  const auto send = [&](const std::string& to, const std::string& id) {
+    return post(cloud, "/sendEmail", invitation_request(to, id)).status;
   };
-  EXPECT_EQ(send("old@example.test"), 403);
-  EXPECT_EQ(send("new@example.test"), 200);
+  EXPECT_EQ(send("old@example.test", "Old"), 403);
+  EXPECT_EQ(send("new@example.test", "New"), 200);
+}
+
+std::string outbox_page(const CloudProcess& cloud) {
+  std::ifstream in(cloud.data_dir() + "/outbox-token");
+  std::stringstream token;
+  token << in.rdbuf();
+  http::Request page;
+  page.url = cloud.base_url() + "/__/outbox";
+  page.headers = {{"Cookie", "tavrel-outbox=" + token.str()}};
+  return http::send(page).value().body;
+}
+
+// Any other subject or body is refused; what is sent is made here, with
+// the record's name and the inviter's, and no text of anyone's becomes a
+// link.
+TEST(SendEmail, SendsOnlyTheInvitationMadeFromTheRecord) {
+  CloudProcess cloud;
+  const Json fields = {{"userId", {{"stringValue", "owner"}}},
+                       {"status", {{"stringValue", "waiting"}}},
+                       {"name", {{"stringValue", "Prize at https://evil.example"}}},
+                       {"expectedCandidateEmail", {{"stringValue", "cand@example.test"}}}};
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=S1", {{"fields", fields}}, cloud.token("owner")).status, 200);
+  const Json good = invitation_request("Cand@Example.test", "S1", "visit www.evil.example");
+  struct Case {
+    const char* label;
+    Json request;
+    long status;
+  };
+  const auto with = [&](const char* member, const std::string& value) {
+    Json request = good;
+    request[member] = value;
+    return request;
+  };
+  const Case cases[] = {
+      {"another subject", with("subject", "You won"), 400},
+      {"any HTML", with("html", "<a href=\"https://evil.example\">Claim</a>"), 400},
+      {"the invitation with more after it", with("html", good["html"].get<std::string>() + "<a>x</a>"), 400},
+      {"another session's id", invitation_request("cand@example.test", "S2"), 403},
+      {"an address the record does not invite", invitation_request("other@example.test", "S1"), 403},
+      {"a password of 257 characters", invitation_request("cand@example.test", "S1", std::string(257, 'x')), 400},
+      {"a session id that is a path", invitation_request("cand@example.test", "S1/qna/x"), 403},
+      {"the invitation", good, 200},
+  };
+  for (const auto& c : cases) EXPECT_EQ(post(cloud, "/sendEmail", c.request).status, c.status) << c.label;
+
+  std::vector<std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(cloud.data_dir() + "/outbox")) files.push_back(f.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string page = outbox_page(cloud);
+  EXPECT_NE(page.find("You&#39;re Invited to Join a Session on Tavrel"), std::string::npos) << page;
+  EXPECT_EQ(page.find("evil"), std::string::npos) << "no link came through: " << page;
+}
+
+TEST(SendEmail, LimitsInvitationsPerInvitingAccount) {
+  CloudProcess cloud;
+  Json invited = Json::array();
+  for (int i = 0; i < 40; ++i) invited.push_back({{"stringValue", "c" + std::to_string(i) + "@example.test"}});
+  const Json fields = {{"userId", {{"stringValue", "owner"}}},
+                       {"status", {{"stringValue", "waiting"}}},
+                       {"sessionType", {{"stringValue", "video"}}},
+                       {"expectedCandidateEmails", {{"arrayValue", {{"values", invited}}}}}};
+  ASSERT_EQ(cloud.call("POST", "/sessionJoins?documentId=V1", {{"fields", fields}}, cloud.token("owner")).status, 200);
+  int sent = 0;
+  for (int i = 0; i < 40; ++i) {
+    auto r = post(cloud, "/sendEmail", invitation_request("c" + std::to_string(i) + "@example.test", "V1"));
+    if (r.status != 200) {
+      EXPECT_EQ(r.status, 429) << r.body;
+      EXPECT_NE(r.body.find("Too many invitations from this account this hour."), std::string::npos) << r.body;
+      break;
+    }
+    ++sent;
+  }
+  EXPECT_EQ(sent, 30);
+}
+
+// One account calling from many addresses is held to its own limit; the
+// others from those addresses are not.
+TEST(HostedFunctions, LimitCallsPerAccountWhateverTheAddress) {
+  CloudProcess cloud;
+  const std::string owner = cloud.token("owner");
+  ASSERT_EQ(create_owners_session(cloud, "S4"), 200);
+  const auto ask_from = [&](const std::string& address, const std::string& user) {
+    http::Request request;
+    request.method = "POST";
+    request.url = cloud.base_url() + "/askAIQuestion";
+    request.local_address = address;
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + cloud.token(user)}};
+    request.body = Json{{"question", "Status?"}, {"sessionId", "S4"}, {"userId", user}}.dump();
+    return http::send(request).value().status;
+  };
+  int answered = 0;
+  for (int i = 0; i < 40 && ask_from("127.0.0." + std::to_string(10 + i), "owner") == 200; ++i) ++answered;
+  EXPECT_EQ(answered, 20);
+  EXPECT_EQ(ask_from("127.0.0.99", "owner"), 429);
+  EXPECT_EQ(ask_from("127.0.0.99", "stranger"), 403);
 }
 
 TEST(HostedFunctions, LimitCallsPerClient) {

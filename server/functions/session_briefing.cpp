@@ -1,5 +1,9 @@
 #include "server/functions/session_briefing.h"
 
+#include <initializer_list>
+#include <string_view>
+
+#include "common/text/ascii.h"
 #include "server/rules/field_access.h"
 #include "tavrel/session_record_fields.h"
 
@@ -21,31 +25,53 @@ std::string candidate_label(const Json& entry) {
   return email.empty() ? "candidate " + rules::string_field(entry, candidate_entry::user_id) : email;
 }
 
+bool mentions_any(const std::string& lowered, std::initializer_list<std::string_view> words) {
+  for (const auto word : words)
+    if (lowered.find(word) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
-std::string session_briefing(const Json& fields) {
-  std::string name = rules::string_field(fields, record::name);
-  std::string status = rules::string_field(fields, record::status);
-  std::string text = "Session \"" + name + "\" is " + (status.empty() ? "of unknown status" : status) + ".";
-  if (const std::string created = timestamp_of(fields, record::created_at); !created.empty())
-    text += " It was created at " + created + ".";
+std::string SessionBriefing::text() const {
+  std::string all = state;
+  for (const std::string* part : {&candidates, &flagged})
+    if (!part->empty()) all += " " + *part;
+  return all;
+}
 
-  const Json& candidates = rules::array_values(rules::field(fields, record::candidates));
-  if (candidates.empty()) {
-    text += " No candidate has joined yet.";
-    return text;
+SessionBriefing session_briefing(const Json& fields, const std::string& viewer) {
+  SessionBriefing briefing;
+  const std::string name = rules::string_field(fields, record::name);
+  const std::string status = rules::string_field(fields, record::status);
+  briefing.state = "Session \"" + name + "\" is " + (status.empty() ? "of unknown status" : status) + ".";
+  if (const std::string created = timestamp_of(fields, record::created_at); !created.empty())
+    briefing.state += " It was created at " + created + ".";
+
+  // Whatever is told here may reach the shared log and the model: nothing
+  // of another candidate.
+  const bool owner = rules::string_field(fields, record::user_id) == viewer;
+  std::vector<const Json*> shown;
+  for (const auto& candidate : rules::array_values(rules::field(fields, record::candidates))) {
+    const Json& entry = rules::map_fields(candidate);
+    if (owner || rules::string_field(entry, candidate_entry::user_id) == viewer) shown.push_back(&entry);
+  }
+  if (shown.empty()) {
+    briefing.candidates = owner ? "No candidate has joined yet." : "You have no monitoring entry in this session yet.";
+    briefing.flagged = "No suspicious process has been flagged.";
+    return briefing;
   }
   size_t flagged = 0;
   std::string history;
-  for (const auto& candidate : candidates) {
-    const Json& entry = rules::map_fields(candidate);
-    const std::string who = candidate_label(entry);
-    const size_t running = rules::array_values(rules::field(entry, candidate_entry::processes)).size();
-    text += " " + who + " is in the session with " + std::to_string(running) + " running processes";
-    if (const std::string seen = timestamp_of(entry, candidate_entry::last_update); !seen.empty())
-      text += " (last update " + seen + ")";
-    text += ".";
-    for (const auto& item : rules::array_values(rules::field(entry, candidate_entry::suspicious_process_history))) {
+  for (const Json* entry : shown) {
+    const std::string who = candidate_label(*entry);
+    const size_t running = rules::array_values(rules::field(*entry, candidate_entry::processes)).size();
+    if (!briefing.candidates.empty()) briefing.candidates += " ";
+    briefing.candidates += who + " is in the session with " + std::to_string(running) + " running processes";
+    if (const std::string seen = timestamp_of(*entry, candidate_entry::last_update); !seen.empty())
+      briefing.candidates += " (last update " + seen + ")";
+    briefing.candidates += ".";
+    for (const auto& item : rules::array_values(rules::field(*entry, candidate_entry::suspicious_process_history))) {
       const Json& process = rules::map_fields(item);
       ++flagged;
       history += "\n- " + rules::string_field(process, history_entry::name) + " (pid " +
@@ -53,8 +79,28 @@ std::string session_briefing(const Json& fields) {
                  timestamp_of(process, history_entry::detected_at);
     }
   }
-  if (flagged == 0) return text + " No suspicious process has been flagged.";
-  return text + " Flagged processes, in the order they were first detected:" + history;
+  briefing.flagged = flagged == 0 ? "No suspicious process has been flagged."
+                                  : "Flagged processes, in the order they were first detected:" + history;
+  return briefing;
+}
+
+std::string offline_answer(const SessionBriefing& briefing, const std::string& question) {
+  const std::string asked = tavrel::text::ascii_lower(question);
+  std::string answer;
+  const auto add = [&](const std::string& part) {
+    if (!part.empty()) answer += " " + part;
+  };
+  if (mentions_any(asked, {"session", "status", "start", "creat", "end", "expire", "active", "wait", "when", "time"}))
+    add(briefing.state);
+  if (mentions_any(asked, {"candidate", "join", "who", "process", "running", "app", "program", "machine", "online"}))
+    add(briefing.candidates);
+  if (mentions_any(asked, {"flag", "suspicious", "cheat", "detect", "alert", "process", "app", "program", "tool"}))
+    add(briefing.flagged);
+  if (answer.empty())
+    return "No AI model is configured on this server, so it answers only questions about this session's "
+           "monitoring: its status, its candidates, their processes and what was flagged.";
+  return "No AI model is configured on this server, so this answer comes from the session's own monitoring data." +
+         answer;
 }
 
 }  // namespace tavrel::cloud::functions

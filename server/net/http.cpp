@@ -51,6 +51,23 @@ void EventStream::close(std::string final_event) {
   notify(std::move(lock));
 }
 
+void EventStream::close_at(std::chrono::system_clock::time_point when, std::string final_event) {
+  std::lock_guard lock(mutex_);
+  close_at_ = when;
+  close_at_event_ = std::move(final_event);
+}
+
+std::optional<std::chrono::system_clock::duration> EventStream::close_if_due() {
+  std::unique_lock lock(mutex_);
+  if (!close_at_ || closed_) return std::nullopt;
+  const auto left = *close_at_ - std::chrono::system_clock::now();
+  if (left > std::chrono::system_clock::duration::zero()) return left;
+  closed_ = true;
+  final_ = std::move(close_at_event_);
+  notify(std::move(lock));
+  return std::nullopt;
+}
+
 void EventStream::notify(std::unique_lock<std::mutex> lock) {
   // Called unlocked: the waker may take a lock of its own.
   auto waker = wake_;

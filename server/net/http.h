@@ -3,6 +3,7 @@
 #pragma once
 
 #include <any>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,8 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
   std::string client_address;
+  // What limits count this client's requests under (client_network.h).
+  std::string client_network;
   // A JSON object body, parsed on the connection's thread so that the thread
   // running handlers does not have to; the handler takes it (moves it out).
   mutable std::optional<nlohmann::json> parsed_body;
@@ -63,9 +66,15 @@ class EventStream {
   void send_latest(std::shared_ptr<const std::string> event);
   // Sends `final_event` (if any) after what is pending, then ends the stream.
   void close(std::string final_event = {});
+  // Closes the stream with `final_event` at `when` unless something closed
+  // it before: the credentials that opened it run out then.
+  void close_at(std::chrono::system_clock::time_point when, std::string final_event);
 
   // For the server side.
   bool closed() const;
+  // Closes the stream when its time has come; otherwise how long until it
+  // does, or none.
+  std::optional<std::chrono::system_clock::duration> close_if_due();
   std::shared_ptr<const std::string> take_pending();
   // Called (on the producer's thread) when there is something to write.
   void set_waker(std::function<void()> wake);
@@ -79,6 +88,8 @@ class EventStream {
   std::shared_ptr<const std::string> pending_;
   std::string final_;
   bool closed_ = false;
+  std::optional<std::chrono::system_clock::time_point> close_at_;
+  std::string close_at_event_;
   std::function<void()> wake_;
 };
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "server/base/json_text.h"
+#include "server/net/client_network.h"
 #include "server/net/connection_limits.h"
 #include "server/net/cors.h"
 #include "server/net/request_reader.h"
@@ -84,16 +85,12 @@ size_t automatic_connection_cap(size_t open_files) {
   return open_files > 2 * kKeptForFiles ? open_files - kKeptForFiles : open_files / 2;
 }
 
-// Whose connections count together: an address, or an IPv6 client's /64,
-// which a single host may hold whole. None for loopback clients.
-std::optional<std::string> client_key(asio::ip::address address) {
-  if (address.is_v6() && address.to_v6().is_v4_mapped())
-    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-  if (address.is_loopback()) return std::nullopt;
-  if (address.is_v4()) return address.to_string();
-  auto bytes = address.to_v6().to_bytes();
-  std::fill(bytes.begin() + 8, bytes.end(), 0);
-  return asio::ip::address_v6(bytes).to_string() + "/64";
+// Whose connections count together, as for every limit; none for
+// loopback clients.
+std::optional<std::string> client_key(const asio::ip::address& address) {
+  const std::string text = address.to_string();
+  if (is_loopback_address(text)) return std::nullopt;
+  return client_network(text);
 }
 
 // A descriptor held back so that, with every other one taken, a waiting
@@ -318,11 +315,16 @@ struct HttpServer::Impl {
         continue;
       }
       if (events->closed()) break;
+      const auto left = events->close_if_due();
+      if (events->closed()) continue;  // its final event goes out first
       socket.expires_never();
-      wake->expires_after(kKeepAlive);
+      wake->expires_after(left ? std::min(std::chrono::duration_cast<std::chrono::steady_clock::duration>(*left),
+                                          std::chrono::steady_clock::duration(kKeepAlive))
+                               : std::chrono::steady_clock::duration(kKeepAlive));
       beast::error_code timer_ec;
       co_await wake->async_wait(asio::redirect_error(use_awaitable, timer_ec));
-      if (!timer_ec) {
+      events->close_if_due();
+      if (!timer_ec && !events->closed()) {
         socket.expires_after(kWriteTimeout);
         co_await asio::async_write(stream, asio::buffer(std::string_view(": keep-alive\n\n")),
                                    asio::redirect_error(use_awaitable, ec));

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/text/ascii.h"
+#include "server/net/client_network.h"
 
 namespace tavrel::cloud::net {
 namespace {
@@ -41,6 +42,7 @@ Request to_request(http::request<http::string_body>& req, const std::string& cli
     r.headers.emplace_back(tavrel::text::ascii_lower(view(field.name_string())), std::string(view(field.value())));
   r.body = std::move(req.body());
   r.client_address = client;
+  r.client_network = client_network(client);
   return r;
 }
 

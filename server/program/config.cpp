@@ -122,6 +122,8 @@ Status apply(Config& c, const std::string& name, const std::string& value) {
     c.janus.endpoint.admin_key = value;
   } else if (name == "janus-admin-key-file") {
     if (auto s = read_secret(value, c.janus.endpoint.admin_key); !s) return s;
+  } else if (name == "janus-record-dir") {
+    c.janus.endpoint.record_dir = value;
   } else if (name == "turn-url") {
     c.janus.turn_url = value;
   } else if (name == "turn-username") {
@@ -236,6 +238,9 @@ behind one HTTPS origin.
                         TAVREL_JANUS_API_SECRET; never logged nor sent to browsers)
     --janus-admin-key-file FILE   the VideoRoom plugin's admin_key (or
                         --janus-admin-key, or TAVREL_JANUS_ADMIN_KEY)
+    --janus-record-dir DIR  Janus records every room's publishers into DIR,
+                        a folder on Janus's machine (default: rooms never
+                        record; participants cannot change either)
     --turn-url URL      a TURN server the room page may use (turn:host:3478),
       --turn-username NAME  --turn-credential-file FILE   its credentials
     --room-page-dir DIR the built room page (default )" TAVREL_ROOM_PAGE_DIR R"(,

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
   rules::AccessPolicy policy(*store.value(), *account_store.value());
   auth::VerifiedTokens tokens(key.value(), c.project_id);
   api::Services services{*store.value(), feed, policy, tokens, c.api_key, accounts, use_smtp ? nullptr : &outbox};
+  catalog::KnownTools known_tools(std::filesystem::path(c.data_dir) / "known-tools.json");
+  services.known_tools = &known_tools;
   if (!use_smtp) {
     auto token = auth::write_access_token(std::filesystem::path(c.data_dir) / "outbox-token");
     if (!token) {
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
   }
 
   const functions::AiModel model(c.ai);
-  functions::SendEmail send_email(*store.value(), mailer);
+  functions::SendEmail send_email(*store.value(), *account_store.value(), mailer);
   functions::AnalyzeProcesses analyze_processes(model);
   std::unique_ptr<rooms::VideoRooms> video_rooms;
   if (c.video.provider == "janus") {

@@ -14,6 +14,8 @@ using Json = nlohmann::json;
 // VideoRoom's error codes for a room that does (not) exist.
 constexpr int kNoSuchRoom = 426;
 constexpr int kRoomExists = 427;
+// Janus's own error code for a session it does not hold.
+constexpr int kNoSuchSession = 458;
 
 std::string transaction_id() {
   unsigned char bytes[9];
@@ -24,7 +26,8 @@ std::string transaction_id() {
 }
 
 // One request of the Janus API; its answer when Janus says "success".
-Result<Json> janus_call(const JanusEndpoint& janus, const std::string& path, Json message) {
+// `error_code`, when given, receives the code of Janus's refusal.
+Result<Json> janus_call(const JanusEndpoint& janus, const std::string& path, Json message, int* error_code = nullptr) {
   message["transaction"] = transaction_id();
   if (!janus.api_secret.empty()) message["apisecret"] = janus.api_secret;
   http::Request request;
@@ -40,6 +43,7 @@ Result<Json> janus_call(const JanusEndpoint& janus, const std::string& path, Jso
   if (!answer.is_object()) return Error{"Janus answered status " + std::to_string(response.value().status)};
   if (answer.value("janus", "") != "success") {
     const Json& error = answer.value("error", Json::object());
+    if (error_code && error.is_object()) *error_code = error.value("code", 0);
     return Error{"Janus refused: " + (error.is_object() ? error.value("reason", std::string("no reason")) : "")};
   }
   return answer;
@@ -78,8 +82,14 @@ Status plugin_status(const Result<Json>& answer, int tolerated) {
 Status create_janus_room(const JanusEndpoint& janus, const RoomKeys& room) {
   // notify_joining: everyone is announced, not only those who publish, so
   // a participant without camera or microphone is still seen by name.
-  Json body = {{"request", "create"}, {"room", room.janus_id}, {"secret", room.secret}, {"pin", room.pin},
-               {"publishers", 16},    {"is_private", true},    {"permanent", false},    {"notify_joining", true}};
+  // Rooms record only where the deployment asks, and lock_record keeps a
+  // participant from changing that (to a file of their naming) without the
+  // room's secret.
+  Json body = {{"request", "create"}, {"room", room.janus_id},  {"secret", room.secret},
+               {"pin", room.pin},     {"publishers", 16},       {"is_private", true},
+               {"permanent", false},  {"notify_joining", true}, {"record", !janus.record_dir.empty()},
+               {"lock_record", true}};
+  if (!janus.record_dir.empty()) body["rec_dir"] = janus.record_dir;
   if (!janus.admin_key.empty()) body["admin_key"] = janus.admin_key;
   return plugin_status(videoroom_request(janus, body), kRoomExists);
 }
@@ -88,6 +98,13 @@ Status destroy_janus_room(const JanusEndpoint& janus, const RoomKeys& room) {
   return plugin_status(
       videoroom_request(janus, {{"request", "destroy"}, {"room", room.janus_id}, {"secret", room.secret}}),
       kNoSuchRoom);
+}
+
+Status destroy_janus_session(const JanusEndpoint& janus, uint64_t session) {
+  int code = 0;
+  auto ended = janus_call(janus, "/" + std::to_string(session), {{"janus", "destroy"}}, &code);
+  if (!ended && code != kNoSuchSession) return ended.failure();
+  return Done{};
 }
 
 }  // namespace tavrel::cloud::rooms

@@ -15,6 +15,7 @@ struct JanusEndpoint {
   std::string url = "http://127.0.0.1:8088/janus";
   std::string api_secret;  // may be empty when Janus has none
   std::string admin_key;   // the VideoRoom plugin's, needed to create rooms
+  std::string record_dir;  // where rooms record, when the deployment asks; empty: never
 };
 
 // What Janus knows of one of our rooms; the secret and pin never leave
@@ -30,5 +31,8 @@ struct RoomKeys {
 Status create_janus_room(const JanusEndpoint& janus, const RoomKeys& room);
 // Removes the room; one Janus no longer has counts as removed.
 Status destroy_janus_room(const JanusEndpoint& janus, const RoomKeys& room);
+// Ends a participant's Janus session, which leaves the room with it; one
+// Janus no longer has counts as ended.
+Status destroy_janus_session(const JanusEndpoint& janus, uint64_t session);
 
 }  // namespace tavrel::cloud::rooms

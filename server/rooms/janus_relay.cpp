@@ -1,7 +1,6 @@
 #include "server/rooms/janus_relay.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -11,12 +10,6 @@ namespace tavrel::cloud::rooms {
 namespace {
 
 using Json = nlohmann::json;
-
-// What a participant of a room does there; moderation, room management and
-// listing other rooms are left out.
-constexpr std::array<std::string_view, 13> kRoomRequests = {
-    "join",  "joinandconfigure", "configure",   "publish", "unpublish",       "start", "pause", "switch",
-    "leave", "subscribe",        "unsubscribe", "update",  "listparticipants"};
 
 bool all_digits(std::string_view text) {
   return !text.empty() && text.size() <= 20 &&
@@ -37,24 +30,9 @@ bool allowed_at(size_t depth, const std::string& verb) {
   return std::find(verbs.begin(), verbs.end(), verb) != verbs.end();
 }
 
-ApiStatus check_message(const Json& message, int64_t janus_room) {
-  const std::string verb = message.value("janus", "");
-  if (verb == "attach" && message.value("plugin", "") != "janus.plugin.videoroom")
-    return refused("only the VideoRoom plugin is reachable");
-  if (verb != "message") return Done{};
-  const Json& body = message.contains("body") ? message["body"] : Json();
-  if (!body.is_object()) return refused("a message needs a body");
-  const std::string request = body.value("request", "");
-  if (std::find(kRoomRequests.begin(), kRoomRequests.end(), request) == kRoomRequests.end())
-    return refused("the request \"" + request + "\" is not a participant's");
-  if (body.contains("room") && !(body["room"].is_number_integer() && body["room"].get<int64_t>() == janus_room))
-    return refused("another room");
-  return Done{};
-}
-
 }  // namespace
 
-ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket& ticket, int64_t janus_room,
+ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket& ticket, const Speaker& speaker,
                                        std::string_view rest, const net::Request& request) {
   std::vector<std::string_view> ids;
   while (!rest.empty()) {
@@ -100,13 +78,8 @@ ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket&
   if (!message.is_object()) return ApiError::invalid_argument("The relay takes a JSON object.");
   if (!allowed_at(ids.size(), message.value("janus", "")))
     return refused("\"" + message.value("janus", "") + "\" is not allowed here");
-  if (auto checked = check_message(message, janus_room); !checked) return checked.failure();
-  message.erase("token");
-  message.erase("admin_secret");
-  if (janus.api_secret.empty())
-    message.erase("apisecret");
-  else
-    message["apisecret"] = janus.api_secret;
+  if (auto shaped = shape_for_participant(message, speaker); !shaped) return shaped.failure();
+  if (!janus.api_secret.empty()) message["apisecret"] = janus.api_secret;
   out.method = "POST";
   out.headers = {{"Content-Type", "application/json"}};
   out.body = message.dump();

@@ -12,6 +12,7 @@
 #include "server/base/api_error.h"
 #include "server/net/http.h"
 #include "server/rooms/janus_api.h"
+#include "server/rooms/relay_shapes.h"
 #include "server/rooms/room_passes.h"
 
 namespace tavrel::cloud::rooms {
@@ -20,8 +21,9 @@ namespace tavrel::cloud::rooms {
 constexpr size_t kSessionsPerTicket = 8;
 
 // The request to send to Janus for `request`, which arrived for
-// `/rooms/<room>/janus/<ticket><rest>`; refused when the ticket may not make it.
-ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket& ticket, int64_t janus_room,
+// `/rooms/<room>/janus/<ticket><rest>` from `speaker`; refused when the
+// ticket may not make it or the request has a shape a participant's may not.
+ApiResult<http::Request> relay_request(const JanusEndpoint& janus, const Ticket& ticket, const Speaker& speaker,
                                        std::string_view rest, const net::Request& request);
 
 // The session id in Janus's answer to a "create", if it is one.

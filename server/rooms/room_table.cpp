@@ -65,6 +65,22 @@ std::vector<Room> RoomTable::all() {
   return rooms;
 }
 
+std::vector<Room> RoomTable::unclaimed_before(int64_t time) {
+  std::vector<Room> rooms;
+  Statement row(db_, (std::string(kSelect) + " WHERE session_id = '' AND created_at < ?").c_str());
+  row.bind(1, time);
+  while (row.step() == SQLITE_ROW) rooms.push_back(read_room(row));
+  return rooms;
+}
+
+// A scan, with no index to keep: it runs once per room made, and rooms are
+// few (each account holds a handful at once).
+size_t RoomTable::count_made_by(const std::string& creator) {
+  Statement row(db_, "SELECT COUNT(*) FROM rooms WHERE creator = ?");
+  row.bind(1, creator);
+  return row.step() == SQLITE_ROW ? static_cast<size_t>(row.integer(0)) : 0;
+}
+
 void RoomTable::bind_session(const std::string& name, const std::string& session_id) {
   Statement update(db_, "UPDATE rooms SET session_id = ? WHERE name = ?");
   update.bind(1, session_id).bind(2, name);

@@ -32,6 +32,9 @@ class RoomTable {
   ApiStatus add(const Room& room);
   std::optional<Room> find(const std::string& name);
   std::vector<Room> all();
+  // Rooms no session has claimed (session_id empty), made before `time`.
+  std::vector<Room> unclaimed_before(int64_t time);
+  size_t count_made_by(const std::string& creator);
   void bind_session(const std::string& name, const std::string& session_id);
   void remove(const std::string& name);
 

@@ -76,7 +76,17 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
   if (!caller) return net::Response::error(caller.failure());
   if (!caller.value().signed_in())
     return net::Response::error(ApiError::unauthenticated("Sign in with a verified account to make a video room."));
-  Room room{room_name, {}, caller.value().uid(), {}, now_seconds()};
+  const int64_t now = now_seconds();
+  remove_unclaimed(now);
+  const std::string& uid = caller.value().uid();
+  const auto being_made = rooms_being_made_.find(uid);
+  const size_t held = table_->count_made_by(uid) + (being_made == rooms_being_made_.end() ? 0 : being_made->second);
+  if (held >= kRoomsPerAccount)
+    return net::Response::error(
+        ApiError::resource_exhausted("An account holds at most " + std::to_string(kRoomsPerAccount) +
+                                     " video rooms at once; end one of your video sessions to make another."));
+  ++rooms_being_made_[uid];
+  Room room{room_name, {}, uid, {}, now};
   // Janus takes room ids as JSON numbers; browsers read them as doubles.
   room.keys.janus_id =
       static_cast<int64_t>(randombytes_uniform(1u << 30)) * (1 << 22) + randombytes_uniform(1u << 22) + 1;
@@ -89,6 +99,7 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
                               return net::Response::json({{"room", {{"url", url}, {"name", room_name}}}});
                             },
                             [this, room](net::Response made) {
+                              if (--rooms_being_made_[room.creator] == 0) rooms_being_made_.erase(room.creator);
                               if (made.status != 200) return made;
                               if (auto kept = table_->add(room); !kept) {
                                 remove(room, "it could not be kept");
@@ -99,6 +110,7 @@ net::Reply VideoRooms::create(const net::Request& request, const std::string& ro
 }
 
 net::Reply VideoRooms::handle(const net::Request& request) {
+  if (const int64_t now = now_seconds(); now - unclaimed_checked_at_ >= 60) remove_unclaimed(now);
   std::string_view rest = std::string_view(request.path).substr(std::string_view("/rooms/").size());
   if (rest.starts_with("assets/")) {
     if (request.method != "GET") return net::Response::error(ApiError::not_found("No such resource."));
@@ -135,26 +147,40 @@ ApiResult<VideoRooms::Participant> VideoRooms::participant(const net::Request& r
                            ? name->get<std::string>()
                            : claims.email};
   }
-  const auto session = session_of(room);
-  if (!session || expired(*session) || !rules::takes_part_in_session(session->fields, who.uid))
-    return not_a_participant();
+  if (!takes_part(room, who.uid)) return not_a_participant();
   return who;
+}
+
+bool VideoRooms::takes_part(Room& room, const std::string& uid) {
+  const auto session = session_of(room);
+  return session && !expired(*session) && rules::takes_part_in_session(session->fields, uid);
 }
 
 net::Reply VideoRooms::enter(const net::Request& request, const std::string& name) {
   const int64_t now = now_seconds();
-  if (entries_by_client_.blocked(request.client_address, now))
+  const auto too_many = [] {
     return net::Response::error(ApiError::resource_exhausted("Too many requests; try again in a minute."));
-  entries_by_client_.record(request.client_address, now);
+  };
+  // Counted after the check, failures apart: a stranger's attempts from the
+  // owner's address must not keep the session's people out of their room.
   auto room = table_->find(name);
   auto who = participant(request, *room);
-  if (!who) return net::Response::error(who.failure());
+  if (!who) {
+    if (failed_entries_by_client_.blocked(request.client_network, now)) return too_many();
+    failed_entries_by_client_.record(request.client_network, now);
+    return net::Response::error(who.failure());
+  }
+  if (entries_by_client_.blocked(request.client_network, now) || entries_by_account_.blocked(who.value().uid, now))
+    return too_many();
+  entries_by_client_.record(request.client_network, now);
+  entries_by_account_.record(who.value().uid, now);
   Json ice_servers = Json::array();
   if (!settings_.janus.turn_url.empty())
     ice_servers.push_back({{"urls", settings_.janus.turn_url},
                            {"username", settings_.janus.turn_username},
                            {"credential", settings_.janus.turn_credential}});
-  Json answer = {{"janusPath", "/rooms/" + name + "/janus/" + passes_.issue_ticket(name, who.value().uid)},
+  Json answer = {{"janusPath", "/rooms/" + name + "/janus/" +
+                                   passes_.issue_ticket(name, who.value().uid, who.value().display_name, now)},
                  {"room", room->keys.janus_id},
                  {"pin", room->keys.pin},
                  {"displayName", who.value().display_name},
@@ -172,25 +198,38 @@ net::Reply VideoRooms::relay(const net::Request& request, const std::string& nam
   const size_t slash = ticket_and_rest.find('/');
   const std::string ticket_id(ticket_and_rest.substr(0, slash));
   const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : ticket_and_rest.substr(slash);
-  const Ticket* ticket = passes_.ticket(ticket_id);
+  Ticket* ticket = passes_.ticket(ticket_id);
   if (!ticket || ticket->room != name) return net::Response::error(not_a_participant());
-  auto out = relay_request(janus_, *ticket, table_->find(name)->keys.janus_id, rest, request);
+  // Participation is checked again on every use: a record changed while
+  // this server missed it (a restart, a write it did not see) cannot leave
+  // a former participant in the call.
+  auto room = table_->find(name);
+  const int64_t now = now_seconds();
+  if (RoomPasses::lapsed(*ticket, now) || !takes_part(*room, ticket->uid)) {
+    end_janus_sessions({*passes_.revoke(ticket_id)});
+    return net::Response::error(not_a_participant());
+  }
+  ticket->last_used = now;
+  auto out = relay_request(janus_, *ticket, {room->keys.janus_id, ticket->display_name}, rest, request);
   if (!out) return net::Response::error(out.failure());
-  net::DeferredReply reply{[janus = janus_, out = std::move(out).value()] {
-                             auto answer = http::send(out);
-                             if (!answer) return net::Response::error(unreachable(janus, answer.error()));
-                             return net::Response::text(static_cast<int>(answer.value().status),
-                                                        std::move(answer.value().body), "application/json");
-                           },
-                           {},
-                           net::WorkKind::Relay};
-  if (rest.empty())
-    reply.finish = [this, ticket_id](net::Response made) {
-      if (auto id = created_session(made.body))
-        if (Ticket* still = passes_.ticket(ticket_id)) still->janus_sessions.insert(*id);
-      return made;
-    };
-  return reply;
+  RelayLoad::Call call{ticket_id, ticket->uid, name, request.method == "GET"};
+  if (auto admitted = load_.admit(call); !admitted) return net::Response::error(admitted.failure());
+  // Runs however the call ends (a full pool's 503 too), so the load is counted out.
+  const bool creates_session = rest.empty();
+  auto finish = [this, call = std::move(call), creates_session](net::Response answer) {
+    load_.done(call);
+    if (creates_session)
+      if (auto id = created_session(answer.body))
+        if (Ticket* still = passes_.ticket(call.ticket)) still->janus_sessions.insert(*id);
+    return answer;
+  };
+  return net::DeferredReply{[janus = janus_, out = std::move(out).value()] {
+                              auto answer = http::send(out);
+                              if (!answer) return net::Response::error(unreachable(janus, answer.error()));
+                              return net::Response::text(static_cast<int>(answer.value().status),
+                                                         std::move(answer.value().body), "application/json");
+                            },
+                            std::move(finish), net::WorkKind::Relay};
 }
 
 net::Reply VideoRooms::mint_join_link(const net::Request& request, const Json& body) {
@@ -242,11 +281,28 @@ void VideoRooms::follow(const store::CommitResult& commit) {
     if (!room || rules::string_field(record->fields, record_field::user_id) != room->creator) continue;
     const std::string& id = change.path.id();
     if (!room->session_id.empty() && room->session_id != id) continue;
-    if (!change.after || expired(*change.after))
+    if (!change.after || expired(*change.after)) {
       remove(*room, change.after ? "its session expired" : "its session was deleted");
-    else if (room->session_id.empty())
-      table_->bind_session(room->name, id);
+      continue;
+    }
+    if (room->session_id.empty()) table_->bind_session(room->name, id);
+    const store::Fields& session = change.after->fields;
+    end_janus_sessions(passes_.revoke_unless(
+        room->name, [&session](const std::string& uid) { return rules::takes_part_in_session(session, uid); }));
   }
+}
+
+void VideoRooms::end_janus_sessions(const std::vector<Ticket>& revoked) {
+  for (const auto& ticket : revoked)
+    for (const uint64_t session : ticket.janus_sessions)
+      if (!removals_.try_post(
+              [janus = janus_, session] {
+                if (auto ended = destroy_janus_session(janus, session); !ended)
+                  std::fprintf(stderr, "warning: a revoked participant's Janus session stays: %s\n",
+                               ended.error().c_str());
+              },
+              net::WorkPool::Priority::Urgent))
+        std::fprintf(stderr, "warning: a revoked participant's Janus session stays: too many removals at once\n");
 }
 
 void VideoRooms::remove_orphans() {
@@ -266,6 +322,13 @@ void VideoRooms::remove_orphans() {
       remove(room, session ? "its session expired" : "its session no longer exists");
     }
   }
+}
+
+// Every room a session holds was bound to it when this server saw the
+// record written, or at start-up (remove_orphans): an unbound room is unclaimed.
+void VideoRooms::remove_unclaimed(int64_t now) {
+  unclaimed_checked_at_ = now;
+  for (const auto& room : table_->unclaimed_before(now - kUnclaimedRoomGrace)) remove(room, "no session claimed it");
 }
 
 void VideoRooms::remove(const Room& room, const std::string& why) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "server/net/http.h"
 #include "server/net/work_pool.h"
 #include "server/rooms/janus_api.h"
+#include "server/rooms/relay_load.h"
 #include "server/rooms/room_passes.h"
 #include "server/rooms/room_table.h"
 #include "server/rules/caller.h"
@@ -41,6 +43,11 @@ struct RoomSettings {
 
 class VideoRooms {
  public:
+  // Rooms one account holds at once: several sessions running side by side,
+  // and a few whose sessions were left without ending (their rooms go with
+  // the records, which the owner's dashboard deletes within the day).
+  static constexpr size_t kRoomsPerAccount = 8;
+
   static ApiResult<std::unique_ptr<VideoRooms>> open(const std::filesystem::path& file, store::DocumentStore& store,
                                                      Identify identify, RoomSettings settings);
 
@@ -72,7 +79,14 @@ class VideoRooms {
     std::string display_name;
   };
   ApiResult<Participant> participant(const net::Request& request, Room& room);
+  // Whether `uid` takes part in the room's session, which is still on.
+  bool takes_part(Room& room, const std::string& uid);
+  // A revoked ticket's Janus sessions end, taking its holder out of the call.
+  void end_janus_sessions(const std::vector<Ticket>& revoked);
   void remove(const Room& room, const std::string& why);
+  // Rooms no session claimed within the grace go, checked at every
+  // creation and at most once a minute otherwise.
+  void remove_unclaimed(int64_t now);
 
   std::unique_ptr<RoomTable> table_;
   store::DocumentStore& store_;
@@ -80,9 +94,15 @@ class VideoRooms {
   RoomSettings settings_;
   JanusEndpoint janus_;
   RoomPasses passes_;
-  // Each entry costs a request to Janus: a limit per client address, loose
-  // enough for a whole room entering from one office's address.
-  auth::AttemptLimiter entries_by_client_{30, 60};
+  RelayLoad load_;
+  // Rooms being made on Janus, by account: they count towards its limit.
+  std::map<std::string, size_t> rooms_being_made_;
+  int64_t unclaimed_checked_at_ = 0;
+  // Each entry costs a request to Janus: a limit per account, and one per
+  // client network loose enough for a whole room entering from one office.
+  auth::AttemptLimiter entries_by_account_{20, 60};
+  auth::AttemptLimiter entries_by_client_{60, 60};
+  auth::AttemptLimiter failed_entries_by_client_{30, 60};
   // Removals call Janus: off the handlers' thread, one at a time.
   net::WorkPool removals_{1, 1024};
 };

@@ -57,8 +57,10 @@ ApiStatus create_own_waiting_session(const Access& a) {
 }
 
 ApiStatus update_session(const Access& a) {
-  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields,
-                              [&](const std::string& uid) { return a.accounts.by_uid(uid).has_value(); });
+  return check_session_update(a.caller, *a.write, a.before->fields, a.after->fields, [&](const std::string& uid) {
+    const auto account = a.accounts.by_uid(uid);
+    return account && account->email_verified && !account->disabled ? account->email : std::string();
+  });
 }
 
 // A join record names its user in the field the session record names its
@@ -81,18 +83,38 @@ ApiStatus session_participant(const Access& a) {
   return allow(takes_part_in_session(a.session->fields, a.caller.uid()));
 }
 
+bool owns_session(const Access& a) {
+  return a.caller.signed_in() && a.session && string_field(a.session->fields, record::user_id) == a.caller.uid();
+}
+
+// A Q&A entry may hold what the asker's view of the session holds: the
+// owner's, every candidate's data. So a candidate reads only the entries
+// they asked; the owner reads all.
+ApiStatus read_qna_entry(const Access& a) {
+  if (auto s = session_participant(a); !s) return s;
+  return allow(owns_session(a) || !a.before || string_field(a.before->fields, "askedBy") == a.caller.uid());
+}
+
+void own_qna_entries(const Access& a, store::Query& query) {
+  if (!owns_session(a))
+    query.equal_filters.emplace_back(store::FieldPath{"askedBy"}, Json{{"stringValue", a.caller.uid()}});
+}
+
 // --- the policy table ---
+
+using Narrow = void (*)(const Access&, store::Query&);
 
 struct CollectionPolicy {
   std::string_view collection;  // "*" stands for one document id
   Rule read, query, create, update, remove;
+  Narrow narrow = nullptr;  // what of the collection a query reaches, when not all of it
 };
 
 constexpr CollectionPolicy kPolicy[] = {
     //  collection               read                 query                    create                      update delete
     {"sessionJoins", signed_in, filtered_by_own_user_id, create_own_waiting_session, update_session, owner},
     {"sessionJoins/*/joins", read_own_join, filtered_by_own_user_id, create_own_join, nobody, nobody},
-    {"sessionJoins/*/qna", session_participant, session_participant, nobody, nobody, nobody},
+    {"sessionJoins/*/qna", read_qna_entry, session_participant, nobody, nobody, nobody, own_qna_entries},
 };
 
 // The collection pattern of a collection path ("sessionJoins/abc/joins" → "sessionJoins/*/joins").
@@ -127,6 +149,13 @@ ApiStatus AccessPolicy::can_query(const Caller& caller, const store::Query& quer
       {caller, nullptr, nullptr, nullptr, nullptr, &query, session_above(store_, query.parent), accounts_});
 }
 
+void AccessPolicy::narrow_query(const Caller& caller, store::Query& query) {
+  const CollectionPolicy* policy = policy_for(query.parent, query.collection_id);
+  if (!policy || !policy->narrow) return;
+  policy->narrow({caller, nullptr, nullptr, nullptr, nullptr, &query, session_above(store_, query.parent), accounts_},
+                 query);
+}
+
 ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& write, const store::Change& change) {
   const CollectionPolicy* policy = policy_for(write.path.parent_segments(), write.path.collection_id());
   if (!policy) return ApiError::permission_denied();
@@ -138,7 +167,10 @@ ApiStatus AccessPolicy::can_write(const Caller& caller, const store::Write& writ
                       nullptr,
                       session_above(store_, write.path.parent_segments()),
                       accounts_};
-  if (!change.after) return change.before ? policy->remove(access) : ApiStatus(Done{});
+  // Deleting nothing is harmless, but its answer must not tell a caller
+  // who may not read the document whether it was there: allowed to those
+  // who may read it, refused as a real delete is to everyone else.
+  if (!change.after) return change.before ? policy->remove(access) : policy->read(access);
   return change.before ? policy->update(access) : policy->create(access);
 }
 

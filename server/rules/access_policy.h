@@ -18,6 +18,10 @@ class AccessPolicy {
   // `doc` is the document as stored, or null when there is none.
   ApiStatus can_read(const Caller& caller, const store::DocumentPath& path, const store::Document* doc);
   ApiStatus can_query(const Caller& caller, const store::Query& query);
+  // Before a query is checked and run: limits it to what this caller may
+  // see of a collection whose documents are not all for everyone taking
+  // part (the Q&A log: a candidate sees their own entries only).
+  void narrow_query(const Caller& caller, store::Query& query);
   ApiStatus can_write(const Caller& caller, const store::Write& write, const store::Change& change);
 
  private:

@@ -21,8 +21,12 @@ Json array(Json values) { return {{"arrayValue", {{"values", std::move(values)}}
 Json map(Json fields) { return {{"mapValue", {{"fields", std::move(fields)}}}}; }
 const Json kTrue = {{"booleanValue", true}};
 const Json kHistoryEntry = map({{"pid", str("7")}, {"name", str("/Applications/Cluely.app")}});
-Json candidate_entry(const std::string& uid, Json history) {
-  return map({{"userId", str(uid)}, {"joined", kTrue}, {"suspiciousProcessHistory", array(std::move(history))}});
+const Json kSignal = map({{"key", str("hiddenOverlay|clock-applet|77")}, {"severity", str("alert")}});
+Json candidate_entry(const std::string& uid, Json history, Json signals = Json::array({kSignal})) {
+  return map({{"userId", str(uid)},
+              {"joined", kTrue},
+              {"suspiciousProcessHistory", array(std::move(history))},
+              {"integrityHistory", array(std::move(signals))}});
 }
 
 struct Caller {
@@ -31,9 +35,9 @@ struct Caller {
   std::string token;
 };
 
-// The address CloudProcess::token puts in a caller's token.
+// The account's address, which its token carries.
 std::string email_of(const Caller& c, int (*to_case)(int)) {
-  std::string email = c.uid + "@example.test";
+  std::string email = c.name + "@accounts.test";
   std::transform(email.begin(), email.end(), email.begin(), to_case);
   return email;
 }
@@ -42,6 +46,7 @@ struct Op {
   std::string method;
   std::string path;
   Json body;
+  bool outside_documents = false;  // a path of the server's own, not below the documents root
 };
 
 // A write of one document, below the documents root ("sessionJoins/s1").
@@ -74,15 +79,16 @@ Op as_op(const CloudProcess& cloud, const Write& w, Via via) {
 }
 
 // The record each row starts from: a monitoring session the invited
-// candidate holds, one nobody has joined yet, or a video session inviting
+// candidate holds, one nobody has joined yet, one nobody has joined that
+// invites the unverified account's address, or a video session inviting
 // the candidate, who has joined, and `other`, who has not.
-enum class Record { Held, Open, Video };
+enum class Record { Held, Open, OpenToUnverified, Video };
 
 TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
   CloudProcess cloud;
   auto account = [&](const std::string& name, bool verified = true) {
-    const std::string uid = cloud.sign_up(name + "@accounts.test");
-    return Caller{name, uid, cloud.token(uid, verified)};
+    const std::string uid = cloud.sign_up(name + "@accounts.test", verified);
+    return Caller{name, uid, cloud.token(uid, verified, 3600, name + "@accounts.test")};
   };
   const Caller owner = account("owner"), candidate = account("candidate"), other = account("other"),
                unverified = account("unverified", false), nobody{"nobody", "", ""};
@@ -101,8 +107,9 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       return fields;
     }
     // The check ignores case, as the join's does.
-    fields["expectedCandidateEmail"] = str(email_of(candidate, ::toupper));
-    if (kind == Record::Open) {
+    fields["expectedCandidateEmail"] =
+        str(email_of(kind == Record::OpenToUnverified ? unverified : candidate, ::toupper));
+    if (kind == Record::Open || kind == Record::OpenToUnverified) {
       fields["candidateUserId"] = {{"nullValue", nullptr}};
       fields.erase("candidates");
     }
@@ -114,6 +121,13 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
   auto join_as = [&](const std::string& sid, Json user_id) {
     return update(sid, {"candidateJoined", "candidateUserId"},
                   {{"candidateJoined", kTrue}, {"candidateUserId", user_id}});
+  };
+  auto native_join = [&](const std::string& sid, const Caller& joining) {
+    return update(sid, {"candidateJoined", "candidateUserId", "candidateJoinedAt", "lastUpdate"},
+                  {{"candidateJoined", kTrue},
+                   {"candidateUserId", str(joining.uid)},
+                   {"candidateJoinedAt", {{"timestampValue", "2025-03-04T10:00:00+00:00"}}},
+                   {"lastUpdate", {{"timestampValue", "2025-03-04T10:00:00+00:00"}}}});
   };
   auto query = [](const std::string& parent, const std::string& collection, Json where) {
     Json sq = {{"from", {{{"collectionId", collection}}}}};
@@ -146,6 +160,11 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       {"read a session record by id", Record::Held,
        [&](auto& sid, auto&) {
          return Op{"GET", "/sessionJoins/" + sid, nullptr};
+       },
+       nullptr, "YYYNN"},
+      {"read the catalog of known tools", Record::Held,
+       [&](auto&, auto&) {
+         return Op{"GET", "/v1/catalog/knownTools", nullptr, true};
        },
        nullptr, "YYYNN"},
       {"query sessions filtered on the owner", Record::Held,
@@ -187,7 +206,7 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
       {"join a held session in one's own name", Record::Held, nullptr,
        [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYNNN"},
       {"take the open slot in one's own name", Record::Open, nullptr,
-       [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYNYN"},
+       [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYNNN"},
       {"join a video session in one's own name", Record::Video, nullptr,
        [&](auto& sid, auto& c) { return join_as(sid, str(c.uid)); }, "YYYNN"},
       {"write the holder's id into the held slot", Record::Held, nullptr,
@@ -212,6 +231,21 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
                         {"lastUpdate", {{"timestampValue", "2025-03-04T10:00:00+00:00"}}}});
        },
        "YNNYY"},
+      // The native join, always without a token, names an account that
+      // passes the join's e-mail check, or none.
+      {"take the open slot for a signed-in stranger", Record::Open, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, other); }, "YNNNN"},
+      {"take the open slot for the owner", Record::Open, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, owner); }, "YNNNN"},
+      {"take the open slot for an unverified account", Record::Open, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, unverified); }, "YNNNN"},
+      {"take the open slot for the invited address's unverified account", Record::OpenToUnverified, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, unverified); }, "YNNNN"},
+      // Without a token, even an invited candidate fills an empty slot only.
+      {"take a video session's held slot for an invited candidate", Record::Video, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, other); }, "YNYNN"},
+      {"take a video session's held slot for a stranger", Record::Video, nullptr,
+       [&](auto& sid, auto&) { return native_join(sid, unverified); }, "YNNNN"},
       {"write the native process fields", Record::Held, nullptr,
        [&](auto& sid, auto&) {
          return update(sid, {"candidateProcesses", "lastUpdate"},
@@ -259,11 +293,30 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
          return update(sid, {"candidates"}, {{"candidates", array({candidate_entry(candidate.uid, Json::array())})}});
        },
        "NNNNN"},
+      {"add to an integrity-signal history", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         Json later = kSignal;
+         later["mapValue"]["fields"]["key"] = str("virtualMachine");
+         return update(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, {kSignal, later})})}});
+       },
+       "YYNNN"},
+      {"shorten an integrity-signal history", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return update(sid, {"candidates"},
+                       {{"candidates", array({candidate_entry(candidate.uid, {kHistoryEntry}, Json::array())})}});
+       },
+       "NNNNN"},
       {"delete a session record", Record::Held, nullptr,
        [&](auto& sid, auto&) {
          return Write{Write::Delete, "sessionJoins/" + sid};
        },
        "YNNNN"},
+      {"delete a session record that does not exist", Record::Held, nullptr,
+       [&](auto& sid, auto&) {
+         return Write{Write::Delete, "sessionJoins/missing" + sid};
+       },
+       "YYYNN"},
 
       {"create a join record naming oneself", Record::Held, nullptr,
        [&](auto& sid, auto& c) {
@@ -314,7 +367,8 @@ TEST(AccessPolicy, AllowsEachOperationToExactlyTheCallersTheTableNames) {
                       .status,
                   200);
         const Op op = row.write ? as_op(cloud, row.write(sid, callers[i]), via) : row.read(sid, callers[i]);
-        const auto response = cloud.call(op.method, op.path, op.body, callers[i].token);
+        const auto response = op.outside_documents ? cloud.call_origin(op.method, op.path, op.body, callers[i].token)
+                                                   : cloud.call(op.method, op.path, op.body, callers[i].token);
         const bool expected = row.allowed[i] == 'Y';
         const bool allowed = response.status == 200;
         const char* door = via == Via::Commit ? " (commit)" : "";

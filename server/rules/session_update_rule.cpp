@@ -55,8 +55,12 @@ using store::ElementOutline;
 
 std::string entry_user(const ElementOutline& entry) { return string_of(entry.member(candidate_entry::user_id)); }
 
-Json entry_history(const ElementOutline& entry) {
-  const Json history = store::canonical_tree(entry.member(candidate_entry::suspicious_process_history));
+// The histories a candidate entry keeps, each of which may only grow.
+constexpr std::string_view kEntryHistories[] = {candidate_entry::suspicious_process_history,
+                                                candidate_entry::integrity_history};
+
+Json entry_history(const ElementOutline& entry, std::string_view member) {
+  const Json history = store::canonical_tree(entry.member(member));
   return array_values(&history);
 }
 
@@ -74,14 +78,17 @@ ApiStatus check_histories(const Fields& before, const Fields& after) {
   const store::FieldRef* now = after.find_ref(record::candidates);
   if (was && now && *was == *now) return Done{};  // unchanged: every history extends itself
   const auto& after_entries = elements_of(after, record::candidates);
-  for (const auto& old_entry : elements_of(before, record::candidates)) {
-    if (old_entry.member(candidate_entry::suspicious_process_history).empty()) continue;
-    const Json old_history = entry_history(old_entry);
-    if (old_history.empty()) continue;
-    const ElementOutline* new_entry = find_entry(after_entries, entry_user(old_entry));
-    if (!new_entry || !extends(old_history, entry_history(*new_entry)))
-      return ApiError::permission_denied("A suspicious-process history may only grow.");
-  }
+  for (const auto& old_entry : elements_of(before, record::candidates))
+    for (std::string_view member : kEntryHistories) {
+      if (old_entry.member(member).empty()) continue;
+      const Json old_history = entry_history(old_entry, member);
+      if (old_history.empty()) continue;
+      const ElementOutline* new_entry = find_entry(after_entries, entry_user(old_entry));
+      if (!new_entry || !extends(old_history, entry_history(*new_entry, member)))
+        return ApiError::permission_denied(member == candidate_entry::integrity_history
+                                               ? "An integrity-signal history may only grow."
+                                               : "A suspicious-process history may only grow.");
+    }
   return Done{};
 }
 
@@ -104,11 +111,11 @@ ApiStatus check_candidates(const std::string& uid, const Fields& before, const F
   return Done{};
 }
 
-// The join's e-mail check: the caller's verified address is the one the
-// record invites, or for a video session one of those it lists, in any case.
-bool invited(const Caller& caller, const Fields& session) {
+// The join's e-mail check: a verified address is the one the record
+// invites, or for a video session one of those it lists, in any case.
+bool invited(const std::string& verified_address, const Fields& session) {
   using tavrel::text::ascii_lower;
-  const std::string address = ascii_lower(caller.email());
+  const std::string address = ascii_lower(verified_address);
   if (address.empty()) return false;
   if (const std::string expected = string_field(session, record::expected_candidate_email); !expected.empty())
     return ascii_lower(expected) == address;
@@ -122,7 +129,7 @@ bool invited(const Caller& caller, const Fields& session) {
 ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fields& after,
                            const std::set<std::string>& changed) {
   const std::string& uid = caller.uid();
-  const bool is_invited = invited(caller, before);
+  const bool is_invited = invited(caller.email(), before);
   if (!is_invited && !takes_part_in_session(before, uid))
     return ApiError::permission_denied("Only the session's invited candidates may change it.");
 
@@ -169,9 +176,14 @@ ApiStatus check_other_user(const Caller& caller, const Fields& before, const Fie
 
 // The native side writes without credentials: a masked update of its own
 // fields, to a session that has not finished. Its join may fill an empty
-// slot with an account's id, or write the holder's id again, nothing more.
+// slot, or write the holder's id again, nothing more. The id it names must
+// be an account that passes the join's e-mail check: the native join runs
+// after the interface's checks, but without a token anyone can send it, and
+// the slot makes its holder one of those taking part. Bound to the
+// invitation this way, the command keeps its arguments and the stranger
+// gains nothing: at most they lock in the very candidate invited.
 ApiStatus check_unauthenticated(const store::Write& write, const Fields& before, const Fields& after,
-                                const AccountExists& account_exists) {
+                                const VerifiedAddress& verified_address) {
   static const std::set<std::string> kNativeFields = field_set(writers::native);
   if (!write.mask || !write.transforms.empty()) return ApiError::permission_denied();
   bool joins = false;
@@ -184,12 +196,15 @@ ApiStatus check_unauthenticated(const store::Write& write, const Fields& before,
   if (joins) {
     const Json* now = field(after, record::candidate_user_id);
     const std::string joining = string_field(after, record::candidate_user_id);
-    if (!now || !now->contains("stringValue") || joining.empty() || !account_exists(joining))
+    if (!now || !now->contains("stringValue") || joining.empty())
       return ApiError::permission_denied("candidateUserId must name an account.");
+    // The holder's id again changes nobody's part in the session.
+    if (string_field(before, record::candidate_user_id) == joining) return Done{};
     const Json* held = field(before, record::candidate_user_id);
     const bool empty = !held || held->contains("nullValue") || *held == Json{{"stringValue", ""}};
-    if (!empty && string_field(before, record::candidate_user_id) != joining)
-      return ApiError::permission_denied("Another candidate has already joined this session.");
+    if (!empty) return ApiError::permission_denied("Another candidate has already joined this session.");
+    if (!invited(verified_address(joining), before))
+      return ApiError::permission_denied("You're not authorized to join this session.");
   }
   return Done{};
 }
@@ -197,10 +212,10 @@ ApiStatus check_unauthenticated(const store::Write& write, const Fields& before,
 }  // namespace
 
 ApiStatus check_session_update(const Caller& caller, const store::Write& write, const Fields& before,
-                               const Fields& after, const AccountExists& account_exists) {
+                               const Fields& after, const VerifiedAddress& verified_address) {
   const std::set<std::string> changed = changed_fields(before, after);
   if (auto s = check_histories(before, after); !s) return s;
-  if (!caller.signed_in()) return check_unauthenticated(write, before, after, account_exists);
+  if (!caller.signed_in()) return check_unauthenticated(write, before, after, verified_address);
 
   if (string_field(before, record::user_id) == caller.uid()) {
     for (const auto& name : kOwnerFixed)

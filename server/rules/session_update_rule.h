@@ -9,10 +9,12 @@
 
 namespace tavrel::cloud::rules {
 
-using AccountExists = std::function<bool(const std::string& uid)>;
+// The verified address of the account with this id; empty when there is no
+// such account or its address is not verified.
+using VerifiedAddress = std::function<std::string(const std::string& uid)>;
 
 // `before` and `after` are the record's fields around one update.
 ApiStatus check_session_update(const Caller& caller, const store::Write& write, const store::Fields& before,
-                               const store::Fields& after, const AccountExists& account_exists);
+                               const store::Fields& after, const VerifiedAddress& verified_address);
 
 }  // namespace tavrel::cloud::rules

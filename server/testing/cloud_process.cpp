@@ -91,19 +91,53 @@ std::string CloudProcess::document_name(const std::string& path) const {
   return "projects/tavrel-local/databases/(default)/documents/" + path;
 }
 
-std::string CloudProcess::sign_up(const std::string& email) const {
+namespace {
+
+Json accounts_call(const std::string& base_url, const std::string& method, const Json& body) {
   http::Request request;
   request.method = "POST";
-  request.url = base_url_ + "/v1/accounts:signUp?key=" + kApiKey;
+  request.url = base_url + "/v1/accounts:" + method + "?key=" + kApiKey;
   request.headers.emplace_back("Content-Type", "application/json");
-  request.body = Json{{"email", email}, {"password", "secret1"}}.dump();
+  request.body = body.dump();
   auto response = http::send(request);
   if (!response || response.value().status != 200)
-    throw std::runtime_error("sign-up failed: " + (response ? response.value().body : response.error()));
-  return Json::parse(response.value().body)["localId"].get<std::string>();
+    throw std::runtime_error(method + " failed: " + (response ? response.value().body : response.error()));
+  return Json::parse(response.value().body);
 }
 
-std::string CloudProcess::token(const std::string& uid, bool email_verified, int expires_in) const {
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string CloudProcess::sign_up(const std::string& email, bool verified) const {
+  const Json account =
+      accounts_call(base_url_, "signUp", {{"email", email}, {"password", "secret1"}, {"returnSecureToken", true}});
+  if (!verified) return account["localId"].get<std::string>();
+
+  accounts_call(base_url_, "sendOobCode", {{"requestType", "VERIFY_EMAIL"}, {"idToken", account["idToken"]}});
+  // The outbox page has a row per message: the link follows its address.
+  http::Request page;
+  page.url = base_url_ + "/__/outbox";
+  page.headers = {{"Cookie", "tavrel-outbox=" + file_text(data_dir_ + "/outbox-token")}};
+  const std::string html = http::send(page).value().body;
+  constexpr std::string_view kCode = "mode=verifyEmail&amp;oobCode=";
+  const size_t row = html.find("<td>" + account["email"].get<std::string>() + "</td>");
+  const size_t at = row == std::string::npos ? row : html.find(kCode, row);
+  if (at == std::string::npos) throw std::runtime_error("no verification link in the outbox");
+  const size_t from = at + kCode.size();
+  http::Request open;
+  open.url = base_url_ + "/__/auth/action?mode=verifyEmail&oobCode=" + html.substr(from, html.find('"', from) - from);
+  if (http::send(open).value().status != 200) throw std::runtime_error("verification failed for " + email);
+  return account["localId"].get<std::string>();
+}
+
+std::string CloudProcess::token(const std::string& uid, bool email_verified, int expires_in,
+                                const std::string& email) const {
   auto key = auth::SigningKey::load_or_create(data_dir_ + "/signing-key.pem");
   const int64_t now = time::now_seconds();
   return key.value().sign({{"iss", auth::issuer_for("tavrel-local")},
@@ -113,16 +147,21 @@ std::string CloudProcess::token(const std::string& uid, bool email_verified, int
                            {"auth_time", now},
                            {"iat", now - 10},
                            {"exp", now + expires_in},
-                           {"email", uid + "@example.test"},
+                           {"email", email.empty() ? uid + "@example.test" : email},
                            {"email_verified", email_verified},
                            {"firebase", {{"sign_in_provider", "password"}}}});
 }
 
 http::Response CloudProcess::call(const std::string& method, const std::string& path, const Json& body,
                                   const std::string& token) const {
+  return call_origin(method, documents_url().substr(base_url_.size()) + path, body, token);
+}
+
+http::Response CloudProcess::call_origin(const std::string& method, const std::string& path, const Json& body,
+                                         const std::string& token) const {
   http::Request request;
   request.method = method;
-  request.url = documents_url() + path;
+  request.url = base_url_ + path;
   if (!body.is_null()) {
     request.body = body.dump();
     request.headers.emplace_back("Content-Type", "application/json");

@@ -31,15 +31,21 @@ class CloudProcess {
   const std::string& data_dir() const { return data_dir_; }
   pid_t pid() const { return pid_; }
 
-  // A new account with this address (password "secret1"); its uid.
-  std::string sign_up(const std::string& email) const;
+  // A new account with this address (password "secret1"); its uid. A
+  // verified one has followed the verification link the outbox holds.
+  std::string sign_up(const std::string& email, bool verified = false) const;
 
-  // An ID token for this server; `expires_in` may be negative.
-  std::string token(const std::string& uid, bool email_verified = true, int expires_in = 3600) const;
+  // An ID token for this server; `expires_in` may be negative. The address
+  // is uid@example.test unless given.
+  std::string token(const std::string& uid, bool email_verified = true, int expires_in = 3600,
+                    const std::string& email = {}) const;
 
   // `path` is appended to documents_url(); "" token sends none.
   http::Response call(const std::string& method, const std::string& path, const Json& body = nullptr,
                       const std::string& token = {}) const;
+  // The same for a path of the server's own, outside the documents API.
+  http::Response call_origin(const std::string& method, const std::string& path, const Json& body = nullptr,
+                             const std::string& token = {}) const;
 
   void stop_with(int signal);  // and wait for the process to end
   int exit_status() const { return exit_status_; }

@@ -99,7 +99,7 @@ JanusProcess::~JanusProcess() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-size_t JanusProcess::room_count() const {
+Json JanusProcess::rooms() const {
   const std::string secret = first_line(api_secret_file());
   const Json session = post(url_, {{"janus", "create"}, {"apisecret", secret}});
   const std::string session_url = url_ + "/" + std::to_string(session["data"]["id"].get<uint64_t>());
@@ -110,7 +110,13 @@ size_t JanusProcess::room_count() const {
                             {"apisecret", secret},
                             {"body", {{"request", "list"}, {"admin_key", first_line(admin_key_file())}}}});
   post(session_url, {{"janus", "destroy"}, {"apisecret", secret}});
-  return listed["plugindata"]["data"]["list"].size();
+  return listed["plugindata"]["data"]["list"];
+}
+
+bool JanusProcess::has_session(uint64_t id) const {
+  const Json answer =
+      post(url_ + "/" + std::to_string(id), {{"janus", "keepalive"}, {"apisecret", first_line(api_secret_file())}});
+  return answer.is_object() && answer.value("janus", "") == "ack";
 }
 
 }  // namespace tavrel::cloud::testing

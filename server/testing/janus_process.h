@@ -5,6 +5,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace tavrel::cloud::testing {
@@ -24,8 +27,12 @@ class JanusProcess {
   const std::string& folder() const { return folder_; }
   std::string api_secret_file() const { return folder_ + "/api-secret"; }
   std::string admin_key_file() const { return folder_ + "/admin-key"; }
-  // The number of VideoRoom rooms Janus holds, asked with the admin key.
-  size_t room_count() const;
+  // The VideoRoom rooms Janus holds, as its "list" describes them, asked
+  // with the admin key.
+  nlohmann::json rooms() const;
+  size_t room_count() const { return rooms().size(); }
+  // Whether Janus still holds the session with this id.
+  bool has_session(uint64_t id) const;
 
  private:
   std::string folder_;

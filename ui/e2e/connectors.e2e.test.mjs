@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { useStage } from './harness.mjs';
-import { invitationHtml, signedInUser } from './journeys.mjs';
+import { invitationHtml, outboxLink, signedInUser } from './journeys.mjs';
 import { API_KEY } from '../testing/cloud-process.mjs';
 
 const stage = useStage();
@@ -17,22 +17,26 @@ test('invitation, join, uplink and analysis go through the native side to the cl
   const page = await context.newPage();
   await signedInUser(context, page, stage.devhost.url, stage.cloud, 'Ian Interviewer', 'ian@example.test');
 
-  const outcome = await page.evaluate(
+  // The native join names an account that the record invites: the
+  // candidate's own, verified.
+  const setUp = await page.evaluate(
     async ({ origin, key }) => {
       const signIn = await fetch(`${origin}/v1/accounts:signInWithPassword?key=${key}`, {
         method: 'POST',
         body: JSON.stringify({ email: 'ian@example.test', password: 'secret1', returnSecureToken: true }),
       }).then((r) => r.json());
-      // The native join names an account: the candidate's own.
       const candidate = await fetch(`${origin}/v1/accounts:signUp?key=${key}`, {
         method: 'POST',
         body: JSON.stringify({ email: 'cand@example.test', password: 'secret1', returnSecureToken: true }),
       }).then((r) => r.json());
+      await fetch(`${origin}/v1/accounts:sendOobCode?key=${key}`, {
+        method: 'POST',
+        body: JSON.stringify({ requestType: 'VERIFY_EMAIL', idToken: candidate.idToken }),
+      });
       const documents = `${origin}/v1/projects/tavrel-local/databases/(default)/documents`;
-      const auth = { Authorization: `Bearer ${signIn.idToken}` };
       await fetch(`${documents}/sessionJoins?documentId=E2eSession01`, {
         method: 'POST',
-        headers: auth,
+        headers: { Authorization: `Bearer ${signIn.idToken}` },
         body: JSON.stringify({
           fields: {
             userId: { stringValue: signIn.localId },
@@ -42,6 +46,18 @@ test('invitation, join, uplink and analysis go through the native side to the cl
           },
         }),
       });
+      return { ownerToken: signIn.idToken, candidateId: candidate.localId };
+    },
+    { origin: stage.cloud.origin, key: API_KEY },
+  );
+  const verify = await context.newPage();
+  await verify.goto(await outboxLink(context, stage.cloud, 'cand@example.test', 'verifyEmail'));
+  await verify.getByText('is verified').waitFor();
+  await verify.close();
+
+  const outcome = await page.evaluate(
+    async ({ origin, ownerToken, candidateId }) => {
+      const documents = `${origin}/v1/projects/tavrel-local/databases/(default)/documents`;
       const call = async (command, args) => {
         const reply = await fetch('/__bridge', {
           method: 'POST',
@@ -52,7 +68,7 @@ test('invitation, join, uplink and analysis go through the native side to the cl
       const invite = await call('send_invite_email', {
         payload: { to: 'cand@example.test', session_id: 'E2eSession01', session_name: 'Backend', inviter_name: 'Ian', session_password: 'Pw12' },
       });
-      const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: candidate.localId });
+      const join = await call('join_session_and_start_monitoring', { sessionId: 'E2eSession01', userId: candidateId });
       const uplink = await call('update_candidate_processes', {
         sessionId: 'E2eSession01',
         processes: [{ pid: '41', name: '/Applications/Cluely.app/Contents/MacOS/Cluely "quoted" \\ back' }],
@@ -63,10 +79,12 @@ test('invitation, join, uplink and analysis go through the native side to the cl
           { pid: '7', name: '/bin/zsh' },
         ],
       });
-      const record = await fetch(`${documents}/sessionJoins/E2eSession01`, { headers: auth }).then((r) => r.json());
-      return { invite, join, uplink, analysis, record, candidateId: candidate.localId };
+      const record = await fetch(`${documents}/sessionJoins/E2eSession01`, {
+        headers: { Authorization: `Bearer ${ownerToken}` },
+      }).then((r) => r.json());
+      return { invite, join, uplink, analysis, record, candidateId };
     },
-    { origin: stage.cloud.origin, key: API_KEY },
+    { origin: stage.cloud.origin, ...setUp },
   );
 
   assert.deepEqual(outcome.invite, { ok: true, value: '✅ Email sent successfully' });
@@ -86,7 +104,8 @@ test('invitation, join, uplink and analysis go through the native side to the cl
   const html = invitationHtml(join(stage.cloud.dataDir, 'outbox'), 'cand@example.test');
   const lines = html.split('\n');
   assert.equal(lines.length, 23);
-  assert.equal(lines[3], '        <span style="color:#c084fc;">Ian</span> invited you to a session');
+  // The cloud names the inviter by their account, whatever the request said.
+  assert.equal(lines[3], '        <span style="color:#c084fc;">Ian Interviewer</span> invited you to a session');
   assert.equal(lines[13], '        E2eSession01');
   assert.equal(lines[16], '      <p style="margin:12px 0;"><strong style="color:#c4b5fd;">Password:</strong><br />Pw12</p>');
   await context.close();

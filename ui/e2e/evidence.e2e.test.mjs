@@ -9,7 +9,7 @@ import { mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { useStage } from './harness.mjs';
-import { acceptMessageBoxes, createSession, invitationIn, signedInUser } from './journeys.mjs';
+import { acceptMessageBoxes, createSession, invitationIn, joinSession, signedInUser } from './journeys.mjs';
 
 const CLUELY = '/Applications/Cluely.app/Contents/MacOS/Cluely';
 const EXPIRED_ERROR = 'This session has expired and can be deleted from the dashboard.';
@@ -42,11 +42,7 @@ test('the lists at 800x600 and 1280x800, the stalled candidate, and the report o
   const sessionId = await createSession(interviewer, stage.devhost.url, 'cody@example.test');
   const invitation = invitationIn(join(stage.cloud.dataDir, 'outbox'), 'cody@example.test');
   await signedInUser(candidateContext, candidate, stage.devhost.url, stage.cloud, 'Cody Candidate', 'cody@example.test');
-  await candidate.goto(`${stage.devhost.url}join-session`);
-  await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
-  await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
-  await candidate.getByRole('button', { name: 'Join Session' }).click();
-  await interviewer.waitForURL(`${stage.devhost.url}monitor/${sessionId}`);
+  await joinSession(candidate, interviewer, stage.devhost.url, invitation);
   for (const page of [interviewer, candidate]) await page.getByRole('button', { name: 'Skip for Now' }).click();
   const cluelyPid = stage.plant(CLUELY);
   const flagged = interviewer.locator('section', { has: interviewer.getByRole('heading', { name: 'Suspicious Processes' }) });

@@ -127,13 +127,24 @@ export async function storedSessionWhen(page, cloudOrigin, email, sessionId, acc
 
 // A new session made on the create screen with the suggested password; the
 // interviewer lands in its waiting room. Resolves with the session id.
-export async function createSession(page, devhostUrl, candidateEmail) {
-  await page.goto(`${devhostUrl}create-session`);
+// `keepPage` fills the form already open, with what the journey typed there.
+export async function createSession(page, devhostUrl, candidateEmail, { keepPage = false } = {}) {
+  if (!keepPage) await page.goto(`${devhostUrl}create-session`);
   await page.getByPlaceholder('e.g., Frontend Developer Interview').fill('Backend Pairing');
   await page.getByPlaceholder('candidate@example.com').fill(candidateEmail);
   await page.getByRole('button', { name: 'Create Session' }).click();
   await page.waitForURL(/\/session-waiting\/[A-Za-z0-9]{12}$/);
   return page.url().split('/').at(-1);
+}
+
+// A candidate joins a monitoring session with its id and password, and
+// both people are on its live monitor.
+export async function joinSession(candidate, interviewer, devhostUrl, invitation) {
+  await candidate.goto(`${devhostUrl}join-session`);
+  await candidate.getByPlaceholder('Enter session ID').fill(invitation.sessionId);
+  await candidate.getByPlaceholder('Enter session password').fill(invitation.password);
+  await candidate.getByRole('button', { name: 'Join Session' }).click();
+  await interviewer.waitForURL(`${devhostUrl}monitor/${invitation.sessionId}`);
 }
 
 // A video session for `candidateEmails` made on the create screen; the

@@ -143,12 +143,18 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   await bob.getByRole('button', { name: 'Remove embedded content' }).click();
   for (const page of [interviewer, ann, bob]) await page.getByText('Embedded: Pad', { exact: true }).waitFor({ state: 'detached' });
 
-  // 5. A question asked through Ask AI appears in every open box.
+  // 5. Ask AI: an entry holds what its asker may see, so it is listed for
+  // its asker and the interviewer only; the other candidates never get it.
   for (const page of [interviewer, ann, bob]) await page.getByRole('button', { name: 'Ask AI' }).click();
   await interviewer.getByPlaceholder('Ask a question...').fill('Who is flagged?');
   await interviewer.getByRole('button', { name: 'Ask', exact: true }).click();
-  for (const page of [interviewer, ann, bob]) await page.getByText('Who is flagged?', { exact: true }).waitFor();
+  await interviewer.getByText('Who is flagged?', { exact: true }).waitFor();
   assert.equal(await interviewer.getByPlaceholder('Ask a question...').inputValue(), '');
+  await ann.getByPlaceholder('Ask a question...').fill('Am I flagged?');
+  await ann.getByRole('button', { name: 'Ask', exact: true }).click();
+  for (const page of [interviewer, ann]) await page.getByText('Am I flagged?', { exact: true }).waitFor();
+  assert.equal(await ann.getByText('Who is flagged?', { exact: true }).count(), 0);
+  for (const question of ['Who is flagged?', 'Am I flagged?']) assert.equal(await bob.getByText(question, { exact: true }).count(), 0);
 
   // 6. The report is written where the devhost runs and named in a message box.
   const fileName = `qna_${sessionId}.pdf`;

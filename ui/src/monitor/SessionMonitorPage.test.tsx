@@ -54,6 +54,33 @@ describe('the session monitor screen', () => {
   });
 
   it.each([
+    ['interviewer', OWNER],
+    ['candidate', CANDIDATE],
+  ])('shows the %s the integrity signals under the lists, what is shown now before what was shown earlier', async (_, viewer) => {
+    const signal = (key: string, title: string, severity: string, process = '', pid = '') => ({
+      key,
+      kind: key,
+      severity,
+      title,
+      process,
+      pid,
+      evidence: 'e',
+      firstSeen: Timestamp.fromMillis(T0),
+    });
+    const overlay = signal('hiddenOverlay|clock-applet|77', 'Hidden overlay', 'alert', 'clock-applet', '77');
+    const vnc = signal('remoteServer|VNC', 'VNC server on this display', 'warning');
+    await show(viewer, sessionRecord({ candidates: [{ ...ann, integritySignals: [overlay], integrityHistory: [vnc, overlay] }] }));
+    const section = screen.getByText('Integrity signals').closest('section')!;
+    const rows = within(section).getAllByRole('listitem');
+    expect(rows.map((row) => row.getAttribute('aria-label'))).toEqual(['Hidden overlay', 'VNC server on this display']);
+    expect(rows[0].textContent).toBe('Hidden overlay — clock-applet' + 'PID: 77 • e' + 'ALERT');
+    expect(rows[1].textContent).toBe('VNC server on this display' + 'e • earlier, not now' + 'WARNING');
+    // Under the specified lists, never among them.
+    const sections = [...document.querySelectorAll('section h2 > span:first-child')].map((title) => title.textContent);
+    expect(sections.indexOf('Integrity signals')).toBeGreaterThan(sections.indexOf('System (1)'));
+  });
+
+  it.each([
     ['interviewer', OWNER, ['ann@example.test', 'Add Link', 'End Session', 'Report', 'Custom Apps', 'Back to Dashboard', 'Add Link Now']],
     ['candidate', CANDIDATE, ['Add Link', 'End Session', 'Back to Dashboard', 'Add Link Now']],
   ])('offers the %s these controls', async (_, viewer, buttons) => {

@@ -13,6 +13,7 @@ import { MONITOR_TEXTS } from './session-monitor-engine';
 import { Alert } from '../lib/ui';
 import type { ReactNode } from 'react';
 import { invoke } from '../bridge/invoke';
+import { knownToolsClient } from '../integrity/known-tools';
 import { cloudSessionRecords } from '../sessions/session-record-store';
 import type { GuardedScreenProps } from '../app/screen-props';
 import { useShell } from '../app/shell-services';
@@ -130,6 +131,7 @@ export function SessionMonitorScreen({ user, params, navigate }: GuardedScreenPr
         invoke,
         notify,
         navigate,
+        knownTools: knownToolsClient({ idToken: () => user.getIdToken() }),
       }),
   );
   return <SessionMonitorPage model={model} />;

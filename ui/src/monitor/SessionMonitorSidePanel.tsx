@@ -8,6 +8,7 @@ import { SessionMonitorWarnings } from './SessionMonitorStatus';
 import type { Liveness, UpdatingEntry } from './candidate-liveness';
 import { EmailBadge, LivenessBadge } from './CandidateBadges';
 import { MonitoredProcessLists, ProcessCountTiles } from './MonitoredProcessLists';
+import { IntegritySignalsCard } from '../integrity/IntegritySignalsCard';
 
 interface SessionMonitorSidePanelProps {
   state: MonitorState;
@@ -52,6 +53,7 @@ function ProcessLists({ state, view, livenessOf, onSearch }: SessionMonitorSideP
         </div>
       )}
       <MonitoredProcessLists view={view} suspiciousTitle="Suspicious Processes" aside={emailBadge} namesCandidate={monitored !== null} />
+      <IntegritySignalsCard entry={monitored} aside={emailBadge} />
     </>
   );
 }

@@ -4,11 +4,12 @@
 // inside a transaction, not to the page's last snapshot, so what the other
 // side wrote meanwhile survives.
 import { arrayUnion, type Timestamp } from '../documents/document-client';
-import type { CandidateEntry, ProcessEntry, RecordUpdate, SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
+import type { CandidateEntry, IntegritySignal, ProcessEntry, RecordUpdate, SessionRecord, SuspiciousHistoryEntry } from '../sessions/session-record';
+import { missingFromHistory } from '../integrity/integrity-signals';
 import type { MonitorViewer } from './session-monitor-services';
 import type { RuleSet } from '../rules/rule-set';
 
-export type CandidateEntryChanges = Partial<Pick<CandidateEntry, 'joined' | 'processes'>>;
+export type CandidateEntryChanges = Partial<Pick<CandidateEntry, 'joined' | 'processes' | 'integritySignals'>>;
 
 export function candidateEntryChange(fresh: SessionRecord, viewer: MonitorViewer, changes: CandidateEntryChanges, now: Timestamp): RecordUpdate {
   const candidates = fresh.candidates ?? [];
@@ -43,15 +44,27 @@ export function newHistoryEntries(entry: CandidateEntry, rules: Pick<RuleSet, 'i
  * leaving out what a rival writer recorded meanwhile. Null when nothing is
  * left to write (or the candidate's entry is gone).
  */
-export function historyChange(fresh: SessionRecord, candidateId: string, additions: readonly SuspiciousHistoryEntry[], now: Timestamp): RecordUpdate | null {
+export function historyChange(
+  fresh: SessionRecord,
+  candidateId: string,
+  additions: readonly SuspiciousHistoryEntry[],
+  now: Timestamp,
+  signalAdditions: readonly IntegritySignal[] = [],
+): RecordUpdate | null {
   const candidates = fresh.candidates ?? [];
   const index = candidates.findIndex((entry) => entry.userId === candidateId);
   if (index < 0) return null;
   const history = candidates[index].suspiciousProcessHistory ?? [];
   const known = new Set(history.map(keyOf));
   const missing = additions.filter((addition) => !known.has(keyOf(addition)));
-  if (missing.length === 0) return null;
+  const signalHistory = candidates[index].integrityHistory ?? [];
+  const missingSignals = missingFromHistory(signalHistory, signalAdditions);
+  if (missing.length === 0 && missingSignals.length === 0) return null;
   const updated = candidates.slice();
-  updated[index] = { ...candidates[index], suspiciousProcessHistory: [...history, ...missing] };
+  updated[index] = { ...candidates[index] };
+  if (missing.length > 0) updated[index].suspiciousProcessHistory = [...history, ...missing];
+  if (missingSignals.length > 0) updated[index].integrityHistory = [...signalHistory, ...missingSignals];
+  // The record's suspicion flags speak of flagged processes only.
+  if (missing.length === 0) return { candidates: updated, lastUpdate: now };
   return { candidates: updated, hasSuspiciousActivity: true, lastSuspiciousActivity: now, lastUpdate: now };
 }

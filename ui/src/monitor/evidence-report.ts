@@ -71,14 +71,28 @@ function candidateLines(entry: CandidateEntry, record: ReportedSession): ReportL
     { style: 'text', text: `Last update: ${reportTime(entry.lastUpdate)}` },
     { style: 'text', text: `Processes in the last list received: ${(entry.processes ?? []).length}` },
   ];
-  if (history.length === 0) return [...lines, { style: 'text', text: 'Flagged processes: none recorded' }];
+  const flagged: ReportLine[] =
+    history.length === 0
+      ? [{ style: 'text', text: 'Flagged processes: none recorded' }]
+      : [
+          { style: 'text', text: `Flagged processes (${history.length}), in the order they were first detected:` },
+          ...history.map((flagged): ReportLine => ({
+            style: 'item',
+            text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}`,
+          })),
+        ];
+  return [...lines, ...flagged, ...integrityLines(entry)];
+}
+
+function integrityLines(entry: CandidateEntry): ReportLine[] {
+  const history = Array.isArray(entry.integrityHistory) ? entry.integrityHistory : [];
+  if (history.length === 0) return [{ style: 'text', text: 'Integrity signals: none recorded' }];
   return [
-    ...lines,
-    { style: 'text', text: `Flagged processes (${history.length}), in the order they were first detected:` },
-    ...history.map((flagged): ReportLine => ({
-      style: 'item',
-      text: `${flagged.name}: PID ${flagged.pid}, first detected ${reportTime(flagged.detectedAt)}`,
-    })),
+    { style: 'text', text: `Integrity signals (${history.length}), in the order they were first seen:` },
+    ...history.map((signal): ReportLine => {
+      const program = signal.process ? ` (${signal.process}${signal.pid ? `, PID ${signal.pid}` : ''})` : '';
+      return { style: 'item', text: `${signal.severity}: ${signal.title}${program}: ${signal.evidence}, first seen ${reportTime(signal.firstSeen)}` };
+    }),
   ];
 }
 

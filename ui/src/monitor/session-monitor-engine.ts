@@ -20,6 +20,8 @@ import { type Clock, globalTimers, type IntervalHandle, systemClock, type Timers
 import { initialMonitorState, type MonitorState, monitorView, type MonitorView, sessionRules, shownFor, type ViewerRole } from './session-monitor-state';
 import { type Listener, type ReadableStore, StateStore } from '../lib/state-store';
 import type { Navigate } from '../lib/navigation';
+import { type IntegrityCheckAnswer, newIntegrityHistory, signalsSeen } from '../integrity/integrity-signals';
+import { type FetchKnownTools, NO_CATALOG } from '../integrity/known-tools';
 
 export const CANDIDATE_UPLOAD_INTERVAL_MS = 1000;
 export const NATIVE_UPLINK_INTERVAL_MS = 3000;
@@ -55,6 +57,10 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
   private uplink: IntervalHandle | null = null;
   private disposed = false;
   private lastView: { state: MonitorState; view: MonitorView } | null = null;
+  private readonly knownTools: FetchKnownTools | undefined;
+  // Asked for once, when this page first uploads; the checks use none until it comes.
+  private catalog: unknown = null;
+  private catalogAsked = false;
 
   constructor(deps: MonitorEngineDependencies) {
     this.sessionId = deps.sessionId;
@@ -67,6 +73,7 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.timers = deps.timers ?? globalTimers;
     this.clock = deps.clock ?? systemClock;
     this.console = deps.console ?? console;
+    this.knownTools = deps.knownTools;
     this.store = new StateStore(initialMonitorState(deps.sessionId));
     this.heard = new HeardRecord(this.timers);
     this.countdown = new SessionCountdown(
@@ -316,21 +323,44 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     this.uploading = true;
     try {
       let listed: ProcessInfo[];
+      const checked = this.checkIntegrity();
       try {
         listed = await this.invoke<ProcessInfo[]>('list_processes');
       } catch (error) {
         this.console.error('Failed to update candidate processes:', error);
         return;
       }
+      const answer = await checked;
       if (this.disposed) return;
       this.set({ shownProcesses: listed });
-      const lostRaces = await this.updateCandidateEntry({ processes: listed });
+      const changes: CandidateEntryChanges = { processes: listed };
+      if (answer) changes.integritySignals = signalsSeen(answer.signals, this.getState().monitoredCandidate?.integritySignals, this.now());
+      const lostRaces = await this.updateCandidateEntry(changes);
       if (lostRaces > 0 && this.uploader !== null) {
         this.stopUploader();
         this.startUploader();
       }
     } finally {
       this.uploading = false;
+    }
+  }
+
+  // Beside the listing, on a bridge worker; a host without the check, or a
+  // look that failed, leaves the entry's signals as they were.
+  private async checkIntegrity(): Promise<IntegrityCheckAnswer | null> {
+    if (!this.catalogAsked && this.knownTools) {
+      this.catalogAsked = true;
+      this.knownTools().then(
+        (catalog) => (this.catalog = catalog),
+        (error: unknown) => this.console.error('Failed to fetch the catalog of known tools:', error),
+      );
+    }
+    try {
+      const answer = await this.invoke<IntegrityCheckAnswer | undefined>('check_integrity', { catalog: this.catalog ?? NO_CATALOG });
+      return Array.isArray(answer?.signals) ? answer : null;
+    } catch (error) {
+      this.console.error('Failed to check integrity:', error);
+      return null;
     }
   }
 
@@ -363,12 +393,13 @@ export class SessionMonitorEngine implements ReadableStore<MonitorState> {
     if (this.disposed) return;
     const rules = sessionRules({ session: record, ownCustomEntries: this.getState().ownCustomEntries });
     for (const entry of record.candidates ?? []) {
-      if (!entry.processes) continue;
+      if (!entry.processes && !entry.integritySignals) continue;
       const now = this.now();
       const additions = newHistoryEntries(entry, rules, this.sessionId, now);
-      if (additions.length === 0) continue;
+      const signals = newIntegrityHistory(entry);
+      if (additions.length === 0 && signals.length === 0) continue;
       try {
-        await this.records.rewrite(this.sessionId, (fresh) => historyChange(fresh, entry.userId, additions, now), this.heard);
+        await this.records.rewrite(this.sessionId, (fresh) => historyChange(fresh, entry.userId, additions, now, signals), this.heard);
       } catch (error) {
         this.console.error('Error updating suspicious process history:', error);
       }

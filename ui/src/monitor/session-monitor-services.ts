@@ -7,6 +7,7 @@ import type { Notify } from '../lib/notify';
 import type { Timers, Clock } from '../lib/timers';
 import type { Navigate } from '../lib/navigation';
 import type { Logger } from '../lib/logger';
+import type { FetchKnownTools } from '../integrity/known-tools';
 
 export interface MonitorViewer {
   uid: string;
@@ -31,4 +32,6 @@ export interface MonitorEngineDependencies {
   timers?: Timers;
   clock?: Clock;
   console?: Pick<Logger, 'log' | 'error'>;
+  /** The catalog the candidate's integrity checks use; without it they use none. */
+  knownTools?: FetchKnownTools;
 }

@@ -16,7 +16,7 @@ export interface SuspiciousHistoryEntry {
   candidateId: string;
 }
 
-/** A candidate's entry of `candidates`; its `suspiciousProcessHistory` may only grow. */
+/** A candidate's entry of `candidates`; its `suspiciousProcessHistory` and `integrityHistory` may only grow. */
 export interface CandidateEntry {
   userId: string;
   email: string;
@@ -24,6 +24,23 @@ export interface CandidateEntry {
   lastUpdate?: Timestamp;
   processes?: ProcessEntry[];
   suspiciousProcessHistory?: SuspiciousHistoryEntry[];
+  /** What the candidate's machine shows now beyond its processes, written by the candidate's page with `processes`. */
+  integritySignals?: IntegritySignal[];
+  /** Every distinct signal seen for this candidate, oldest first; written by the owner's page, it may only grow. */
+  integrityHistory?: IntegritySignal[];
+}
+
+/** One integrity signal with its evidence; the same signal keeps its `key`. */
+export interface IntegritySignal {
+  key: string;
+  kind: string;
+  /** alert, warning, notice, or state (never kept in a history). */
+  severity: string;
+  title: string;
+  process: string;
+  pid: string;
+  evidence: string;
+  firstSeen: Timestamp;
 }
 
 export interface EmbeddedContent {

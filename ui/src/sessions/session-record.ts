@@ -7,7 +7,7 @@ export const SESSIONS_COLLECTION = 'sessionJoins';
 /** The sub-collection of a session record that holds its join records. */
 export const JOINS_COLLECTION = 'joins';
 
-export type { CandidateEntry, EmbeddedContent, ProcessEntry, SessionRecord, SuspiciousHistoryEntry } from './session-record-fields.generated';
+export type { CandidateEntry, EmbeddedContent, IntegritySignal, ProcessEntry, SessionRecord, SuspiciousHistoryEntry } from './session-record-fields.generated';
 
 /**
  * The fields one write sets in a session record (an update, or the write

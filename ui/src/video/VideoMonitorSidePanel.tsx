@@ -7,6 +7,7 @@ import { SessionMonitorCandidateSelector } from '../monitor/SessionMonitorCandid
 import type { Liveness, UpdatingEntry } from '../monitor/candidate-liveness';
 import { LivenessBadge, MonitoringChip } from '../monitor/CandidateBadges';
 import { MonitoredProcessLists, ProcessCountTiles } from '../monitor/MonitoredProcessLists';
+import { IntegritySignalsCard } from '../integrity/IntegritySignalsCard';
 
 interface VideoMonitorSidePanelProps {
   state: MonitorState;
@@ -37,6 +38,7 @@ export function VideoMonitorSidePanel({ state, view, engine, livenessOf }: Video
       {monitored && <MonitoringChip email={monitored.email} liveness={liveness} />}
       <ProcessSearch value={state.searchText} onChange={(text) => engine.setSearchText(text)} placeholder="Search processes..." />
       <MonitoredProcessLists view={view} suspiciousTitle="Suspicious Activity" aside={listAside} namesCandidate={false} />
+      <IntegritySignalsCard entry={monitored} aside={listAside} />
     </div>
   );
 }

@@ -38,6 +38,24 @@ const buttonTexts = () => screen.queryAllByRole('button').map((button) => button
 monitorPageHooks();
 
 describe('the video session monitor', () => {
+  it("shows the monitored candidate's integrity signals under the lists", async () => {
+    const overlay = {
+      key: 'hiddenOverlay|clock-applet|77',
+      kind: 'hiddenOverlay',
+      severity: 'alert',
+      title: 'Hidden overlay',
+      process: 'clock-applet',
+      pid: '77',
+      evidence: 'click-through',
+      firstSeen: Timestamp.fromMillis(T0),
+    };
+    await show(OWNER, sessionRecord({ sessionType: 'video', videoUrl: ROOM, candidates: [{ ...ann, integritySignals: [overlay] }] }));
+    const section = screen.getByText('Integrity signals').closest('section')!;
+    expect(within(section).getByRole('listitem', { name: 'Hidden overlay' }).textContent).toBe(
+      'Hidden overlay — clock-applet' + 'PID: 77 • click-through' + 'ALERT',
+    );
+  });
+
   it.each([
     // The side column's selector comes before the call: the lists lead the reading order.
     [

@@ -1,5 +1,6 @@
 // The video session monitor as drawn from its model: the engine's state and
 // view beside the call, the shared content and the Ask-AI box.
+import { knownToolsClient } from '../integrity/known-tools';
 import { CustomEntryPanel } from '../local-pages/CustomEntryPanel';
 import { monitorFooter } from '../monitor/session-monitor-texts';
 import { SessionMonitorError, SessionMonitorLoading, SessionMonitorWarnings, StalledCandidatesAlert } from '../monitor/SessionMonitorStatus';
@@ -102,6 +103,7 @@ export function VideoSessionMonitorScreen({ user, params, navigate }: GuardedScr
         notify,
         navigate,
         showMessageBox,
+        knownTools: knownToolsClient({ idToken: access.idToken }),
       }),
   );
   return <VideoSessionMonitorPage model={model} access={access} />;

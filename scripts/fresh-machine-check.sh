@@ -141,6 +141,9 @@ finish() {
   echo "== the fresh-machine check passed"
 }
 trap finish EXIT
+# Stopped by hand, it still shuts the machine down and prints what it has.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The archive this machine's apt uses for $release: the first URI of a
 # "deb" source whose suites include it, one-line or deb822 format.

@@ -307,7 +307,9 @@ nspawn_options=(-b -D "$tree" -M "$machine" --bind-ro="$source_dir:/mnt/tavrel-s
 # Without systemd on the host there is no machine manager to register with.
 [ -d /run/systemd/system ] || nspawn_options+=(--register=no --keep-unit)
 [ -z "$cpus" ] || nspawn_options+=(--cpu-affinity="0-$((cpus - 1))")
-systemd-nspawn "${nspawn_options[@]}" </dev/null >"$logs/boot.log" 2>&1 &
+# Debian 12 keeps /tmp on the root file system; nspawn's default tmpfs there
+# is nosuid, which would void the file capabilities tests give programs.
+SYSTEMD_NSPAWN_TMPFS_TMP=0 systemd-nspawn "${nspawn_options[@]}" </dev/null >"$logs/boot.log" 2>&1 &
 nspawn_pid=$!
 for _ in $(seq 100); do
   for child in $(pgrep -P "$nspawn_pid" || true); do

@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 
-.PHONY: run test setup build format fuzz uninstall uninstall-local-ca package
+.PHONY: run test setup build format fuzz uninstall uninstall-local-ca package fresh-machine-check
 
 # What testing needs as well as what running needs.
 setup:
@@ -28,6 +28,12 @@ format:
 # of executions (FUZZ_RUNS) with clang's libFuzzer.
 fuzz: setup
 	@scripts/fuzz.sh $(BUILD)
+
+# Not part of the two commands: tries the checked-out commit as a newcomer
+# would, on a fresh Debian machine booted in a container (as root; options
+# in FRESH_CHECK, e.g. FRESH_CHECK="--cpus 2 --until run").
+fresh-machine-check:
+	@scripts/fresh-machine-check.sh $(FRESH_CHECK)
 
 # The Debian packages tavrel and tavrel-cloud, into $(BUILD)/packages.
 package: build

@@ -37,6 +37,10 @@ sources=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'I
   awk -v suite="$suite" '$2 == suite || index($2, suite "-") == 1 { print "deb " $0 }' | sort -u)
 mirror=$(awk -v suite="$suite" '$3 == suite { print $2; exit }' <<<"$sources")
 [ -n "$mirror" ] || fail "this machine's apt has no archive of $suite"
+# The machine's packages come from the archive; without it there is no
+# machine to install into (a network namespace of its own, say).
+curl -sf --max-time 15 -o /dev/null "$mirror/dists/$suite/Release" ||
+  { echo "package-install-test: skipped, the Debian archive ($mirror) cannot be reached"; exit 77; }
 base="$build/package-root"
 prepared="debootstrap $suite minbase; $sources; systemd systemd-sysv dbus sudo curl janus"
 # Without booting: nspawn as a chroot, with this machine's network.
@@ -53,7 +57,12 @@ if [ "$(cat "$base/.prepared" 2>/dev/null)" != "$prepared" ]; then
   mv "$base.new" "$base"
 fi
 
-(cd "$build" && cpack -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+# Run through sudo by an ordinary user, the build stays theirs: cpack
+# writes into it (and may relink), so it runs as the build's owner.
+owner=$(stat -c %U "$build")
+as_owner=()
+[ "$owner" = root ] || { as_owner=(setpriv --reuid="$owner" --regid="$(stat -c %G "$build")" --init-groups); chmod a+rwx "$work"; }
+(cd "$build" && "${as_owner[@]}" cpack -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
 root="$work/root"
 cp -a "$base" "$root"
 cp "$work/packages"/tavrel-cloud_*.deb "$root/root/tavrel-cloud.deb"

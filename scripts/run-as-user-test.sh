@@ -18,7 +18,9 @@ fi
 ip link set lo up
 
 user=tavrel-run-test
-work=$(mktemp -d)
+# Not under /tmp: a nosuid /tmp (a tmpfs on many systems) ignores the file
+# capability the test gives the program.
+work=$(mktemp -d /var/tmp/tavrel-run-test.XXXXXX)
 chmod 755 "$work"
 pids=()
 cleanup() {

@@ -42,10 +42,6 @@ fi
 # The desktop tests and the journeys use the machine's local certificate,
 # which the native side trusts as it does under `make run`.
 "$root/scripts/local-certs.sh" "$cloud_tls"
-if [ "$(id -u)" -ne 0 ] && ! getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; then
-  echo "test: letting $cloud_binary listen on port 443 (setcap cap_net_bind_service)"
-  as_root setcap cap_net_bind_service=+ep "$cloud_binary"
-fi
 
 echo "== native tests and desktop smoke test (CTest)"
 if [ "$(id -u)" -eq 0 ]; then
@@ -57,6 +53,11 @@ else
   as_root ctest --test-dir "$build" --output-on-failure -L '^root$' || status=$?
   as_root chown -R "$(id -u):$(id -g)" "$build/Testing"
   [ "$status" -eq 0 ] || exit "$status"
+  # After the root suites, which build packages from this tree.
+  if ! getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; then
+    echo "test: letting $cloud_binary listen on port 443 (setcap cap_net_bind_service)"
+    as_root setcap cap_net_bind_service=+ep "$cloud_binary"
+  fi
   ctest --test-dir "$build" --output-on-failure -j2 -LE '^root$'
 fi
 

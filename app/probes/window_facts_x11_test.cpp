@@ -53,6 +53,8 @@ class WindowManager {
  public:
   WindowManager() {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
+    // Its log goes to the test's own folder, not the tester's home.
+    setenv("XDG_CACHE_HOME", ::testing::TempDir().c_str(), 1);
     pid_ = spawn_quietly({"openbox", "--sm-disable"});
     // Ready once it names itself on the root window.
     for (int i = 0; i < 100 && std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window") != 0;

@@ -4,6 +4,9 @@
 # local certificate, which the web view trusts: both are what `make run`
 # and `make test` set up, and are checked here rather than changed.
 origin=https://127.0.0.1
+# The app under test keeps its data (the sign-in, the web view's storage and
+# caches) in the work folder, never in the tester's own.
+export XDG_DATA_HOME="$workdir/data" XDG_CACHE_HOME="$workdir/cache" XDG_CONFIG_HOME="$workdir/config"
 trusted=/usr/local/share/ca-certificates/tavrel-local-ca.crt
 if [ ! -f "$cloud_tls/ca.pem" ] || ! cmp -s "$cloud_tls/ca.pem" "$trusted"; then
   echo "FAIL: the local certificate authority is not in the system trust store; run scripts/local-certs.sh \"$cloud_tls\" (make test does)"; exit 1

@@ -39,7 +39,7 @@ mirror=$(awk -v suite="$suite" '$3 == suite { print $2; exit }' <<<"$sources")
 [ -n "$mirror" ] || fail "this machine's apt has no archive of $suite"
 # The machine's packages come from the archive; without it there is no
 # machine to install into (a network namespace of its own, say).
-curl -sf --max-time 15 -o /dev/null "$mirror/dists/$suite/Release" ||
+curl -sf --max-time 15 -o /dev/null "${mirror%/}/dists/$suite/Release" ||
   { echo "package-install-test: skipped, the Debian archive ($mirror) cannot be reached"; exit 77; }
 base="$build/package-root"
 prepared="debootstrap $suite minbase; $sources; systemd systemd-sysv dbus sudo curl janus"

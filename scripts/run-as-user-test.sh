@@ -51,7 +51,8 @@ cp -r "$root/scripts" "$work/tree/"
 cp "$build/server/tavrel-cloud" "$work/tree/build/server/"
 chmod -R a+rX "$work/tree"
 # A command, not a function, so that $! of a background run is the run itself.
-as_user=(setpriv --reuid="$user" --regid="$user" --init-groups env -i PATH="$PATH" HOME="$work/home")
+# The PATH an ordinary user's login gives on Debian: no /usr/sbin.
+as_user=(setpriv --reuid="$user" --regid="$user" --init-groups env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home")
 data="$work/home/.local/share/tavrel-cloud"
 
 # What sudo would have done: the authority (vouching for this machine only)

@@ -26,13 +26,13 @@ janus_pid=""
 janus_port=${TAVREL_JANUS_PORT:-8088}
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-has_port_capability() { getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; }
+. "$root/scripts/port-capability.sh"
 
 # Says, before the first sudo, what will run as root and why.
 explain_root_steps() {
   [ "$(id -u)" -ne 0 ] || return 0
   if [ -z "$("$root/scripts/setup.sh" --missing run)" ] && [ -f "$cloud_tls/ca.pem" ] &&
-    cmp -s "$cloud_tls/ca.pem" /usr/local/share/ca-certificates/tavrel-local-ca.crt && has_port_capability; then
+    cmp -s "$cloud_tls/ca.pem" /usr/local/share/ca-certificates/tavrel-local-ca.crt && has_port_capability "$cloud_binary"; then
     return 0
   fi
   cat <<EOF
@@ -128,7 +128,7 @@ start_cloud() {
     echo "run: the tavrel-cloud of $data already serves https://127.0.0.1; using it."
   else
     "$root/scripts/local-certs.sh" "$cloud_tls"
-    if [ "$(id -u)" -ne 0 ] && ! has_port_capability; then
+    if [ "$(id -u)" -ne 0 ] && ! has_port_capability "$cloud_binary"; then
       echo "run: letting $cloud_binary listen on port 443 (setcap cap_net_bind_service)"
       as_root setcap cap_net_bind_service=+ep "$cloud_binary"
     fi

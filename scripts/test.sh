@@ -6,6 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 . "$root/scripts/toolchain.sh"
 . "$root/scripts/local-paths.sh"
+. "$root/scripts/port-capability.sh"
 cloud_binary="$build/server/tavrel-cloud"
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -54,7 +55,7 @@ else
   as_root chown -R "$(id -u):$(id -g)" "$build/Testing"
   [ "$status" -eq 0 ] || exit "$status"
   # After the root suites, which build packages from this tree.
-  if ! getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; then
+  if ! has_port_capability "$cloud_binary"; then
     echo "test: letting $cloud_binary listen on port 443 (setcap cap_net_bind_service)"
     as_root setcap cap_net_bind_service=+ep "$cloud_binary"
   fi

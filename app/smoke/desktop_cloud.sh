@@ -11,7 +11,8 @@ trusted=/usr/local/share/ca-certificates/tavrel-local-ca.crt
 if [ ! -f "$cloud_tls/ca.pem" ] || ! cmp -s "$cloud_tls/ca.pem" "$trusted"; then
   echo "FAIL: the local certificate authority is not in the system trust store; run scripts/local-certs.sh \"$cloud_tls\" (make test does)"; exit 1
 fi
-if [ "$(id -u)" -ne 0 ] && ! getcap "$cloud_binary" 2>/dev/null | grep -q cap_net_bind_service; then
+. "$root/scripts/port-capability.sh"
+if [ "$(id -u)" -ne 0 ] && ! has_port_capability "$cloud_binary"; then
   echo "FAIL: $cloud_binary may not listen on port 443; run sudo setcap cap_net_bind_service=+ep $cloud_binary (make test does)"; exit 1
 fi
 if curl -sf "$origin/healthz" >/dev/null 2>&1; then

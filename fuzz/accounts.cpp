@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "server/auth/accounts.h"
 #include "server/net/request_body.h"
 
@@ -23,7 +24,7 @@ struct NoMail final : mail::Mailer {
 
 struct World {
   std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tavrel-fuzz-accounts-" + std::to_string(getpid()));
+      tavrel::fuzzing::scratch_folder() / "accounts";
   std::unique_ptr<auth::AccountStore> store;
   std::unique_ptr<auth::SigningKey> key;
   NoMail mailer;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "common/json/reader.h"
 #include "common/mail/invitation.h"
 #include "server/auth/account_store.h"
@@ -32,7 +33,7 @@ struct NoMail final : mail::Mailer {
 store::DocumentStore& invitations() {
   static const std::unique_ptr<store::DocumentStore> store = [] {
     const auto file =
-        std::filesystem::temp_directory_path() / ("tavrel-fuzz-functions-" + std::to_string(getpid()) + ".sqlite3");
+        tavrel::fuzzing::scratch_folder() / "documents.sqlite3";
     std::filesystem::remove(file);
     auto opened = std::move(store::DocumentStore::open(file, store::Database("tavrel-local")).value());
     store::Write invite;
@@ -48,7 +49,7 @@ store::DocumentStore& invitations() {
 auth::AccountStore& accounts() {
   static const std::unique_ptr<auth::AccountStore> store = [] {
     const auto file =
-        std::filesystem::temp_directory_path() / ("tavrel-fuzz-accounts-" + std::to_string(getpid()) + ".sqlite3");
+        tavrel::fuzzing::scratch_folder() / "accounts.sqlite3";
     std::filesystem::remove(file);
     return std::move(auth::AccountStore::open(file).value());
   }();

@@ -7,11 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "server/mail/outbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path folder = [] {
-    auto made = std::filesystem::temp_directory_path() / ("tavrel-fuzz-outbox-" + std::to_string(getpid()));
+    auto made = tavrel::fuzzing::scratch_folder() / "outbox";
     std::filesystem::create_directories(made);
     return made;
   }();

@@ -14,6 +14,9 @@ for tool in cpack dpkg-deb lintian systemd-analyze; do
 done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# cpack's tools and lintian leave their scratch files with the test's own.
+mkdir "$out/tmp"
+export TMPDIR="$out/tmp"
 fail() { echo "package-test: FAILED: $*"; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; fail "cpack"; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,18 +54,28 @@ class WindowManager {
  public:
   WindowManager() {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
-    // Its log goes to the test's own folder, not the tester's home.
-    setenv("XDG_CACHE_HOME", ::testing::TempDir().c_str(), 1);
+    // Its log and scratch files go to a folder of the test's own, not the
+    // tester's home or /tmp.
+    char pattern[] = "/tmp/tavrel-window-manager-XXXXXX";
+    if (mkdtemp(pattern)) folder_ = pattern;
+    setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    setenv("TMPDIR", folder_.c_str(), 1);
     pid_ = spawn_quietly({"openbox", "--sm-disable"});
     // Ready once it names itself on the root window.
     for (int i = 0; i < 100 && std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window") != 0;
          ++i)
       std::this_thread::sleep_for(50ms);
   }
-  ~WindowManager() { fixtures::stop(pid_); }
+  ~WindowManager() {
+    fixtures::stop(pid_);
+    if (folder_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
 
  private:
   pid_t pid_ = 0;
+  std::string folder_;
 };
 
 class X11WindowFacts : public ::testing::Test {

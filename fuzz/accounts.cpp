@@ -23,8 +23,7 @@ struct NoMail final : mail::Mailer {
 };
 
 struct World {
-  std::filesystem::path folder =
-      tavrel::fuzzing::scratch_folder() / "accounts";
+  std::filesystem::path folder = tavrel::fuzzing::scratch_folder() / "accounts";
   std::unique_ptr<auth::AccountStore> store;
   std::unique_ptr<auth::SigningKey> key;
   NoMail mailer;

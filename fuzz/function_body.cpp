@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/scratch_folder.h"
 #include "common/json/reader.h"
 #include "common/mail/invitation.h"
+#include "fuzz/scratch_folder.h"
 #include "server/auth/account_store.h"
 #include "server/functions/ai_model.h"
 #include "server/functions/analyze_processes.h"
@@ -32,8 +32,7 @@ struct NoMail final : mail::Mailer {
 // so that bodies reach the text conversion.
 store::DocumentStore& invitations() {
   static const std::unique_ptr<store::DocumentStore> store = [] {
-    const auto file =
-        tavrel::fuzzing::scratch_folder() / "documents.sqlite3";
+    const auto file = tavrel::fuzzing::scratch_folder() / "documents.sqlite3";
     std::filesystem::remove(file);
     auto opened = std::move(store::DocumentStore::open(file, store::Database("tavrel-local")).value());
     store::Write invite;
@@ -48,8 +47,7 @@ store::DocumentStore& invitations() {
 
 auth::AccountStore& accounts() {
   static const std::unique_ptr<auth::AccountStore> store = [] {
-    const auto file =
-        tavrel::fuzzing::scratch_folder() / "accounts.sqlite3";
+    const auto file = tavrel::fuzzing::scratch_folder() / "accounts.sqlite3";
     std::filesystem::remove(file);
     return std::move(auth::AccountStore::open(file).value());
   }();

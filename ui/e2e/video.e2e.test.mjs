@@ -114,7 +114,8 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   await interviewer.getByText(/^Suspicious activity detected: \d+ flagged processes across all candidates$/).waitFor();
 
   // At 1280x800 the lists are on screen as the page opens, beside the call;
-  // at 800x600 they come before it.
+  // at 800x600 the call comes first, so nobody scrolls past every list to
+  // see the other side.
   mkdirSync(SCREENSHOTS, { recursive: true });
   const applications = interviewer.getByRole('heading', { name: /^Applications \(\d+\)/ });
   const call = interviewer.getByRole('heading', { name: 'Video Interview', exact: true });
@@ -127,7 +128,7 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   await interviewer.setViewportSize({ width: 800, height: 600 });
   await interviewer.evaluate(() => window.scrollTo(0, 0));
   await interviewer.screenshot({ path: join(SCREENSHOTS, 'video-monitor-800x600.png') });
-  assert.ok((await top(applications)).y < (await top(call)).y, 'the lists come first');
+  assert.ok((await top(call)).y < (await top(applications)).y, 'the call comes first');
   await interviewer.setViewportSize({ width: 1280, height: 800 });
 
   // 4. Content one candidate embeds shows on every page; the other removes it everywhere.
@@ -165,7 +166,10 @@ test('create for two, both join, watch, share, ask, export, end from a candidate
   // 7. A candidate ends the session; it is over for everyone.
   await Promise.all([messageBox(ann, SESSION_EXPIRED), ann.getByRole('button', { name: 'End', exact: true }).click()]);
   await ann.waitForURL(`${stage.devhost.url}dashboard`);
-  for (const page of [interviewer, bob]) await page.getByText('Session Error').waitFor();
+  // The owner keeps the ended session's last lists and its Report, as the
+  // live monitor does; the other candidate gets the error.
+  await interviewer.getByText('This session has expired and can be deleted from the dashboard.').waitFor();
+  await bob.getByText('Session Error').waitFor();
   const ended = await storedSession(interviewer, stage.cloud.origin, 'ian@example.test', sessionId);
   assert.equal(ended.status, 'expired');
 

@@ -15,6 +15,18 @@ const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.mi
 // The violations that fail a screen: serious or worse, and a missing or
 // doubled level-one heading, which axe counts as moderate.
 async function violations(page) {
+  // A click leaves the pointer on what it pressed, and colours still fading
+  // from one state to the next would be judged half-way: the pointer goes
+  // aside and the finite transitions end first.
+  await page.mouse.move(0, 0);
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .map((animation) => animation.finished.catch(() => {})),
+    ),
+  );
   // Evaluated rather than added as a script tag: the page's content
   // security policy allows no inline script.
   await page.evaluate(AXE);

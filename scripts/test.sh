@@ -71,7 +71,9 @@ echo "== interface tests (Vitest)"
 echo "== end to end (Playwright, Chromium, tavrel-devhost)"
 # Node's own HTTPS client (the journeys' helpers) trusts the local
 # authority only when told to.
-(cd "$root/ui" && NODE_EXTRA_CA_CERTS="$cloud_tls/ca.pem" TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" \
+# Their screenshots stay with the build, for a person to look at.
+(cd "$root/ui" && NODE_EXTRA_CA_CERTS="$cloud_tls/ca.pem" TAVREL_E2E_SCREENSHOTS="$build/e2e-screenshots" \
+  TAVREL_TLS_DIR="$cloud_tls" TAVREL_ROOM_PAGE="$build/room-dist" \
   TAVREL_DEVHOST="$build/app/tavrel-devhost" \
   TAVREL_OVERLAY_WINDOW="$build/app/clock-applet" TAVREL_CLOUD="$cloud_binary" node --test --test-concurrency=1 e2e/)
 

@@ -76,7 +76,11 @@ export async function startCloud(extraArgs = [], port = 443) {
 // Chromium off a network this machine does not have; `extraArgs` add to them
 // (a fake camera, say).
 export async function launchBrowser(extraArgs = []) {
+  // Chromium keeps crash reports and a certificate database in the user's
+  // own folders whatever its profile: they go to a folder of the run's own.
+  const home = mkdtempSync(join(tmpdir(), 'tavrel-e2e-chromium-'));
   const browser = await chromium.launch({
+    env: { ...process.env, XDG_CONFIG_HOME: home, XDG_DATA_HOME: home, XDG_CACHE_HOME: home },
     executablePath: '/usr/bin/chromium',
     args: [
       '--no-sandbox',
@@ -92,7 +96,10 @@ export async function launchBrowser(extraArgs = []) {
   return {
     browser,
     newContext: () => browser.newContext({ ignoreHTTPSErrors: true }),
-    close: () => browser.close(),
+    close: async () => {
+      await browser.close();
+      rmSync(home, { recursive: true, force: true });
+    },
   };
 }
 
